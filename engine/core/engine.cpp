@@ -1,0 +1,254 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/renderer.h"
+#include "engine/core/transition.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/texture_cache.h"
+
+namespace engine {
+namespace {
+Engine* gInstance = nullptr;
+}  // namespace
+
+Texture::~Texture() {
+  if (destroyer_ && native_) destroyer_(native_);
+}
+
+Engine::Engine(GraphicsDevice* device, AudioEngine* audio, Store* store)
+    : device_(device), audio_(audio), store_(store) {
+  assert(!gInstance && "one engine at a time");
+  gInstance = this;
+  files_ = std::make_unique<FileUtils>();
+  textures_ = std::make_unique<TextureCache>(device_, files_.get());
+  frames_cache_ = std::make_unique<SpriteFrameCache>();
+}
+
+Engine::~Engine() {
+  // Scenes go first, while the services their nodes reach in their destructors still exist.
+  next_ = nullptr;
+  if (running_) {
+    Ref<Scene> r = running_;
+    if (r->isRunning()) {
+      r->onExitTransitionDidStart();
+      r->onExit();
+    }
+    r->cleanup();
+  }
+  for (auto& s : stack_) {
+    if (s->isRunning()) s->onExit();
+    s->cleanup();
+  }
+  running_ = nullptr;
+  stack_.clear();
+  dispatcher_.removeAll();
+  frames_cache_->removeAll();
+  textures_->removeAll();
+  active_.clear();
+  gInstance = nullptr;
+}
+
+Engine* Engine::instance() { return gInstance; }
+
+Renderer& Engine::getRenderer() { return device_->renderer(); }
+
+// --- scenes ------------------------------------------------------------------------------------
+
+void Engine::runWithScene(Scene* scene) {
+  assert(!running_ && stack_.empty() && "runWithScene starts the first scene only");
+  pushScene(scene);
+}
+
+void Engine::pushScene(Scene* scene) {
+  if (!scene) return;
+  stack_.emplace_back(scene);
+  next_ = scene;
+  cleanupRunning_ = false;
+}
+
+void Engine::popScene() {
+  if (stack_.empty()) return;
+  stack_.pop_back();
+  if (stack_.empty()) {
+    end();
+    return;
+  }
+  next_ = stack_.back();
+  cleanupRunning_ = true;
+}
+
+void Engine::replaceScene(Scene* scene) {
+  if (!scene) return;
+  if (stack_.empty()) {
+    pushScene(scene);
+    return;
+  }
+  stack_.back() = scene;
+  next_ = scene;
+  cleanupRunning_ = true;
+}
+
+bool Engine::isInTransition() const { return running_ && running_->isTransition(); }
+
+void Engine::applyNextScene() {
+  while (next_) {
+    Ref<Scene> old = running_;
+    Ref<Scene> incoming = next_;
+    const bool cleanup = cleanupRunning_;
+    next_ = nullptr;
+    if (old == incoming) return;
+    if (old && old->isTransition()) {
+      // A new change before the running transition ended: end it at once.
+      finishTransition(static_cast<TransitionScene*>(old.get()));
+      old = running_;
+    }
+    if (incoming->isTransition()) {
+      auto* tr = static_cast<TransitionScene*>(incoming.get());
+      tr->begin(old, cleanup);
+      running_ = incoming;
+      if (old) old->onExitTransitionDidStart();
+      tr->onEnter();
+      if (Scene* in = tr->getInScene()) in->onEnter();
+      Node::markFrameDirty();
+      continue;
+    }
+    if (old) {
+      old->onExitTransitionDidStart();
+      old->onExit();
+      if (cleanup) old->cleanup();
+    }
+    running_ = incoming;
+    incoming->onEnter();
+    incoming->onEnterTransitionDidFinish();
+    Node::markFrameDirty();
+  }
+}
+
+void Engine::finishTransition(TransitionScene* transition) {
+  Ref<TransitionScene> tr(transition);
+  if (running_ != transition) return;
+  Ref<Scene> in = tr->getInScene();
+  Ref<Scene> out = tr->getOutScene();
+  for (auto& s : stack_)
+    if (s == transition) s = in;
+  if (out) {
+    out->onExit();
+    if (tr->cleansUpOut()) out->cleanup();
+  }
+  tr->onExit();
+  running_ = in;
+  if (in) in->onEnterTransitionDidFinish();
+  Node::markFrameDirty();
+}
+
+// --- frame ---------------------------------------------------------------------------------------
+
+void Engine::tick(float dt) {
+  if (!animating_ || ended_) return;
+  time_ += dt;
+  ++frames_;
+  audio_->update(time_);
+  // Step every node that has actions or schedules. The list may change during the step: nodes
+  // that join wait for the next frame, nodes that leave are skipped.
+  std::vector<Ref<Node>> snapshot(active_.begin(), active_.end());
+  for (auto& n : snapshot) {
+    if (n->registeredActive_ && n->isRunning()) n->tickActions(dt);
+  }
+  for (auto& n : snapshot) {
+    if (n->registeredActive_ && n->isRunning()) n->tickSchedules(dt);
+  }
+  if (activeDirty_) {
+    active_.erase(std::remove(active_.begin(), active_.end(), nullptr), active_.end());
+    activeDirty_ = false;
+  }
+  if (running_ && running_->isTransition()) {
+    static_cast<TransitionScene*>(running_.get())->advance(dt);
+  }
+  applyNextScene();
+}
+
+void Engine::drawFrame() {
+  Renderer& r = getRenderer();
+  r.clear({0, 0, 0, 1});
+  if (running_) {
+    VisitState root;
+    running_->visit(r, root);
+  }
+  r.flush();
+}
+
+void Engine::end() {
+  if (ended_) return;
+  ended_ = true;
+  if (onEnd_) onEnd_();
+}
+
+void Engine::registerActive(Node* node) { active_.push_back(node); }
+
+void Engine::unregisterActive(Node* node) {
+  for (auto& n : active_) {
+    if (n == node) {
+      n = nullptr;
+      activeDirty_ = true;
+    }
+  }
+  node->registeredActive_ = false;
+}
+
+// --- view --------------------------------------------------------------------------------------
+
+void Engine::setDesignResolution(Size design, ResolutionPolicy policy) {
+  design_ = design;
+  policy_ = policy;
+  setFrameSize(frameSize_);
+}
+
+void Engine::setFrameSize(Size pixels) {
+  frameSize_ = pixels;
+  if (policy_ == ResolutionPolicy::FixedHeight && pixels.height > 0) {
+    visibleSize_ = {design_.height * pixels.width / pixels.height, design_.height};
+  } else {
+    visibleSize_ = design_;
+  }
+  Node::markFrameDirty();
+}
+
+Vec2 Engine::pixelToPoint(Vec2 pixel) const {
+  if (frameSize_.width <= 0 || frameSize_.height <= 0) return pixel;
+  return {pixel.x * visibleSize_.width / frameSize_.width,
+          (frameSize_.height - pixel.y) * visibleSize_.height / frameSize_.height};
+}
+
+void Engine::purgeUnusedTextures() {
+  frames_cache_->removeUnusedSpriteFrames();
+  textures_->removeUnusedTextures();
+}
+
+// --- input ---------------------------------------------------------------------------------------
+
+Node* Engine::inputRoot() const {
+  if (!running_ || running_->isTransition()) return nullptr;
+  return running_;
+}
+
+void Engine::touchBegan(int id, Vec2 p) {
+  if (Node* root = inputRoot()) dispatcher_.touchBegan(id, p, root);
+}
+void Engine::touchMoved(int id, Vec2 p) {
+  if (Node* root = inputRoot()) dispatcher_.touchMoved(id, p, root);
+}
+void Engine::touchEnded(int id, Vec2 p) {
+  if (Node* root = inputRoot()) dispatcher_.touchEnded(id, p, root);
+}
+void Engine::touchCancelled(int id) { dispatcher_.touchCancelled(id, inputRoot()); }
+void Engine::keyPressed(KeyCode key) {
+  if (Node* root = inputRoot()) dispatcher_.keyPressed(key, root);
+}
+void Engine::keyReleased(KeyCode key) {
+  if (Node* root = inputRoot()) dispatcher_.keyReleased(key, root);
+}
+
+}  // namespace engine

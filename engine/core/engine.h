@@ -1,0 +1,154 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "engine/base/ref.h"
+#include "engine/event/event_dispatcher.h"
+
+namespace engine {
+
+class AudioEngine;
+class FileUtils;
+class GraphicsDevice;
+class Node;
+class Renderer;
+class Scene;
+class SpriteFrameCache;
+class Store;
+class TextureCache;
+class TransitionScene;
+
+enum class ResolutionPolicy { FixedHeight, ExactFit };
+
+// The engine object: the scene stack and its transitions, the frame step, the view's design
+// resolution, and the services every screen reaches (input, audio, store, caches, randomness).
+// One exists at a time; the platform makes it, screens find it with Engine::instance().
+class Engine {
+ public:
+  // The device, audio engine and store are owned by the caller and must outlive the engine.
+  Engine(GraphicsDevice* device, AudioEngine* audio, Store* store);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine* instance();
+
+  // --- scenes -------------------------------------------------------------------------------
+  // Scene changes take effect at the end of the current frame step, as in every engine of this
+  // kind: a call-back may push a scene and go on touching the old one safely.
+  void runWithScene(Scene* scene);
+  void pushScene(Scene* scene);
+  // Popping the last scene ends the engine.
+  void popScene();
+  void replaceScene(Scene* scene);
+  // What is drawn: a scene of the stack or a transition between two.
+  Scene* getRunningScene() const { return running_; }
+  int sceneStackDepth() const { return static_cast<int>(stack_.size()); }
+  const std::vector<Ref<Scene>>& sceneStack() const { return stack_; }
+  bool isInTransition() const;
+
+  // --- frame loop ---------------------------------------------------------------------------
+  // Advances the game by dt seconds: actions, schedules, transitions, audio notices, then the
+  // scene change asked for during the step. Does nothing while the loop is stopped.
+  void tick(float dt);
+  // Draws the running scene and runs the renderer's queue (the platform presents it).
+  void drawFrame();
+  // Stopping the loop freezes the game (no drawing, no actions, no per-frame updates).
+  void stopAnimation() { animating_ = false; }
+  void startAnimation() { animating_ = true; }
+  bool isAnimating() const { return animating_; }
+  void setAnimationInterval(double seconds) { interval_ = seconds; }
+  double getAnimationInterval() const { return interval_; }
+  void setDisplayStats(bool on) { displayStats_ = on; }
+  // Game time in seconds since the engine was made, and frames stepped.
+  double getTime() const { return time_; }
+  uint64_t getFrameCount() const { return frames_; }
+  // Asks the platform to end the run; `onEnd` (set by the platform) makes that happen.
+  void end();
+  bool hasEnded() const { return ended_; }
+  void setEndHandler(std::function<void()> onEnd) { onEnd_ = std::move(onEnd); }
+
+  // --- view ---------------------------------------------------------------------------------
+  void setDesignResolution(Size design, ResolutionPolicy policy);
+  // The window's size in pixels.
+  void setFrameSize(Size pixels);
+  Size getFrameSize() const { return frameSize_; }
+  // With the fixed-height policy the visible height is the design height and the width
+  // follows the window's aspect ratio.
+  Size getVisibleSize() const { return visibleSize_; }
+  Vec2 getVisibleOrigin() const { return {}; }
+  Size getDesignResolution() const { return design_; }
+  // Window pixel (origin top-left) to world points (origin bottom-left), and back.
+  Vec2 pixelToPoint(Vec2 pixel) const;
+
+  // --- services -----------------------------------------------------------------------------
+  EventDispatcher& getEventDispatcher() { return dispatcher_; }
+  AudioEngine& getAudioEngine() { return *audio_; }
+  Store& getStore() { return *store_; }
+  FileUtils& getFileUtils() { return *files_; }
+  TextureCache& getTextureCache() { return *textures_; }
+  SpriteFrameCache& getSpriteFrameCache() { return *frames_cache_; }
+  GraphicsDevice& getDevice() { return *device_; }
+  Renderer& getRenderer();
+  // The shared random engine (single draws); the C generator serves list shuffles.
+  std::mt19937& getRandom() { return random_; }
+  void seedRandom(unsigned seed) { random_.seed(seed); }
+  // Drops every texture and sprite frame that nothing uses any more.
+  void purgeUnusedTextures();
+
+  // Input from the platform, in world points. Touches are not delivered during a transition.
+  void touchBegan(int id, Vec2 point);
+  void touchMoved(int id, Vec2 point);
+  void touchEnded(int id, Vec2 point);
+  void touchCancelled(int id);
+  void keyPressed(KeyCode key);
+  void keyReleased(KeyCode key);
+
+  // Nodes with actions or schedules, stepped every frame (managed by Node).
+  void registerActive(Node* node);
+  void unregisterActive(Node* node);
+
+  // Called by a transition when its time is up.
+  void finishTransition(TransitionScene* transition);
+
+ private:
+  void applyNextScene();
+  Node* inputRoot() const;
+
+  GraphicsDevice* device_;
+  AudioEngine* audio_;
+  Store* store_;
+  std::unique_ptr<FileUtils> files_;
+  std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<SpriteFrameCache> frames_cache_;
+  EventDispatcher dispatcher_;
+  std::mt19937 random_{5489u};
+
+  std::vector<Ref<Scene>> stack_;
+  Ref<Scene> running_;
+  Ref<Scene> next_;
+  bool cleanupRunning_ = false;
+
+  std::vector<Node*> active_;
+  bool activeDirty_ = false;
+
+  bool animating_ = true;
+  bool ended_ = false;
+  bool displayStats_ = false;
+  std::function<void()> onEnd_;
+  double interval_ = 1.0 / 60;
+  double time_ = 0;
+  uint64_t frames_ = 0;
+
+  Size design_{1363, 768};
+  ResolutionPolicy policy_ = ResolutionPolicy::FixedHeight;
+  Size frameSize_{1363, 768};
+  Size visibleSize_{1363, 768};
+};
+
+}  // namespace engine

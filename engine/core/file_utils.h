@@ -1,0 +1,33 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Finds asset files. A file name is looked up in each search path in order; relative search
+// paths are taken relative to the default root (the folder of the program unless set).
+class FileUtils {
+ public:
+  FileUtils();
+  void setDefaultRoot(const std::string& root);
+  const std::string& getDefaultRoot() const { return root_; }
+  // Appended after the defaults, so earlier paths win.
+  void addSearchPath(const std::string& path);
+  const std::vector<std::string>& getSearchPaths() const { return paths_; }
+  // A relative search path `name` added later is served from `folder` instead.
+  void redirect(const std::string& name, const std::string& folder) { redirects_[name] = folder; }
+  // Full path of the file, or empty if it is not found. Absolute paths are taken as they are.
+  std::string fullPathForFilename(const std::string& file) const;
+  bool isFileExist(const std::string& file) const { return !fullPathForFilename(file).empty(); }
+  std::optional<std::string> getStringFromFile(const std::string& file) const;
+
+ private:
+  std::string root_;
+  std::vector<std::string> paths_;
+  std::map<std::string, std::string> redirects_;
+};
+
+}  // namespace engine

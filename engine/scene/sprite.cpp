@@ -1,0 +1,162 @@
+#include "engine/scene/sprite.h"
+
+#include "engine/base/log.h"
+#include "engine/core/engine.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/renderer.h"
+#include "engine/scene/texture_cache.h"
+
+namespace engine {
+
+Ref<SpriteFrame> SpriteFrame::create(Texture* texture, Rect rectInPixels) {
+  Ref<SpriteFrame> f = makeRef<SpriteFrame>();
+  f->texture_ = texture;
+  f->rect_ = rectInPixels;
+  return f;
+}
+
+Ref<Sprite> Sprite::create() { return makeRef<Sprite>(); }
+
+Ref<Sprite> Sprite::create(const std::string& file) {
+  Ref<Sprite> s = makeRef<Sprite>();
+  s->setTexture(file);
+  return s;
+}
+
+Ref<Sprite> Sprite::createWithTexture(Texture* texture) {
+  Ref<Sprite> s = makeRef<Sprite>();
+  s->setTexture(texture);
+  return s;
+}
+
+Ref<Sprite> Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+  Ref<Sprite> s = makeRef<Sprite>();
+  s->setSpriteFrame(frame);
+  return s;
+}
+
+Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+
+void Sprite::setTexture(const std::string& file) {
+  Texture* t = nullptr;
+  if (!file.empty()) {
+    if (Engine* e = Engine::instance()) t = e->getTextureCache().addImage(file);
+  }
+  setTexture(t);
+  file_ = t ? file : std::string();
+}
+
+void Sprite::setTexture(Texture* texture) {
+  texture_ = texture;
+  frame_ = nullptr;
+  file_ = texture ? texture->path() : std::string();
+  Rect r = texture ? Rect(0, 0, static_cast<float>(texture->width()),
+                          static_cast<float>(texture->height()))
+                   : Rect();
+  setTextureRect(r);
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+  if (!frame) {
+    setTexture(static_cast<Texture*>(nullptr));
+    return;
+  }
+  texture_ = frame->getTexture();
+  file_ = texture_ ? texture_->path() : std::string();
+  setTextureRect(frame->getRect());
+  frame_ = frame;
+}
+
+SpriteFrame* Sprite::getSpriteFrame() const {
+  if (!frame_ && texture_) frame_ = SpriteFrame::create(texture_, rect_);
+  return frame_;
+}
+
+void Sprite::setTextureRect(Rect rect) {
+  rect_ = rect;
+  frame_ = nullptr;
+  setContentSize(rect.size);
+  markFrameDirty();
+}
+
+void Sprite::setFlippedX(bool flipped) {
+  flipX_ = flipped;
+  markFrameDirty();
+}
+
+void Sprite::setFlippedY(bool flipped) {
+  flipY_ = flipped;
+  markFrameDirty();
+}
+
+void Sprite::setBlendFunc(BlendFunc blend) {
+  blend_ = blend;
+  markFrameDirty();
+}
+
+void Sprite::draw(Renderer& renderer, const VisitState& state) {
+  if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return;
+  const float w = getContentSize().width, h = getContentSize().height;
+  const float tw = static_cast<float>(texture_->width());
+  const float th = static_cast<float>(texture_->height());
+  float u0 = rect_.minX() / tw, u1 = rect_.maxX() / tw;
+  float v0 = rect_.minY() / th, v1 = rect_.maxY() / th;  // v0: top of the picture
+  if (flipX_) std::swap(u0, u1);
+  if (flipY_) std::swap(v0, v1);
+  Color3B c = getColor();
+  uint8_t a = static_cast<uint8_t>(state.opacity * state.alphaScale);
+  Color4B col{c.r, c.g, c.b, a};
+  const AffineTransform& t = state.transform;
+  Vertex q[4] = {
+      {t.apply(Vec2(0, 0)), col, u0, v1},
+      {t.apply(Vec2(w, 0)), col, u1, v1},
+      {t.apply(Vec2(0, h)), col, u0, v0},
+      {t.apply(Vec2(w, h)), col, u1, v0},
+  };
+  renderer.drawQuad(texture_, q, blend_);
+}
+
+// --- caches ------------------------------------------------------------------------------------
+
+Texture* TextureCache::addImage(const std::string& file) {
+  if (auto it = textures_.find(file); it != textures_.end()) return it->second;
+  std::string path = files_->fullPathForFilename(file);
+  if (path.empty()) {
+    logWarningOnce("missing:" + file, "missing picture " + file);
+    return nullptr;
+  }
+  Ref<Texture> t = device_->loadTexture(path, file);
+  if (!t) {
+    logWarningOnce("bad:" + file, "cannot decode picture " + file);
+    return nullptr;
+  }
+  Texture* raw = t;
+  textures_[file] = t;
+  return raw;
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& file) const {
+  auto it = textures_.find(file);
+  return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeUnusedTextures() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second->refCount() == 1) it = textures_.erase(it);
+    else ++it;
+  }
+}
+
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+  auto it = frames_.find(name);
+  return it == frames_.end() ? nullptr : it->second.get();
+}
+
+void SpriteFrameCache::removeUnusedSpriteFrames() {
+  for (auto it = frames_.begin(); it != frames_.end();) {
+    if (it->second->refCount() == 1) it = frames_.erase(it);
+    else ++it;
+  }
+}
+
+}  // namespace engine

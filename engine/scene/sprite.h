@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/texture.h"
+#include "engine/scene/node.h"
+
+namespace engine {
+
+// A rectangle of a texture, in pixels from the picture's top-left corner.
+class SpriteFrame : public RefCounted {
+ public:
+  static Ref<SpriteFrame> create(Texture* texture, Rect rectInPixels);
+  Texture* getTexture() const { return texture_; }
+  Rect getRect() const { return rect_; }
+  Size getOriginalSize() const { return rect_.size; }
+
+ private:
+  Ref<Texture> texture_;
+  Rect rect_;
+};
+
+// A picture. A sprite made from a file that cannot be loaded is empty: it has no size, draws
+// nothing, and the engine warns once naming the file.
+class Sprite : public Node {
+ public:
+  static Ref<Sprite> create();
+  static Ref<Sprite> create(const std::string& file);
+  static Ref<Sprite> createWithTexture(Texture* texture);
+  static Ref<Sprite> createWithSpriteFrame(SpriteFrame* frame);
+  Sprite();
+
+  // Changes the picture and takes the new picture's size. An empty or missing file empties it.
+  void setTexture(const std::string& file);
+  void setTexture(Texture* texture);
+  void setSpriteFrame(SpriteFrame* frame);
+  Texture* getTexture() const { return texture_; }
+  SpriteFrame* getSpriteFrame() const;
+  // The file the picture came from, or "".
+  const std::string& getPictureFile() const { return file_; }
+  void setTextureRect(Rect rectInPixels);
+  Rect getTextureRect() const { return rect_; }
+
+  void setFlippedX(bool flipped);
+  void setFlippedY(bool flipped);
+  bool isFlippedX() const { return flipX_; }
+  bool isFlippedY() const { return flipY_; }
+  void setBlendFunc(BlendFunc blend);
+  BlendFunc getBlendFunc() const { return blend_; }
+
+  void draw(Renderer& renderer, const VisitState& state) override;
+
+ private:
+  Ref<Texture> texture_;
+  mutable Ref<SpriteFrame> frame_;
+  std::string file_;
+  Rect rect_;
+  bool flipX_ = false, flipY_ = false;
+  BlendFunc blend_;
+};
+
+}  // namespace engine
