@@ -8,7 +8,10 @@ top-right corner vertically. This tool repeats that placement over the home-scre
 with a placeholder thumbnail and two lines of text, so the drawing can be checked against the
 geometry without running the game.
 
-    python3 tools/preview_bubble.py [-o OUT.png] [--text TEXT] [--thumbnail PNG]
+    python3 tools/preview_bubble.py [-o OUT.png] [--text TEXT] [--helper KEY | --thumbnail PNG] [--boxes]
+
+Without --thumbnail it uses the helper's built thumbnail from build/JobtownResources when there is
+one, and a plain placeholder disc otherwise.
 
 Needs rsvg-convert (librsvg) and ImageMagick's convert.
 """
@@ -21,6 +24,7 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 IMAGES = os.path.join(ROOT, "assets", "images")
+BUILT = os.path.join(ROOT, "build", "JobtownResources", "images")
 FONT = "/usr/share/fonts/opentype/cabin/Cabin-Bold.otf"
 CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
 
@@ -145,9 +149,14 @@ def main():
     ap.add_argument("-o", "--output", default="/tmp/bubble_preview.png")
     ap.add_argument("--text", default=DEFAULT_TEXT)
     ap.add_argument("--thumbnail", help="a thumbnail PNG to use instead of the placeholder")
+    ap.add_argument("--helper", default="baker", help="helper key whose built thumbnail to use")
     ap.add_argument("--boxes", action="store_true", help="outline the label's text box")
     args = ap.parse_args()
-    compose(args.output, args.text, args.thumbnail, args.boxes)
+    thumbnail = args.thumbnail
+    built = os.path.join(BUILT, "common", f"thumbnail_{args.helper}.png")
+    if not thumbnail and os.path.exists(built):
+        thumbnail = built
+    compose(args.output, args.text, thumbnail, args.boxes)
     print(args.output)
 
 

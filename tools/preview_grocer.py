@@ -104,6 +104,38 @@ def render_all(png_dir):
     return sources
 
 
+# Pictures meant to run to their edges: the full-screen background and the
+# counter, which continues past the screen's right edge. The customer's body
+# runs off the bottom, which the counter covers.
+EDGE_TO_EDGE = {"grocer_minigame_bg.jpg", "belt.png"}
+OPEN_BOTTOM = {"customer_normal.png", "customer_happy.png"}
+# Alpha a border pixel may have: the faint tail of a blurred contact shadow.
+EDGE_ALPHA = 0.12
+
+
+def check_edges(png_dir):
+    """Warns about any picture whose drawing touches its border, i.e. was clipped."""
+    clipped = []
+    for name in sorted(os.listdir(png_dir)):
+        if not name.endswith(".png") or name.startswith("common_") or name in EDGE_TO_EDGE:
+            continue
+        path = os.path.join(png_dir, name)
+        w, h = size_of(path)
+        crops = [f"{w}x1+0+0", f"1x{h}+0+0", f"1x{h}+{w - 1}+0"]
+        if name not in OPEN_BOTTOM:
+            crops.append(f"{w}x1+0+{h - 1}")
+        for crop in crops:
+            out = subprocess.run(["convert", path, "-alpha", "extract", "-crop", crop, "+repage",
+                                  "-format", "%[fx:maxima]", "info:"],
+                                 check=True, capture_output=True, text=True).stdout
+            if float(out) > EDGE_ALPHA:
+                clipped.append(name)
+                break
+    for name in clipped:
+        print(f"drawing touches the edge (clipped?): {name}", file=sys.stderr)
+    return clipped
+
+
 def size_of(path):
     out = subprocess.run(["identify", "-format", "%w %h", path], check=True,
                          capture_output=True, text=True).stdout
@@ -182,15 +214,15 @@ def compose(png_dir, out, table, phase, guides):
     s = Screen(png_dir)
     s.place("grocer_minigame_bg.jpg", W * 0.5, H * 0.5)
 
+    # The answer shot asks for the first kind; at the end the last kind stays on the screen.
     kinds = sorted({name for name, _, _ in table})
-    asked = kinds[0]
+    asked = kinds[-1] if phase == "end" else kinds[0]
     answer = sum(1 for name, _, _ in table if name == asked)
 
     keypad = s.place("keypad.png", W * 0.21, H * 0.47)
-    if phase == "answer":
+    if phase in ("answer", "end"):
         s.child(keypad, f"display_{answer}.png", 0.75, 0.8)
-    if phase in ("intro", "answer"):
-        s.child(keypad, f"display_{asked}.png", 0.44, 0.795)
+    s.child(keypad, f"display_{asked}.png", 0.44, 0.795)
     key_boxes = []
     for k in range(1, 10):
         x = 0.25 + 0.25 * ((k - 1) % 3)
@@ -212,7 +244,6 @@ def compose(png_dir, out, table, phase, guides):
             sx = cl + cw / 2 + stars.uniform(-cw / 2, cw / 2)
             sy = cb + ch / 2 + stars.uniform(-ch / 2, ch / 2)
             if os.path.exists(s.path("common_star1.png")):
-                star_w, _ = size_of(s.path("common_star1.png"))
                 s.place("common_star1.png", sx, sy, scale=stars.uniform(0.2, 0.7))
             else:
                 s.stand_in(sx, sy, 30, 30, "#FFFFFF", circle=True)
@@ -257,6 +288,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     with tempfile.TemporaryDirectory() as png_dir:
         render_all(png_dir)
+        check_edges(png_dir)
         shots = []
         for name, table in TABLES.items():
             for phase in ("intro", "answer"):

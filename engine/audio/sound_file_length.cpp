@@ -109,6 +109,15 @@ float mp3Length(const Bytes& data) {
       continue;
     }
     if (pos + frame.length > data.size()) break;  // a truncated last frame is not played
+    // A sync word inside junk or another format's data is not a frame unless a frame (or the
+    // end of the stream) follows it.
+    const std::size_t next = pos + frame.length;
+    FrameHeader following;
+    if (next + 4 <= data.size() && !parseFrameHeader(readBe32(&data[next]), following) &&
+        std::memcmp(&data[next], "TAG", 3) != 0) {
+      ++pos;
+      continue;
+    }
     if (first) {
       first = false;
       // Encoders put a Xing/Info frame first: it holds no audio, and usually the frame count.

@@ -292,7 +292,6 @@ void Node::tickActions(float dt) {
       }
     }
   }
-  markFrameDirty();
 }
 
 // --- schedules -------------------------------------------------------------------------------

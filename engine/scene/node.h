@@ -167,6 +167,10 @@ class Node : public RefCounted {
   // Draws only this node's own content; `state` holds this node's world transform and opacity.
   virtual void draw(Renderer& renderer, const VisitState& state);
 
+  // What the automation tree reports: the picture file and the text the node shows, if any.
+  virtual std::string automationPicture() const { return {}; }
+  virtual std::string automationText() const { return {}; }
+
   // Frame step, called by the engine: advances actions, update() and schedules by dt.
   void tickActions(float dt);
   void tickSchedules(float dt);

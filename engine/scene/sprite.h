@@ -49,6 +49,7 @@ class Sprite : public Node {
   BlendFunc getBlendFunc() const { return blend_; }
 
   void draw(Renderer& renderer, const VisitState& state) override;
+  std::string automationPicture() const override { return file_; }
 
  private:
   Ref<Texture> texture_;

@@ -231,16 +231,33 @@ Size SdlDevice::outputPixels() const {
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+void SdlDevice::screenMapping(float& scale, float& ox, float& oy) const {
+  // The view keeps its aspect ratio inside the window; what is left over stays black.
+  Size out = outputPixels();
+  scale = 1;
+  if (viewPoints_.width > 0 && viewPoints_.height > 0) {
+    scale = std::min(out.width / viewPoints_.width, out.height / viewPoints_.height);
+  }
+  ox = (out.width - viewPoints_.width * scale) / 2;
+  oy = (out.height - viewPoints_.height * scale) / 2;
+}
+
+Vec2 SdlDevice::pixelToPoint(Vec2 pixel) const {
+  float scale, ox, oy;
+  screenMapping(scale, ox, oy);
+  Size out = outputPixels();
+  if (scale <= 0) return pixel;
+  return {(pixel.x - ox) / scale, (out.height - oy - pixel.y) / scale};
+}
+
 void SdlDevice::drawQuad(Texture* texture, const Vertex q[4], BlendFunc blend) {
   Impl& im = *impl_;
-  float sx = 1, sy = 1, height = 0;
+  float scale = 1, ox = 0, oy = 0, height = 0;
   if (!im.queueTargets.empty()) {
     height = static_cast<float>(im.queueTargets.back()->height());
   } else {
-    Size out = outputPixels();
-    sx = viewPoints_.width > 0 ? out.width / viewPoints_.width : 1;
-    sy = viewPoints_.height > 0 ? out.height / viewPoints_.height : 1;
-    height = out.height;
+    screenMapping(scale, ox, oy);
+    height = outputPixels().height - oy;
   }
   SDL_Texture* tex = texture ? static_cast<SDL_Texture*>(texture->native()) : nullptr;
   if (im.commands.empty() || im.commands.back().kind != Command::Kind::Batch ||
@@ -253,7 +270,7 @@ void SdlDevice::drawQuad(Texture* texture, const Vertex q[4], BlendFunc blend) {
   }
   for (int i = 0; i < 4; ++i) {
     SDL_Vertex v;
-    v.position = {q[i].pos.x * sx, height - q[i].pos.y * sy};
+    v.position = {ox + q[i].pos.x * scale, height - q[i].pos.y * scale};
     v.color = {q[i].color.r, q[i].color.g, q[i].color.b, q[i].color.a};
     v.tex_coord = {q[i].u, q[i].v};
     im.vertices.push_back(v);

@@ -60,6 +60,8 @@ class SdlDevice final : public GraphicsDevice, public Renderer {
   // The screen shows points of this size (the engine's visible size).
   void setViewSize(Size points) { viewPoints_ = points; }
   Size outputPixels() const;
+  // Window pixel (origin top-left) to view points (origin bottom-left).
+  Vec2 pixelToPoint(Vec2 pixel) const;
   void present();
   // Writes the last flushed screen as PNG. False with a logged reason on failure.
   bool saveScreenshot(const std::string& path);
@@ -78,6 +80,7 @@ class SdlDevice final : public GraphicsDevice, public Renderer {
 
  private:
   SdlDevice() = default;
+  void screenMapping(float& scale, float& ox, float& oy) const;
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool software_ = false;

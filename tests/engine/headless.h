@@ -30,6 +30,7 @@ class SilentAudio : public engine::AudioEngine {
   }
   void uncache(const std::string&) override {}
   float duration(int) override { return 0; }
+  bool isPlaying(int) override { return false; }
   void update(double) override {}
 
  private:

@@ -93,6 +93,29 @@ def decode(path: Path) -> array:
     return samples
 
 
+MP3_FRAME = 1152
+MP3_DECODER_DELAY = 529  # samples every layer III decoder adds in front
+
+
+def gapless_skip(mp3: Path) -> int:
+    """Samples to skip at the start of sox's libmad output of a LAME file.
+
+    libmad plays the LAME info frame as a frame of silence and ignores the encoder delay the
+    tag records; mpg123 (what SDL_mixer decodes with) skips both. Measuring after this trim
+    gives the timing the game hears. (libmad also stops about 500 samples before the end, so a
+    duration measured this way is about 11 ms short.)
+    """
+    head = mp3.read_bytes()[:4096]
+    at = head.find(b"LAME")
+    if at < 0 or (head.find(b"Info") < 0 and head.find(b"Xing") < 0):
+        return 0
+    raw = head[at + 21:at + 24]
+    if len(raw) < 3:
+        return 0
+    delay = (raw[0] << 4) | (raw[1] >> 4)
+    return MP3_FRAME + delay + MP3_DECODER_DELAY
+
+
 def to_db(value: float) -> float:
     return 20.0 * math.log10(value) if value > 0 else float("-inf")
 
@@ -100,6 +123,8 @@ def to_db(value: float) -> float:
 def measure(path: Path) -> dict[str, float]:
     """Duration (s), leading silence (ms, until the first sample above SILENCE_DB) and peak (dBFS)."""
     samples = decode(path)
+    if path.suffix == ".mp3":
+        samples = samples[gapless_skip(path):]
     if not samples:
         raise BuildError(f"{path.name} decodes to no samples")
     threshold = 10 ** (SILENCE_DB / 20.0)

@@ -57,12 +57,15 @@ def synth_voice(spoken: str, work: Path, stem: str) -> Path:
     out = run(["festival", "-b", str(script)])
     if not raw.exists() or raw.stat().st_size < 1000:
         raise BuildError(f"festival made no sound for {spoken!r}: {out.decode(errors='replace')[-300:]}")
+    trimmed = work / f"{stem}.trimmed.wav"
+    sox([str(raw)] + FLOAT_WAV + [str(trimmed)] + VOICE_EFFECTS + ["rate", "-v", str(RATE)]
+        + TRIM_LEAD + TRIM_TAIL)
+    # A separate pass: fading needs the length, which sox does not know after 'silence'.
     shaped = work / f"{stem}.shaped.wav"
-    sox([str(raw)] + FLOAT_WAV + [str(shaped)] + VOICE_EFFECTS + ["rate", "-v", str(RATE)]
-        + TRIM_LEAD + TRIM_TAIL + ["fade", "q", "0.002", "-0", "0.02", "pad", "0", "0.03"])
+    sox([str(trimmed)] + FLOAT_WAV + [str(shaped), "fade", "q", "0.002", "-0", "0.02", "pad", "0", "0.03"])
     final = work / f"{stem}.voice.wav"
     audio.normalise(shaped, final, audio.VOICE_RMS_DB)
-    for tmp in (raw, script, shaped):
+    for tmp in (raw, script, trimmed, shaped):
         tmp.unlink()
     return final
 
@@ -259,7 +262,7 @@ def _sox_job(assets: Path, path: Path) -> Job:
 # --- music (ABC) -----------------------------------------------------------------------------
 
 def _midi_length(mid: Path) -> float:
-    """Seconds from the start to the last end-of-track, following the tempo map."""
+    """Length of the tune in seconds: its end rounded to whole bars, following the tempo map."""
     data = mid.read_bytes()
     if data[:4] != b"MThd":
         raise BuildError("abc2midi wrote no MIDI file")
@@ -269,6 +272,7 @@ def _midi_length(mid: Path) -> float:
     pos = 8 + struct.unpack(">I", data[4:8])[0]
     tempos: list[tuple[int, int]] = [(0, 500000)]
     end_tick = 0
+    bar_ticks = 0
     while pos + 8 <= len(data):
         size = struct.unpack(">I", data[pos + 4:pos + 8])[0]
         track = data[pos + 8:pos + 8 + size]
@@ -298,6 +302,8 @@ def _midi_length(mid: Path) -> float:
                         break
                 if kind == 0x51:
                     tempos.append((tick, int.from_bytes(track[i:i + 3], "big")))
+                elif kind == 0x58 and bar_ticks == 0:
+                    bar_ticks = track[i] * division * 4 // (2 ** track[i + 1])
                 elif kind == 0x2F:
                     end_tick = max(end_tick, tick)
                 i += length
@@ -312,6 +318,9 @@ def _midi_length(mid: Path) -> float:
                 i += length
             else:
                 i += 1 if (status & 0xF0) in (0xC0, 0xD0) else 2
+    if bar_ticks:
+        # abc2midi ends the track a few ticks after the last bar line; the loop is whole bars.
+        end_tick = max(bar_ticks, round(end_tick / bar_ticks) * bar_ticks)
     tempos.sort()
     seconds, last_tick, tempo = 0.0, 0, 500000
     for at, value in tempos:
@@ -326,6 +335,7 @@ def _midi_length(mid: Path) -> float:
 class Tune:
     loop: bool = False
     level: float = 0.0
+    length: float | None = None  # cut here with a short fade-out (stings that must fit a screen)
 
 
 def parse_tune_options(text: str, src: str) -> Tune:
@@ -336,14 +346,22 @@ def parse_tune_options(text: str, src: str) -> Tune:
         words = line.split()[1:]
         if words == ["loop"]:
             tune.loop = True
-        elif len(words) == 2 and words[0] == "level":
+        elif len(words) == 2 and words[0] in ("level", "length"):
             try:
-                tune.level = float(words[1])
+                value = float(words[1])
             except ValueError as err:
-                raise BuildError(f"{src}:{number}: %%jobtown level needs a dB value") from err
+                raise BuildError(f"{src}:{number}: %%jobtown {words[0]} needs a number") from err
+            if words[0] == "level":
+                tune.level = value
+            elif value > 0.2:
+                tune.length = value
+            else:
+                raise BuildError(f"{src}:{number}: %%jobtown length must be over 0.2 s")
         else:
             raise BuildError(f"{src}:{number}: unknown '{line.strip()}' (known: %%jobtown loop, "
-                             "%%jobtown level DB)")
+                             "%%jobtown level DB, %%jobtown length SECONDS)")
+    if tune.loop and tune.length is not None:
+        raise BuildError(f"{src}: a loop takes its length from its bars; drop %%jobtown length")
     return tune
 
 
@@ -352,7 +370,7 @@ def render_abc(abc: Path, src: str, work: Path, stem: str) -> tuple[Path, Tune]:
     require_data(SOUNDFONT)
     tune = parse_tune_options(abc.read_text(encoding="utf-8"), src)
     mid = work / f"{stem}.mid"
-    said = run(["abc2midi", str(abc), "-o", str(mid)], cwd=work).decode(errors="replace")
+    said = run(["abc2midi", str(abc.resolve()), "-o", str(mid.resolve())], cwd=work).decode(errors="replace")
     errors = [ln for ln in said.splitlines() if ln.lower().startswith("error")]
     if errors or not mid.exists():
         raise BuildError("abc2midi: " + (" | ".join(errors[:5]) or "no MIDI written"))
@@ -379,8 +397,16 @@ def render_abc(abc: Path, src: str, work: Path, stem: str) -> tuple[Path, Tune]:
         else:
             head.rename(shaped)
     else:
-        sox([str(mono)] + FLOAT_WAV + [str(shaped), "silence", "1", "0.001", "-70d",
+        trimmed = work / f"{stem}.trimmed.wav"
+        sox([str(mono)] + FLOAT_WAV + [str(trimmed), "silence", "1", "0.001", "-70d",
                                         "reverse", "silence", "1", "0.001", "-70d", "reverse"])
+        if tune.length is not None and audio.duration(trimmed) > tune.length:
+            fade = min(0.4, tune.length * 0.25)
+            sox([str(trimmed)] + FLOAT_WAV + [str(shaped), "trim", "0", f"{tune.length:.4f}",
+                                               "fade", "q", "0", "-0", f"{fade:.4f}"])
+            trimmed.unlink()
+        else:
+            trimmed.rename(shaped)
     final = work / f"{stem}.music.wav"
     audio.normalise(shaped, final, audio.MUSIC_RMS_DB + tune.level)
     for tmp in (mid, synth, mono, shaped):

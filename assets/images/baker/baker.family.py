@@ -22,6 +22,7 @@ Why the numbers (see README.md beside this file for the whole layout):
 Only the standard library is used.
 """
 
+import math
 import os
 import string
 import sys
@@ -72,12 +73,13 @@ class Canvas:
     def shaded(self, d, base, light, shadow, dy=6, highlight="", stroke=STROKE, extra=""):
         """A filled shape with one shadow tone along its bottom edge, an optional highlight
         drawn inside it, and the ink outline on top."""
+        def tones(svg):
+            return svg.replace("{light}", light).replace("{shadow}", shadow).replace("{base}", base)
         cid = self.uid("c")
         self.defs.append(f'<clipPath id="{cid}"><path d="{d}"/></clipPath>')
         self.add(f'<path d="{d}" fill="{shadow}"/>')
         self.add(f'<g clip-path="url(#{cid})"><path d="{d}" fill="{base}" '
-                 f'transform="translate(0,{-dy})"/>{highlight.format(light=light, shadow=shadow, base=base)}'
-                 f'{extra}</g>')
+                 f'transform="translate(0,{-dy})"/>{tones(highlight)}{tones(extra)}</g>')
         self.add(f'<path d="{d}" fill="none" stroke="{INK}" stroke-width="{stroke}" '
                  f'stroke-linejoin="round" stroke-linecap="round"/>')
 
@@ -162,27 +164,25 @@ def bumpy_outline(points, bulge):
     return " ".join(parts) + " Z"
 
 
-def dome_points(n, cx=86, top=30, bottom=104, half_w=70, flat=0.55):
-    """Points clockwise along a dome: a half-ellipse on top, a flatter curve below."""
-    import math
+def dome_points(n, cx=86, top=30, bottom=104, half_w=70, mid=76):
+    """Points clockwise (screen) along a dome: a tall half-ellipse on top, a flat one below."""
     pts = []
     for i in range(n):
         t = math.pi + 2 * math.pi * i / n           # start at the left, go over the top
-        x = cx + half_w * math.cos(t)
         s = math.sin(t)
-        mid = (top + bottom) / 2 + 10
-        y = mid + (mid - top) * s if s < 0 else mid + (bottom - mid) * s * flat + 0
-        pts.append((x, y))
+        y = mid + (mid - top) * s if s < 0 else mid + (bottom - mid) * s
+        pts.append((cx + half_w * math.cos(t), y))
     return pts
 
 
 def frosting_ruffle(c, base, light, shadow):
     """A rosette with a scalloped edge all round and ruffle lines inside."""
-    d = bumpy_outline(dome_points(16, top=30, bottom=104, half_w=70), 7)
+    d = bumpy_outline(dome_points(18, top=26, bottom=110, half_w=70, mid=80), 8)
     ruffles = "".join(
         f'<path d="{p}" fill="none" stroke="{{shadow}}" stroke-width="4" stroke-linecap="round"/>'
-        for p in ["M30,82 Q40,74 50,82 Q60,90 70,82 Q80,74 90,82 Q100,90 110,82 Q120,74 130,82 Q138,88 144,82",
-                  "M46,58 Q55,51 64,58 Q73,65 82,58 Q91,51 100,58 Q109,65 118,58 Q124,53 128,57"])
+        for p in ["M28,90 Q38,82 48,90 Q58,98 68,90 Q78,82 88,90 Q98,98 108,90 Q118,82 128,90 Q138,98 146,90",
+                  "M40,66 Q50,58 60,66 Q70,74 80,66 Q90,58 100,66 Q110,74 120,66 Q128,60 134,65",
+                  "M60,44 Q68,38 76,44 Q84,50 92,44 Q100,38 108,44"])
     c.shaded(d, base, light, shadow, dy=7, highlight=hl_arc("M34,60 C40,46 54,38 70,36", 7),
              extra=ruffles)
 
@@ -232,11 +232,11 @@ def bird(c, base, light, shadow, crest):
         body = ("M16,48 C14,30 28,18 44,18 C58,18 66,28 66,40 C80,42 90,52 90,66 C90,82 74,90 54,90 "
                 "C34,90 18,80 18,64 C18,58 17,53 16,48 Z")
     else:
-        # no crest, a curly tail curling up: the green bird's shape cue
-        c.add(f'<path d="M76,64 C88,58 92,44 84,36 C78,30 70,36 74,42" fill="none" stroke="{INK}" '
-              f'stroke-width="14" stroke-linecap="round"/>'
-              f'<path d="M76,64 C88,58 92,44 84,36 C78,30 70,36 74,42" fill="none" stroke="{base}" '
-              f'stroke-width="7" stroke-linecap="round"/>')
+        # no crest, a fan of three round tail feathers: the green bird's shape cue
+        for d in ["M70,70 C78,58 90,56 92,64 C92,72 82,76 72,76 Z",
+                  "M70,62 C74,46 86,40 90,46 C92,54 84,62 72,68 Z",
+                  "M68,56 C68,40 76,30 82,34 C86,40 80,52 70,62 Z"]:
+            c.shaded(d, base, light, shadow, dy=3, stroke=3.5)
         body = ("M14,56 C12,34 28,20 46,20 C64,20 76,34 78,52 C80,74 68,90 48,90 C28,90 16,76 14,56 Z")
     c.shaded(body, base, light, shadow, dy=6,
              highlight='<ellipse cx="44" cy="70" rx="17" ry="12" fill="{light}"/>'
@@ -250,7 +250,6 @@ def bird(c, base, light, shadow, crest):
 
 
 def draw_kiwi(c, base, light, shadow):
-    import math
     c.add(f'<ellipse cx="48" cy="90" rx="30" ry="4" fill="{INK}" opacity="0.22" filter="url(#soft)"/>')
     c.add(f'<circle cx="48" cy="48" r="42" fill="#9C6B3E" stroke="{INK}" stroke-width="{STROKE}"/>')
     flesh = "M48,10 A38,38 0 1 1 47.9,10 Z"

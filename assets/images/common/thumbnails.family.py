@@ -8,8 +8,10 @@ import os
 import sys
 
 sys.dont_write_bytecode = True  # keep the kit folder free of caches: it is part of the build key
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, '..', 'helpers', '_parts'))
+# _parts/ here holds symbolic links to the kit in ../helpers/_parts: one copy of the code, and
+# the asset build (which keys a family on its own _parts/ files) rebuilds the badges whenever
+# the kit changes.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '_parts'))
 
 import cast  # noqa: E402
 

@@ -27,10 +27,13 @@ BIG_SMILE = ('<path d="M126 138 Q150 176 174 138 Q150 146 126 138 Z" fill="#8C3B
 # Happy: both hands up beside the head, like a little cheer.
 ARM = ('<path d="M{sx} 232 C{mx} 210 {hx} 190 {hx} 170" fill="none" stroke="#3D2B3D" stroke-width="34" stroke-linecap="round"/>'
        '<path d="M{sx} 232 C{mx} 210 {hx} 190 {hx} 170" fill="none" stroke="#845EC2" stroke-width="25" stroke-linecap="round"/>')
-HAND = '<circle cx="{hx}" cy="156" r="19" fill="#E8B48A" stroke="#3D2B3D" stroke-width="4.5"/>' \
-       '<path d="M{t1} 142 L{t2} 132" stroke="#3D2B3D" stroke-width="4.5" stroke-linecap="round"/>'
+HAND = ('<ellipse cx="{tx}" cy="150" rx="8" ry="12" transform="rotate({tr} {tx} 150)" fill="#E8B48A" '
+        'stroke="#3D2B3D" stroke-width="4"/>'
+        '<circle cx="{hx}" cy="158" r="19" fill="#E8B48A" stroke="#3D2B3D" stroke-width="4.5"/>'
+        '<path d="M{f1} 146 L{f1} 156 M{f2} 144 L{f2} 154" stroke="#C99467" stroke-width="3" stroke-linecap="round"/>')
 CHEER_BACK = ARM.format(sx=70, mx=40, hx=34) + ARM.format(sx=230, mx=260, hx=266)
-CHEER_FRONT = HAND.format(hx=34, t1=46, t2=52) + HAND.format(hx=266, t1=254, t2=248)
+CHEER_FRONT = (HAND.format(hx=34, tx=52, tr=25, f1=28, f2=36)
+               + HAND.format(hx=266, tx=248, tr=-25, f1=264, f2=272))
 
 MOODS = {
     "customer_normal.svg": dict(eyes=DOT_EYES, brows=CALM_BROWS, mouth=SMALL_SMILE, cheek=0.35,

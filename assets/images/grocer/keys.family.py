@@ -30,9 +30,9 @@ def main(out_dir):
     }
     for k in range(1, 10):
         # Two rows of dots need the lower part of the face; one row sits a little higher.
-        dots_top = 66 if k > 5 else 70
-        pitch = 11 if k > 5 else 13
-        dots = kit.count_dots(k, 52, dots_top, 4, pitch, kit.OCEAN)
+        dots_top = 65 if k > 5 else 70
+        pitch = 12 if k > 5 else 13
+        dots = kit.count_dots(k, 52, dots_top, 4.5, pitch, kit.OCEAN)
         for pattern, look in looks.items():
             with open(os.path.join(out_dir, pattern % k), "w") as f:
                 f.write(key.substitute(look, digit=k, dots=dots))

@@ -170,7 +170,7 @@ def _cheese():
 # name: (drawing, box width, box height, floor y of the contact shadow, shadow rx)
 KINDS = {
     "apple": (_apple, 96, 104, 98, 30),
-    "banana": (_banana, 126, 86, 80, 44),
+    "banana": (_banana, 132, 86, 80, 44),
     "grapes": (_grapes, 104, 112, 106, 30),
     "milk": (_milk, 84, 130, 124, 32),
     "yoghurt": (_yoghurt, 88, 98, 92, 28),

@@ -84,13 +84,13 @@ def thumbnail_svg(key, size=130, ring=4.0):
     clip = p.uid()
     p.raw('<clipPath id="%s"><circle cx="%s" cy="%s" r="%s"/></clipPath>'
           % (clip, r, r, kit.f(r - ring / 2)))
-    p.raw('<circle cx="%s" cy="%s" r="%s" fill="%s"/>' % (r, r, kit.f(r - ring / 2), h.badge))
-    p.raw('<circle cx="%s" cy="%s" r="%s" fill="%s" opacity="0.6"/>'
-          % (r, kit.f(r + 30), kit.f(r * 0.9), tint(h.badge, 0.35)))
     # measure the hat on a scratch picture, then centre hat top to shoulders in the disc
     top = draw_head(kit.Pic(1, 1), h)
     mid = (top + 238) / 2
     p.raw('<g clip-path="url(#%s)">' % clip)
+    p.raw('<circle cx="%s" cy="%s" r="%s" fill="%s"/>' % (r, r, r, h.badge))
+    p.raw('<circle cx="%s" cy="%s" r="%s" fill="%s" opacity="0.6"/>'
+          % (r, kit.f(r + 34), kit.f(r * 0.85), tint(h.badge, 0.35)))
     p.open('transform="translate(%s,%s) scale(%s)"' % (kit.f(r), kit.f(r - mid * scale), scale))
     kit.hair_back(p, *h.hair)
     h.body(p)
@@ -126,8 +126,8 @@ def vest_stripes(p, geom, colour, stripe):
 class PoliceOfficer(Helper):
     skin = SKINS[3]
     hair = ('bob', HAIR['black'])
-    width, cx = 232, 112
-    shadow = (-60, 60)
+    width, cx = 250, 132
+    shadow = (-64, 60)
     badge = tint(PAL['ocean'], 0.45)
     face_opts = {'lashes': True}
 
@@ -142,18 +142,18 @@ class PoliceOfficer(Helper):
         p.ink('M-26,218 L-12,250 L0,252 M26,218 L12,250 L0,252', 3.5)
         p.paint(rect(-68, 314, 136, 14, 4), mix(INK, '#FFFFFF', 0.1), drop=None)
         p.paint(rect(-10, 312, 20, 18, 4), PAL['sun'], drop=None, sw=3.5)
-        star(p, 30, 262, 14, PAL['sun'])
+        star(p, -30, 264, 14, PAL['sun'])
 
     def hat(self, p):
         return kit.peaked_cap(p, NAVY, '#FFFFFF', checks=True,
                               badge=lambda x, y: star(p, x, y, 14, PAL['sun']))
 
     def arms(self, p):
-        left = kit.sleeve(p, 'front_low', -1, NAVY)
-        right = kit.sleeve(p, [(52, 236), (76, 292), (40, 306)], 1, NAVY)
-        props.notepad(p, left[0] + 6, left[1] + 6, -8)
+        left = kit.sleeve(p, [(-52, 236), (-82, 276), (-90, 290)], 1, NAVY)
+        props.notepad(p, left[0] + 4, left[1] + 8, -6)
         kit.hand(p, left, self.skin)
-        props.pencil(p, right[0] - 2, right[1] - 4, -40)
+        right = kit.sleeve(p, [(52, 236), (78, 284), (52, 304)], 1, NAVY)
+        props.pencil(p, right[0] - 2, right[1] - 4, -50)
         kit.hand(p, right, self.skin)
 
 
@@ -170,8 +170,8 @@ class Mechanic(Helper):
 
     def body(self, p):
         kit.torso(p, PAL['teal'])
-        p.paint(path('M-30,216 L0,236 L-8,248 L-38,232 Z') + path('M30,216 L0,236 L8,248 L38,232 Z'),
-                shade(PAL['teal'], 0.1), drop=None, sw=3.5)
+        collar = path('M-30,216 L0,236 L-8,248 L-38,232 Z') + path('M30,216 L0,236 L8,248 L38,232 Z')
+        p.paint(collar, shade(PAL['teal'], 0.1), drop=None, sw=3.5)
         p.ink('M0,238 L0,342', 3.5, shade(PAL['teal'], 0.4))
         p.paint(rect(14, 262, 32, 28, 5), shade(PAL['teal'], 0.08), drop=(0, 3), sw=3.5)
         p.paint(path('M20,262 Q22,246 30,252 Q36,244 40,262 Z'), PAL['tomato'], drop=None, sw=3)
@@ -210,11 +210,9 @@ class Doctor(Helper):
         kit.torso(p, self.COAT, coat)
         p.paint(path('M-26,218 L0,266 L26,218 Z'), tint(PAL['teal'], 0.3), drop=None)
         p.ink('M-26,218 L-6,296 L0,296 L0,374 M26,218 L6,296 L0,296', 3.5)
+        p.paint(rect(30, 306, 9, 22, 4), PAL['ocean'], drop=None, sw=3)
         p.paint(rect(-52, 318, 32, 26, 5) + rect(20, 318, 32, 26, 5), self.COAT, drop=(0, 3),
                 sw=3.5)
-        p.paint(rect(-46, 254, 10, 28, 4), PAL['ocean'], drop=None, sw=3)
-        p.paint(rect(28, 252, 22, 22, 3), '#FFFFFF', drop=None, sw=3)
-        p.raw('<g fill="%s">%s%s</g>' % (PAL['tomato'], rect(36.5, 255, 5, 16), rect(31, 260.5, 16, 5)))
         props.stethoscope(p, PAL['plum'])
 
     def hat(self, p):
@@ -232,7 +230,7 @@ class Doctor(Helper):
 class Plumber(Helper):
     skin = SKINS[2]
     hair = ('short', HAIR['black'])
-    width, cx = 236, 96
+    width, cx = 250, 104
     shadow = (-64, 134)
     badge = tint(PAL['ocean'], 0.55)
     face_opts = {'smile': 'open'}
@@ -319,7 +317,8 @@ class Farmer(Helper):
 
     def head_extras(self, p):
         kit.braids(p, HAIR['blonde'], PAL['tomato'])
-        p.paint(path('M-74,150 C-82,96 -50,78 0,78 C50,78 82,96 74,150 Q40,124 0,128 Q-40,124 -74,150 Z'),
+        p.paint(path('M-74,150 C-82,96 -50,78 0,78 C50,78 82,96 74,150 Q40,124 0,128 '
+                     'Q-40,124 -74,150 Z'),
                 HAIR['blonde'], drop=(0, 5))
 
     def hat(self, p):
@@ -337,7 +336,7 @@ class Farmer(Helper):
 class Fireman(Helper):
     skin = SKINS[1]
     hair = ('short', HAIR['brown'])
-    width, cx = 286, 128
+    width, cx = 306, 130
     shadow = (-112, 76)
     badge = tint(PAL['tomato'], 0.55)
     face_opts = {'smile': 'open'}
@@ -373,7 +372,7 @@ class Fireman(Helper):
 class Teacher(Helper):
     skin = SKINS[2]
     hair = ('bun', HAIR['dark'])
-    width, cx = 236, 116
+    width, cx = 262, 112
     shadow = (-64, 64)
     badge = tint(PAL['plum'], 0.55)
     has_hat = False
@@ -397,7 +396,7 @@ class Teacher(Helper):
 
     def arms(self, p):
         left = kit.sleeve(p, 'front_chest', -1, PAL['berry'])
-        props.book(p, left[0] - 2, left[1] - 4, PAL['ocean'])
+        props.book(p, left[0] + 28, left[1] - 8, PAL['ocean'], angle=-4)
         kit.hand(p, left, self.skin)
         right = kit.sleeve(p, 'up', 1, PAL['berry'])
         props.pointer(p, right[0], right[1], 24)
@@ -407,7 +406,7 @@ class Teacher(Helper):
 class GarbageCollector(Helper):
     skin = SKINS[3]
     hair = ('short', HAIR['black'])
-    width, cx = 300, 116
+    width, cx = 312, 124
     shadow = (-68, 180)
     badge = tint(PAL['orange'], 0.55)
     face_opts = {'smile': 'open'}
@@ -438,7 +437,7 @@ class GarbageCollector(Helper):
 class Gardener(Helper):
     skin = SKINS[2]
     hair = ('puffs', HAIR['black'])
-    width, cx = 296, 124
+    width, cx = 308, 130
     shadow = (-66, 150)
     badge = tint(PAL['grass'], 0.45)
     face_opts = {'lashes': True}

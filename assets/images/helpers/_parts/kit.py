@@ -6,6 +6,8 @@ are plain functions that append SVG to a Pic; the helpers' own clothes and props
 from the same primitives in cast.py and props.py.
 """
 
+import math
+
 INK = '#3D2B3D'
 PAL = {
     'sky': '#8FD3F4', 'grass': '#7BC96F', 'sun': '#FFD25A', 'tomato': '#F0624D',
@@ -206,13 +208,19 @@ ARM_POSES = {
 
 
 def arm_points(pose, side):
-    pts_ = ARM_POSES[pose] if isinstance(pose, str) else pose
-    return pts_ if side > 0 else mirror(pts_)
+    """A named pose mirrored to the given side, or explicit points taken as they are."""
+    if not isinstance(pose, str):
+        return pose
+    return ARM_POSES[pose] if side > 0 else mirror(ARM_POSES[pose])
 
 
 def sleeve(p, pose, side, color, cuff=None):
-    """Draws the sleeve and returns the hand position (the hand is drawn later, over props)."""
+    """Draws the sleeve and returns the hand position (the hand is drawn later, over props).
+
+    pose is a name from ARM_POSES (mirrored for side -1) or explicit shoulder, elbow and hand
+    points, whose shoulder then tells the side."""
     a, b, c = arm_points(pose, side)
+    side = 1 if a[0] > 0 else -1
     d = 'M%s Q%s %s' % (pts(*a), pts(*b), pts(*c))
     p.line(d, color, 28)
     # a darker stroke along the underside gives the arm the same shadow as the body
@@ -260,9 +268,9 @@ def face(p, skin, smile='small', glasses=None, freckles=False, lashes=False):
     else:
         p.ink('M-14,186 Q0,199 14,186', 4.5)
     if glasses:
-        p.raw('<g fill="#FFFFFF" opacity="0.25">%s%s</g>' % (circle(-25, 161, 17), circle(25, 161, 17)))
-        p.raw('<g fill="none" stroke="%s" stroke-width="4">%s%s</g>'
-              % (glasses, circle(-25, 161, 17), circle(25, 161, 17)))
+        lenses = circle(-25, 161, 17) + circle(25, 161, 17)
+        p.raw('<g fill="#FFFFFF" opacity="0.25">%s</g>' % lenses)
+        p.raw('<g fill="none" stroke="%s" stroke-width="4">%s</g>' % (glasses, lenses))
         p.ink('M-9,158 Q0,152 9,158 M-42,158 L-66,152 M42,158 L66,152', 4, glasses)
 
 
@@ -272,8 +280,10 @@ def moustache(p, color):
 
 
 def beard(p, color):
-    p.paint(path('M-70,160 Q-70,212 -36,222 Q0,234 36,222 Q70,212 70,160 Q64,200 40,200 '
-                 'Q20,194 0,196 Q-20,194 -40,200 Q-64,200 -70,160 Z'), color, drop=(8, 6))
+    """A short beard round the jaw that leaves the smile free."""
+    p.paint(path('M-70,164 Q-68,214 -36,222 Q0,232 36,222 Q68,214 70,164 Q64,204 44,207 '
+                 'Q22,207 0,213 Q-22,207 -44,207 Q-64,204 -70,164 Z'), color,
+            drop=(8, 6))
 
 
 # ---------------------------------------------------------------- hair
@@ -339,6 +349,8 @@ def baseball_cap(p, color, emblem=None):
 
 
 def peaked_cap(p, color, band, badge=None, checks=False):
+    # sits a little higher than the other hats: its dark visor would otherwise crowd the eyes
+    p.open('transform="translate(0,-6)"')
     p.paint(path('M-86,100 Q-80,74 0,70 Q80,74 86,100 Q84,112 70,116 L-70,116 Q-84,112 -86,100 Z'),
             color, drop=(0, 6), lit=(3, 3))
     p.paint(rect(-70, 110, 140, 22, 3), band, drop=(0, 4))
@@ -353,7 +365,8 @@ def peaked_cap(p, color, band, badge=None, checks=False):
           'stroke-linecap="round" opacity="0.35"/>')
     if badge:
         badge(0, 92)
-    return 68
+    p.close()
+    return 62
 
 
 def toque(p, color):
@@ -413,7 +426,6 @@ def head_mirror(p):
 # ---------------------------------------------------------------- small shared shapes
 
 def star(p, x, y, r, color, line=True):
-    import math
     corners = []
     for i in range(10):
         a = -math.pi / 2 + i * math.pi / 5

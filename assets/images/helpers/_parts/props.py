@@ -198,12 +198,17 @@ def shopping_basket(p, x, y):
     """A shop basket carried by its handle at (x, y)."""
     _local(p, x, y)
     p.line('M-46,44 Q-46,-4 0,-4 Q46,-4 46,44', shade(PAL['tomato'], 0.1), 9)
-    p.paint(path('M-8,40 L-16,-26 Q-8,-34 0,-26 L10,40 Z'), PAL['sand'], drop=(4, 0), sw=3.5)
-    p.paint(path('M4,42 Q-4,10 16,-10 Q24,-4 18,2 Q10,18 20,42 Z'), PAL['sun'], drop=(4, 3),
+    # a baguette, a banana, an apple and a pear: big shapes that read above the rim
+    p.paint(path('M-14,40 L-26,-36 Q-18,-46 -8,-38 L4,40 Z'), tint(PAL['wood'], 0.3),
+            drop=(5, 0), sw=3.5)
+    p.ink('M-20,-24 L-12,-28 M-18,-8 L-10,-12 M-16,8 L-8,4', 3, shade(PAL['wood'], 0.1))
+    p.paint(path('M2,42 Q-6,4 18,-18 Q28,-12 22,-4 Q10,16 20,42 Z'), PAL['sun'], drop=(5, 3),
             sw=3.5)
-    p.paint(circle(30, 36, 15), PAL['tomato'], drop=(4, 4), lit=(2, 2))
-    p.ink('M30,22 L33,15', 3)
-    p.paint(circle(-30, 38, 14), PAL['grass'], drop=(4, 4), lit=(2, 2))
+    p.paint(circle(34, 26, 18), PAL['tomato'], drop=(5, 5), lit=(3, 3))
+    p.ink('M34,9 Q36,2 40,-1', 3.5)
+    p.paint(path('M-40,40 Q-54,36 -50,20 Q-46,8 -40,4 Q-38,-6 -32,-6 Q-26,-6 -26,4 '
+                 'Q-18,10 -16,24 Q-16,38 -30,40 Z'), PAL['grass'], drop=(5, 4), lit=(2, 2),
+            sw=3.5)
     body = 'M-58,40 L58,40 L50,96 Q48,102 42,102 L-42,102 Q-48,102 -50,96 Z'
     p.paint(path(body), PAL['tomato'], drop=(8, 5))
     p.raw('<g fill="%s">%s</g>' % (shade(PAL['tomato'], 0.35), ''.join(
@@ -222,12 +227,13 @@ def parcel(p, x, y, w=96, h=70):
 
 
 def satchel(p, strap, color):
-    p.line('M48,224 Q0,268 -62,330', strap, 11)
-    p.paint(path('M-100,304 L-36,304 L-34,366 Q-34,374 -42,374 L-94,374 Q-102,374 -102,366 Z'),
+    """A postbag hanging low on the figure's right (viewer's left), with letters showing."""
+    p.line('M48,224 Q0,276 -66,346', strap, 11)
+    p.paint(path('M-104,344 L-38,344 L-36,404 Q-36,412 -44,412 L-96,412 Q-104,412 -104,404 Z'),
             color, drop=(8, 5))
     for i, c in enumerate((PAL['cream'], tint(PAL['sky'], 0.5))):
-        p.paint(rect(-94 + i * 18, 286 - i * 6, 34, 26, 2, rot=(-8 + i * 14, -77 + i * 18, 300)),
+        p.paint(rect(-96 + i * 24, 316 - i * 4, 36, 28, 2, rot=(-10 + i * 16, -78 + i * 24, 330)),
                 c, drop=None, sw=3)
-    p.paint(path('M-104,300 L-32,300 L-34,332 Q-68,344 -102,332 Z'), shade(color, 0.08),
+    p.paint(path('M-106,340 L-36,340 L-38,370 Q-70,382 -104,370 Z'), shade(color, 0.08),
             drop=(0, 4))
-    p.paint(circle(-68, 330, 6), PAL['sun'], drop=None, sw=3)
+    p.paint(circle(-71, 368, 6), PAL['sun'], drop=None, sw=3)

@@ -1,0 +1,415 @@
+#include "engine/audio/sdl_audio_engine.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/audio/null_audio_engine.h"
+#include "engine/base/log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kFirstChannels = 16;
+
+struct LoadJob {
+  std::string file;
+  std::string path;
+  std::uint64_t serial = 0;
+};
+
+struct LoadResult {
+  std::string file;
+  std::uint64_t serial = 0;
+  Mix_Chunk* chunk = nullptr;
+  std::string error;
+};
+
+// SDL_mixer's decoders keep state of their own, so decoding is serialised between the loader
+// thread and a main-thread decode for a play that cannot wait.
+std::mutex& decodeMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+LoadResult decode(const LoadJob& job) {
+  std::lock_guard<std::mutex> lock(decodeMutex());
+  LoadResult result;
+  result.file = job.file;
+  result.serial = job.serial;
+  result.chunk = Mix_LoadWAV(job.path.c_str());
+  if (!result.chunk) result.error = Mix_GetError();  // SDL keeps its error per thread
+  return result;
+}
+
+int mixerVolume(float volume) {
+  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+// The one thread that decodes preloads, in the order they were asked for.
+class Loader {
+ public:
+  Loader() : thread_([this] { run(); }) {}
+  ~Loader() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+    for (LoadResult& r : results_) {
+      if (r.chunk) Mix_FreeChunk(r.chunk);
+    }
+  }
+  Loader(const Loader&) = delete;
+  Loader& operator=(const Loader&) = delete;
+
+  void enqueue(LoadJob job) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+
+  // Takes a job back if the thread has not begun it, so the caller can decode it itself
+  // instead of waiting behind every preload queued before it.
+  bool take(std::uint64_t serial, LoadJob& out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = std::find_if(jobs_.begin(), jobs_.end(),
+                           [serial](const LoadJob& j) { return j.serial == serial; });
+    if (it == jobs_.end()) return false;
+    out = std::move(*it);
+    jobs_.erase(it);
+    return true;
+  }
+
+  // Blocks until the job with `serial`, already taken by the thread, has its result posted.
+  void waitFor(std::uint64_t serial) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [&] { return busy_ != serial; });
+  }
+
+  std::vector<LoadResult> drain() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<LoadResult> out;
+    out.swap(results_);
+    return out;
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
+      if (quit_) return;
+      LoadJob job = std::move(jobs_.front());
+      jobs_.pop_front();
+      busy_ = job.serial;
+      lock.unlock();
+      LoadResult result = decode(job);
+      lock.lock();
+      results_.push_back(std::move(result));
+      busy_ = 0;
+      finished_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable finished_;
+  std::deque<LoadJob> jobs_;
+  std::vector<LoadResult> results_;
+  std::uint64_t busy_ = 0;  // serial being decoded; 0: none
+  bool quit_ = false;
+  std::thread thread_;  // last: starts once everything above is ready
+};
+
+}  // namespace
+
+struct SdlAudioEngine::Impl {
+  struct Entry {
+    enum class State { kLoading, kReady, kFailed };
+    State state = State::kLoading;
+    Mix_Chunk* chunk = nullptr;
+    float length = 0;
+    std::uint64_t serial = 0;
+    std::vector<std::function<void(bool)>> waiting;
+  };
+  struct Play {
+    std::string file;
+    int channel = 0;
+  };
+  struct Notice {
+    std::function<void(bool)> done;
+    bool ok = false;
+  };
+
+  SoundPathResolver resolver;
+  bool ownsAudioSubsystem = false;
+  double bytesPerSecond = 1;
+  std::unordered_map<std::string, Entry> cache;
+  std::unordered_map<int, Play> plays;
+  std::vector<int> channelOwner;  // channel -> id of its play, or kInvalidId
+  std::vector<Notice> notices;
+  int nextId = 1;
+  std::uint64_t nextSerial = 1;
+  Loader loader;
+
+  ~Impl() {
+    Mix_HaltChannel(-1);
+    for (auto& [file, entry] : cache) {
+      if (entry.chunk) Mix_FreeChunk(entry.chunk);
+    }
+  }
+
+  void apply(LoadResult& r) {
+    auto it = cache.find(r.file);
+    if (it == cache.end() || it->second.serial != r.serial ||
+        it->second.state != Entry::State::kLoading) {
+      if (r.chunk) Mix_FreeChunk(r.chunk);  // dropped by uncache() while it was decoding
+      return;
+    }
+    Entry& e = it->second;
+    if (r.chunk) {
+      e.state = Entry::State::kReady;
+      e.chunk = r.chunk;
+      e.length = static_cast<float>(r.chunk->alen / bytesPerSecond);
+    } else {
+      e.state = Entry::State::kFailed;
+      logWarningOnce("sound-undecodable:" + r.file,
+                     "cannot decode sound file " + r.file + ": " + r.error);
+    }
+    for (auto& done : e.waiting) notices.push_back({std::move(done), e.chunk != nullptr});
+    e.waiting.clear();
+  }
+
+  void drainLoader() {
+    for (LoadResult& r : loader.drain()) apply(r);
+  }
+
+  // Starts a load of a file not in the cache. A missing file settles at once as failed.
+  Entry& startLoad(const std::string& file, bool onLoaderThread, std::string& pathOut) {
+    Entry& e = cache[file];
+    e.serial = nextSerial++;
+    pathOut = resolver ? resolver(file) : file;
+    if (pathOut.empty()) {
+      e.state = Entry::State::kFailed;
+      logWarningOnce("sound-missing:" + file, "sound file not found: " + file);
+    } else if (onLoaderThread) {
+      loader.enqueue({file, pathOut, e.serial});
+    }
+    return e;
+  }
+
+  // The entry of `file`, decoded now if it must be; never left loading.
+  Entry& loaded(const std::string& file) {
+    auto it = cache.find(file);
+    if (it == cache.end()) {
+      std::string path;
+      Entry& e = startLoad(file, false, path);
+      if (e.state == Entry::State::kLoading) {
+        LoadResult r = decode({file, path, e.serial});
+        apply(r);
+      }
+      return cache.at(file);
+    }
+    if (it->second.state == Entry::State::kLoading) {
+      LoadJob job;
+      if (loader.take(it->second.serial, job)) {
+        LoadResult r = decode(job);
+        apply(r);
+      } else {
+        loader.waitFor(it->second.serial);
+        drainLoader();
+      }
+    }
+    return cache.at(file);
+  }
+
+  void retire(int id) {
+    auto it = plays.find(id);
+    if (it == plays.end()) return;
+    channelOwner[static_cast<std::size_t>(it->second.channel)] = kInvalidId;
+    plays.erase(it);
+  }
+
+  // The play of `id` while it runs or is paused; a play whose sound has ended is retired here.
+  Play* live(int id) {
+    auto it = plays.find(id);
+    if (it == plays.end()) return nullptr;
+    if (!Mix_Playing(it->second.channel)) {  // a paused channel still counts as playing
+      retire(id);
+      return nullptr;
+    }
+    return &it->second;
+  }
+
+  int freeChannel() {
+    for (std::size_t ch = 0; ch < channelOwner.size(); ++ch) {
+      const int owner = channelOwner[ch];
+      if (owner == kInvalidId) return static_cast<int>(ch);
+      if (!Mix_Playing(static_cast<int>(ch))) {
+        retire(owner);
+        return static_cast<int>(ch);
+      }
+    }
+    const int first = static_cast<int>(channelOwner.size());
+    const int count = Mix_AllocateChannels(first * 2);
+    channelOwner.resize(static_cast<std::size_t>(count), kInvalidId);
+    return count > first ? first : -1;
+  }
+};
+
+std::unique_ptr<AudioEngine> SdlAudioEngine::create(SoundPathResolver resolver) {
+  auto silent = [&resolver](const std::string& why) -> std::unique_ptr<AudioEngine> {
+    logWarning("no audio device could be opened (" + why + "); the game runs without sound");
+    return std::make_unique<NullAudioEngine>(std::move(resolver));
+  };
+  bool ownsSubsystem = false;
+  if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent(SDL_GetError());
+    ownsSubsystem = true;
+  }
+  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);  // WAV needs nothing; a missing codec shows per file
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    const std::string why = Mix_GetError();
+    Mix_Quit();
+    if (ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return silent(why);
+  }
+  int frequency = 0;
+  int channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  auto impl = std::make_unique<Impl>();
+  impl->resolver = std::move(resolver);
+  impl->ownsAudioSubsystem = ownsSubsystem;
+  impl->bytesPerSecond =
+      std::max(1.0, static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8));
+  impl->channelOwner.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)),
+                            kInvalidId);
+  return std::unique_ptr<AudioEngine>(new SdlAudioEngine(std::move(impl)));
+}
+
+SdlAudioEngine::SdlAudioEngine(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+SdlAudioEngine::~SdlAudioEngine() {
+  const bool ownsSubsystem = impl_->ownsAudioSubsystem;
+  impl_.reset();  // joins the loader and frees every chunk while the mixer is still open
+  Mix_CloseAudio();
+  Mix_Quit();
+  if (ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int SdlAudioEngine::play(const std::string& file, bool loop, float volume) {
+  Impl::Entry& e = impl_->loaded(file);
+  if (e.state != Impl::Entry::State::kReady) return kInvalidId;
+  const int channel = impl_->freeChannel();
+  if (channel < 0) {
+    logWarningOnce("sound-no-channel", "no free mixer channel: " + std::string(Mix_GetError()));
+    return kInvalidId;
+  }
+  Mix_Volume(channel, mixerVolume(volume));
+  if (Mix_PlayChannel(channel, e.chunk, loop ? -1 : 0) < 0) {
+    logWarningOnce("sound-unplayable:" + file,
+                   "cannot play sound file " + file + ": " + Mix_GetError());
+    return kInvalidId;
+  }
+  const int id = impl_->nextId++;
+  impl_->plays[id] = {file, channel};
+  impl_->channelOwner[static_cast<std::size_t>(channel)] = id;
+  return id;
+}
+
+void SdlAudioEngine::pause(int id) {
+  if (Impl::Play* p = impl_->live(id)) Mix_Pause(p->channel);
+}
+
+void SdlAudioEngine::resume(int id) {
+  if (Impl::Play* p = impl_->live(id)) Mix_Resume(p->channel);
+}
+
+void SdlAudioEngine::stop(int id) {
+  if (Impl::Play* p = impl_->live(id)) {
+    Mix_HaltChannel(p->channel);
+    impl_->retire(id);
+  }
+}
+
+void SdlAudioEngine::setVolume(int id, float volume) {
+  if (Impl::Play* p = impl_->live(id)) Mix_Volume(p->channel, mixerVolume(volume));
+}
+
+void SdlAudioEngine::preload(const std::string& file, std::function<void(bool ok)> done) {
+  auto it = impl_->cache.find(file);
+  if (it == impl_->cache.end()) {
+    std::string path;
+    Impl::Entry& e = impl_->startLoad(file, true, path);
+    if (e.state == Impl::Entry::State::kLoading) {
+      if (done) e.waiting.push_back(std::move(done));
+    } else if (done) {
+      impl_->notices.push_back({std::move(done), false});
+    }
+    return;
+  }
+  Impl::Entry& e = it->second;
+  if (e.state == Impl::Entry::State::kLoading) {
+    if (done) e.waiting.push_back(std::move(done));
+  } else if (done) {
+    done(e.state == Impl::Entry::State::kReady);
+  }
+}
+
+void SdlAudioEngine::uncache(const std::string& file) {
+  auto it = impl_->cache.find(file);
+  if (it == impl_->cache.end()) return;
+  for (auto p = impl_->plays.begin(); p != impl_->plays.end();) {
+    if (p->second.file == file) {
+      Mix_HaltChannel(p->second.channel);
+      impl_->channelOwner[static_cast<std::size_t>(p->second.channel)] = kInvalidId;
+      p = impl_->plays.erase(p);
+    } else {
+      ++p;
+    }
+  }
+  Impl::Entry& e = it->second;
+  if (e.chunk) Mix_FreeChunk(e.chunk);
+  for (auto& done : e.waiting) impl_->notices.push_back({std::move(done), false});
+  impl_->cache.erase(it);
+}
+
+float SdlAudioEngine::duration(int id) {
+  Impl::Play* p = impl_->live(id);
+  if (!p) return 0.0f;
+  auto it = impl_->cache.find(p->file);
+  return it == impl_->cache.end() ? 0.0f : it->second.length;
+}
+
+bool SdlAudioEngine::isPlaying(int id) { return impl_->live(id) != nullptr; }
+
+void SdlAudioEngine::update(double /*now*/) {
+  impl_->drainLoader();
+  // A notice may preload or play again; notices it causes wait for the next frame.
+  std::vector<Impl::Notice> due;
+  due.swap(impl_->notices);
+  for (Impl::Notice& n : due) n.done(n.ok);
+  for (std::size_t ch = 0; ch < impl_->channelOwner.size(); ++ch) {
+    const int owner = impl_->channelOwner[ch];
+    if (owner != kInvalidId && !Mix_Playing(static_cast<int>(ch))) impl_->retire(owner);
+  }
+}
+
+int SdlAudioEngine::channelCount() const { return static_cast<int>(impl_->channelOwner.size()); }
+
+}  // namespace engine

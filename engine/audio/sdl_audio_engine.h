@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/audio/audio_engine.h"
+
+namespace engine {
+
+// The audio engine on SDL_mixer. Decoded files are cached; each play gets a mixer channel of its
+// own (more are allocated when all are busy). Preloads are decoded on a loader thread, so a
+// frame never waits for one; their notices come back on the main thread in update(). A play of
+// a file that is not cached yet decodes it at once, or waits for its load already under way.
+// Only one instance may exist at a time: the mixer device is global.
+class SdlAudioEngine : public AudioEngine {
+ public:
+  // Opens the audio device. When none can be opened (no sound card, a bad SDL_AUDIODRIVER),
+  // warns once and returns a silent engine instead, so the game runs on without sound.
+  static std::unique_ptr<AudioEngine> create(SoundPathResolver resolver);
+
+  ~SdlAudioEngine() override;
+  SdlAudioEngine(const SdlAudioEngine&) = delete;
+  SdlAudioEngine& operator=(const SdlAudioEngine&) = delete;
+
+  int play(const std::string& file, bool loop, float volume) override;
+  void pause(int id) override;
+  void resume(int id) override;
+  void stop(int id) override;
+  void setVolume(int id, float volume) override;
+  void preload(const std::string& file, std::function<void(bool ok)> done) override;
+  void uncache(const std::string& file) override;
+  float duration(int id) override;
+  bool isPlaying(int id) override;
+  void update(double now) override;
+
+  // Mixer channels allocated so far (grows with the most plays heard at once).
+  int channelCount() const;
+
+ private:
+  struct Impl;
+  explicit SdlAudioEngine(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "engine/base/geometry.h"
+
+namespace engine {
+
+class Engine;
+
+// What a script drives: the real program, stepped on a fixed clock.
+class AutomationTarget {
+ public:
+  enum class Phase { Began, Moved, Ended };
+  virtual ~AutomationTarget() = default;
+  // One frame of 1/60 s.
+  virtual void stepFrame() = 0;
+  virtual void touch(Phase phase, Vec2 point) = 0;
+  virtual void backKey() = 0;
+  virtual void background() = 0;
+  virtual void foreground() = 0;
+  // Each writes a complete file; false (with a reason in `error`) if it could not.
+  virtual bool writeShot(const std::string& path, std::string& error) = 0;
+  virtual std::string treeJson() = 0;
+  virtual std::string soundsJson() = 0;
+  virtual std::string storeJson() = 0;
+  virtual std::string framesJson() = 0;
+  // The program was told to end (by the game or by `quit`).
+  virtual bool ended() const = 0;
+};
+
+// Runs a script, one command a line (blank lines and lines starting with '#' are skipped).
+// After each command prints "ok N" to `out` and flushes it. Returns the exit status: 0 after
+// `quit` or the end of the script, or when the game ends itself; 2 for a bad command, whose line
+// number goes to `err`.
+int runScript(std::istream& script, AutomationTarget& target, std::ostream& out, std::ostream& err);
+
+// The running scene as JSON: stack depth, time, and every node with its type, name, tag,
+// visibility, picture, text, z, opacity, rotation, scale, world anchor and world box.
+std::string sceneTreeJson(Engine& engine);
+
+// Escapes a string for JSON.
+std::string jsonString(const std::string& s);
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#include <cmath>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "engine/automation/automation.h"
+
+namespace engine {
+namespace {
+
+bool writeFile(const std::string& path, const std::string& content, std::string& error) {
+  // Written beside, then renamed, so a driver that sees "ok" never reads half a file.
+  std::string tmp = path + ".part";
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    if (!f) {
+      error = "cannot write " + path;
+      return false;
+    }
+    f << content;
+    f.flush();
+    if (!f) {
+      error = "cannot write " + path;
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+bool parseFloats(std::istringstream& in, std::vector<float>& v, size_t need, size_t optional = 0) {
+  float f;
+  while (v.size() < need + optional && in >> f) {
+    if (!std::isfinite(f)) return false;
+    v.push_back(f);
+  }
+  std::string rest;
+  if (in >> rest) return false;
+  return v.size() >= need;
+}
+
+}  // namespace
+
+int runScript(std::istream& script, AutomationTarget& target, std::ostream& out, std::ostream& err) {
+  std::string line;
+  int lineNo = 0;
+  auto frames = [&](double seconds) {
+    int n = static_cast<int>(std::lround(seconds * 60));
+    for (int i = 0; i < n && !target.ended(); ++i) target.stepFrame();
+  };
+  auto bad = [&](const std::string& why) {
+    err << "jobtown: script line " << lineNo << ": " << why << ": " << line << std::endl;
+    return 2;
+  };
+  while (std::getline(script, line)) {
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream in(line);
+    std::string cmd;
+    if (!(in >> cmd) || cmd[0] == '#') continue;
+    std::vector<float> v;
+    std::string arg, error;
+    if (cmd == "wait") {
+      if (!parseFloats(in, v, 1) || v[0] < 0) return bad("wait needs a number of seconds");
+      frames(v[0]);
+    } else if (cmd == "tap" || cmd == "down" || cmd == "move" || cmd == "up") {
+      if (!parseFloats(in, v, 2)) return bad(cmd + " needs X Y");
+      Vec2 p(v[0], v[1]);
+      if (cmd == "tap") {
+        target.touch(AutomationTarget::Phase::Began, p);
+        target.touch(AutomationTarget::Phase::Ended, p);
+      } else {
+        target.touch(cmd == "down"   ? AutomationTarget::Phase::Began
+                     : cmd == "move" ? AutomationTarget::Phase::Moved
+                                     : AutomationTarget::Phase::Ended,
+                     p);
+      }
+    } else if (cmd == "drag") {
+      if (!parseFloats(in, v, 4, 1)) return bad("drag needs X1 Y1 X2 Y2 [S]");
+      double seconds = v.size() > 4 ? v[4] : 0.3;
+      if (seconds < 0) return bad("drag time must not be negative");
+      Vec2 a(v[0], v[1]), b(v[2], v[3]);
+      int n = std::max(1, static_cast<int>(std::lround(seconds * 60)));
+      target.touch(AutomationTarget::Phase::Began, a);
+      for (int i = 1; i <= n && !target.ended(); ++i) {
+        target.stepFrame();
+        float t = static_cast<float>(i) / static_cast<float>(n);
+        target.touch(AutomationTarget::Phase::Moved, a + (b - a) * t);
+      }
+      target.touch(AutomationTarget::Phase::Ended, b);
+    } else if (cmd == "key") {
+      if (!(in >> arg) || arg != "back" || (in >> error)) return bad("the only key is back");
+      target.backKey();
+    } else if (cmd == "background" || cmd == "foreground" || cmd == "quit") {
+      if (in >> arg) return bad(cmd + " takes no argument");
+      if (cmd == "quit") {
+        out << "ok " << lineNo << std::endl;
+        return 0;
+      }
+      cmd == "background" ? target.background() : target.foreground();
+    } else if (cmd == "tree" || cmd == "sounds" || cmd == "store" || cmd == "frames" || cmd == "shot") {
+      if (!(in >> arg) || (in >> error)) return bad(cmd + " needs one FILE");
+      bool ok;
+      if (cmd == "shot") {
+        ok = target.writeShot(arg, error);
+      } else {
+        std::string json = cmd == "tree"     ? target.treeJson()
+                           : cmd == "sounds" ? target.soundsJson()
+                           : cmd == "store"  ? target.storeJson()
+                                             : target.framesJson();
+        ok = writeFile(arg, json, error);
+      }
+      if (!ok) return bad(error);
+    } else {
+      return bad("unknown command");
+    }
+    out << "ok " << lineNo << std::endl;
+    if (target.ended()) return 0;
+  }
+  return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace engine {
+
+// The game's application object, called by the platform at the moments of the app's life.
+class Application {
+ public:
+  virtual ~Application() = default;
+  // Before the drawing surface is made.
+  virtual void initGLContextAttrs() {}
+  // The engine and its view exist; the game starts its first scene. False aborts the start.
+  virtual bool applicationDidFinishLaunching() = 0;
+  virtual void applicationDidEnterBackground() = 0;
+  virtual void applicationWillEnterForeground() = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#include "engine/core/host.h"
+
+namespace engine {
+namespace {
+class NullHost : public Host {
+ public:
+  void sendEmail() override {}
+  void showMoreGames() override {}
+};
+NullHost gNullHost;
+Host* gHost = nullptr;
+}  // namespace
+
+Host& Host::instance() { return gHost ? *gHost : gNullHost; }
+void Host::setInstance(Host* host) { gHost = host; }
+
+}  // namespace engine

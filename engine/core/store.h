@@ -1,0 +1,45 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+// The persistent key-value store: a small JSON object in one file, e.g.
+// {"MusicOff": false, "autoScroll": 100}. Keys are used exactly as given.
+//
+// Loading never fails: a missing file starts the store empty; an unreadable or corrupt one is
+// renamed aside to "<name>.corrupt-<unix time>" (one warning) and the store starts empty, so the
+// next flush cannot overwrite the evidence. flush() replaces the file atomically: a crash at
+// any point leaves either the old file or the new one, never a half-written one.
+class Store {
+ public:
+  explicit Store(std::string path);
+
+  // A key never set, or set with the other type, gives `def`.
+  bool getBool(const std::string& key, bool def) const;
+  void setBool(const std::string& key, bool value);
+  int getInt(const std::string& key, int def) const;
+  void setInt(const std::string& key, int value);
+
+  // Writes the store to its file if anything changed since the last good write: a temporary
+  // file beside it, flushed to disk, then renamed over it. False (one warning) when it could
+  // not; the old file is then left untouched and the next flush tries again.
+  bool flush();
+
+  // The store as a JSON object, keys in sorted order.
+  std::string toJson() const;
+  const std::string& path() const { return path_; }
+
+ private:
+  using Value = std::variant<bool, int>;
+  void load();
+  void setAside(const std::string& why);
+
+  std::string path_;
+  std::map<std::string, Value> values_;
+  bool dirty_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,136 @@
+// Placement and space conversions: what every drop test and hit test of the game stands on.
+#include <gtest/gtest.h>
+
+#include "engine/base/log.h"
+#include "engine/scene/sprite.h"
+#include "headless.h"
+
+using namespace engine;
+
+namespace {
+
+void expectNear(Vec2 a, Vec2 b) {
+  EXPECT_NEAR(a.x, b.x, 1e-3) << "x";
+  EXPECT_NEAR(a.y, b.y, 1e-3) << "y";
+}
+
+Ref<Node> box(float w, float h) {
+  Ref<Node> n = Node::create();
+  n->setContentSize({w, h});
+  return n;
+}
+
+}  // namespace
+
+TEST(Node, AnchorScaleAndClockwiseRotation) {
+  Ref<Node> parent = box(400, 300);
+  parent->setPosition(100, 50);
+  Ref<Node> child = box(20, 10);
+  child->setAnchorPoint({0.5f, 0.5f});
+  child->setPosition(40, 30);
+  parent->addChild(child);
+  // The anchor lands on the position.
+  expectNear(child->convertToWorldSpace({10, 5}), {140, 80});
+  // Clockwise with y up: the node's right edge turns to point down.
+  child->setRotation(90);
+  expectNear(child->convertToWorldSpace({20, 5}), {140, 70});
+  // Scale grows about the anchor.
+  child->setRotation(0);
+  child->setScale(2);
+  expectNear(child->convertToWorldSpace({20, 10}), {160, 90});
+  // Round trip.
+  child->setRotation(33);
+  child->setScale(1.5f, 0.5f);
+  Vec2 w = child->convertToWorldSpace({3, 7});
+  expectNear(child->convertToNodeSpace(w), {3, 7});
+}
+
+TEST(Node, BoundingBoxInParentSpaceUnderRotationAndScale) {
+  Ref<Node> n = box(100, 50);
+  n->setAnchorPoint({0.5f, 0.5f});
+  n->setPosition(200, 100);
+  Rect b = n->getBoundingBox();
+  EXPECT_EQ(b, Rect(150, 75, 100, 50));
+  n->setRotation(90);
+  b = n->getBoundingBox();
+  EXPECT_NEAR(b.minX(), 175, 1e-3);
+  EXPECT_NEAR(b.minY(), 50, 1e-3);
+  EXPECT_NEAR(b.size.width, 50, 1e-3);
+  EXPECT_NEAR(b.size.height, 100, 1e-3);
+  n->setRotation(0);
+  n->setScale(2, 3);
+  b = n->getBoundingBox();
+  EXPECT_NEAR(b.minX(), 100, 1e-3);
+  EXPECT_NEAR(b.minY(), 25, 1e-3);
+  EXPECT_NEAR(b.size.height, 150, 1e-3);
+  // Anchor at a corner: the box hangs off that corner.
+  n->setScale(1);
+  n->setAnchorPoint({1, 1});
+  EXPECT_EQ(n->getBoundingBox(), Rect(100, 50, 100, 50));
+}
+
+TEST(Node, LayersPlaceTheirCornerUnlessTheAnchorIsHonoured) {
+  testing_support::Headless h;
+  Ref<Layer> layer = Layer::create();
+  layer->setContentSize({200, 100});
+  layer->setPosition(10, 20);
+  // The anchor (middle) is not honoured for positioning: the corner sits at the position.
+  expectNear(layer->convertToWorldSpace({0, 0}), {10, 20});
+  layer->setAnchorHonoured(true);
+  expectNear(layer->convertToWorldSpace({0, 0}), {-90, -30});
+  // But it still turns about its anchor.
+  layer->setAnchorHonoured(false);
+  layer->setRotation(180);
+  expectNear(layer->convertToWorldSpace({0, 0}), {210, 120});
+}
+
+TEST(Node, NormalisedPositionFollowsTheParentsSize) {
+  Ref<Node> parent = box(1000, 500);
+  Ref<Node> child = Node::create();
+  child->setNormalizedPosition({0.25f, 0.5f});
+  parent->addChild(child);
+  expectNear(child->getPosition(), {250, 250});
+  parent->setContentSize({400, 100});
+  expectNear(child->getPosition(), {100, 50});
+  child->setPosition(5, 5);  // points again
+  parent->setContentSize({10, 10});
+  expectNear(child->getPosition(), {5, 5});
+}
+
+TEST(Node, ChildrenDrawByZThenOrderOfAdding) {
+  testing_support::Headless h;
+  Ref<Node> root = Node::create();
+  std::vector<std::string> order;
+  struct Probe : Node {
+    std::vector<std::string>* out = nullptr;
+    void draw(Renderer&, const VisitState&) override { out->push_back(getName()); }
+  };
+  auto add = [&](const char* name, int z) {
+    Ref<Probe> p = makeRef<Probe>();
+    p->out = &order;
+    root->addChild(p, z, std::string(name));
+    return p;
+  };
+  add("a", 1);
+  add("b", 0);
+  auto c = add("c", 1);
+  add("d", -1);
+  root->visit(h.eng->getRenderer(), {});
+  EXPECT_EQ(order, (std::vector<std::string>{"d", "b", "a", "c"}));
+  order.clear();
+  c->setLocalZOrder(0);
+  root->visit(h.eng->getRenderer(), {});
+  EXPECT_EQ(order, (std::vector<std::string>{"d", "b", "c", "a"}));
+  h.eng->getRenderer().discardQueued();
+}
+
+TEST(Node, MissingPictureGivesAnEmptySpriteAndOneWarning) {
+  testing_support::Headless h;
+  int before = warningCount();
+  Ref<Sprite> a = Sprite::create("images/nowhere/none.png");
+  Ref<Sprite> b = Sprite::create("images/nowhere/none.png");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->getContentSize(), Size());
+  EXPECT_EQ(a->getPictureFile(), "");
+  EXPECT_EQ(warningCount() - before, 1);
+}

@@ -1,0 +1,155 @@
+#include "engine/core/store.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> namesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  StoreTest() {
+    dir_ = fs::temp_directory_path() / ("jt_store_test_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  ~StoreTest() override { fs::remove_all(dir_); }
+  std::string file() const { return (dir_ / "store.json").string(); }
+
+  fs::path dir_;
+};
+
+TEST_F(StoreTest, FreshStoreGivesDefaultsAndWritesNothingUntilSet) {
+  const int before = engine::warningCount();
+  engine::Store store(file());
+  EXPECT_FALSE(store.getBool("MusicOff", false));
+  EXPECT_TRUE(store.getBool("MusicOff", true));
+  EXPECT_EQ(store.getInt("autoScroll", 7), 7);
+  EXPECT_TRUE(store.flush());
+  EXPECT_TRUE(namesIn(dir_).empty());
+  EXPECT_EQ(engine::warningCount(), before);
+}
+
+TEST_F(StoreTest, RoundTripKeepsTypesAndKeysAsGiven) {
+  {
+    engine::Store store(file());
+    store.setBool("MusicOff", true);
+    store.setBool("gardner_HintPlayed", false);
+    store.setInt("autoScroll", 100);
+    store.setInt("negative", -3);
+    store.setBool("sp\u00e9cial \"key\"", true);
+    ASSERT_TRUE(store.flush());
+  }
+  EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"store.json"}) << "no temporary file left";
+  engine::Store again(file());
+  EXPECT_TRUE(again.getBool("MusicOff", false));
+  EXPECT_FALSE(again.getBool("gardner_HintPlayed", true));
+  EXPECT_EQ(again.getInt("autoScroll", 0), 100);
+  EXPECT_EQ(again.getInt("negative", 0), -3);
+  EXPECT_TRUE(again.getBool("sp\u00e9cial \"key\"", false));
+  // A key read with the other type than it was stored with gives the default.
+  EXPECT_EQ(again.getInt("MusicOff", 5), 5);
+  EXPECT_TRUE(again.getBool("autoScroll", true));
+  EXPECT_EQ(again.toJson(), readText(file()));
+  EXPECT_NE(again.toJson().find("\"autoScroll\": 100"), std::string::npos) << again.toJson();
+}
+
+TEST_F(StoreTest, ReadsAFileWrittenByHand) {
+  std::ofstream(file()) << R"({"MusicOff": true, "autoScroll": 2, "odd": "text", "ratio": 0.5})";
+  const int before = engine::warningCount();
+  engine::Store store(file());
+  EXPECT_TRUE(store.getBool("MusicOff", false));
+  EXPECT_EQ(store.getInt("autoScroll", 0), 2);
+  EXPECT_EQ(store.getInt("ratio", 9), 9);
+  EXPECT_EQ(engine::warningCount(), before + 2) << "one warning per value of no known type";
+}
+
+TEST_F(StoreTest, FailedWriteLeavesTheGoodFile) {
+  {
+    engine::Store store(file());
+    store.setInt("autoScroll", 1);
+    ASSERT_TRUE(store.flush());
+  }
+  const std::string good = readText(file());
+  engine::Store store(file());
+  store.setInt("autoScroll", 2);
+  fs::create_directory(file() + ".tmp");  // the temporary file cannot be created
+  const int before = engine::warningCount();
+  EXPECT_FALSE(store.flush());
+  EXPECT_EQ(engine::warningCount(), before + 1);
+  EXPECT_EQ(readText(file()), good);
+  fs::remove(file() + ".tmp");
+  EXPECT_TRUE(store.flush()) << "a failed flush is retried by the next one";
+  EXPECT_EQ(engine::Store(file()).getInt("autoScroll", 0), 2);
+}
+
+TEST_F(StoreTest, CorruptOrUnreadableFileIsSetAsideOnce) {
+  const struct {
+    const char* what;
+    std::string content;  // empty: the store's path is a folder
+  } cases[] = {
+      {"half-written JSON", "{\"MusicOff\": tr"},
+      {"not an object", "[1, 2]"},
+      {"empty file", "\n"},
+      {"binary junk", std::string("\x00\xff\x13", 3)},
+      {"a folder", ""},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    if (c.content.empty()) {
+      fs::create_directory(file());
+    } else {
+      std::ofstream(file(), std::ios::binary) << c.content;
+    }
+    const int before = engine::warningCount();
+    engine::Store store(file());
+    EXPECT_EQ(engine::warningCount(), before + 1) << c.what;
+    EXPECT_EQ(store.getInt("autoScroll", 4), 4) << c.what;
+    const std::vector<std::string> names = namesIn(dir_);
+    ASSERT_EQ(names.size(), 1u) << c.what;
+    EXPECT_EQ(names[0].rfind("store.json.corrupt-", 0), 0u) << c.what << ": " << names[0];
+    if (!c.content.empty()) {
+      EXPECT_EQ(readText(dir_ / names[0]), c.content) << c.what;
+    }
+    store.setBool("MusicOff", true);
+    EXPECT_TRUE(store.flush()) << c.what;
+    EXPECT_TRUE(engine::Store(file()).getBool("MusicOff", false)) << c.what;
+  }
+}
+
+TEST_F(StoreTest, FlushMakesAMissingFolder) {
+  engine::Store store((dir_ / "a" / "b" / "store.json").string());
+  store.setBool("ShouldContinueToNextGame", true);
+  ASSERT_TRUE(store.flush());
+  EXPECT_TRUE(engine::Store((dir_ / "a" / "b" / "store.json").string())
+                  .getBool("ShouldContinueToNextGame", false));
+}
+
+}  // namespace
