@@ -226,6 +226,11 @@ Ref<Repeat> Repeat::create(FiniteTimeAction* inner, unsigned times) {
 
 Ref<Action> Repeat::clone() const { return create(inner_->cloneFinite(), times_); }
 
+Ref<FiniteTimeAction> Repeat::reverse() const {
+  Ref<FiniteTimeAction> r = inner_->reverse();
+  return r ? Ref<FiniteTimeAction>(create(r, times_)) : nullptr;
+}
+
 void Repeat::start(Node* target) {
   ActionInterval::start(target);
   done_ = 0;
@@ -285,13 +290,15 @@ void RepeatForever::stop() {
 void RepeatForever::step(float dt) {
   Ref<RepeatForever> keep(this);
   inner_->step(dt);
-  if (!target_ || !inner_->isDone()) return;
-  double over = inner_->getElapsed() - inner_->getDuration();
-  inner_->stop();
-  inner_->start(target_);
-  // Carry the part of the frame past the end into the next round (once: a zero-length inner
-  // action must not spin).
-  if (over > 0 && inner_->getDuration() > 0) inner_->step(static_cast<float>(over));
+  // Carry the part of the frame past the end of a round into the next. A zero-length inner
+  // action runs one round a frame, and a bound keeps a huge frame from spinning.
+  for (int rounds = 0; rounds < 1000 && target_ && inner_->isDone(); ++rounds) {
+    const double over = inner_->getElapsed() - inner_->getDuration();
+    inner_->stop();
+    inner_->start(target_);
+    if (over <= 0 || inner_->getDuration() <= 0) break;
+    inner_->step(static_cast<float>(over));
+  }
 }
 
 }  // namespace engine

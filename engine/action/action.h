@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <vector>
 
@@ -107,8 +108,10 @@ class CallFunc : public ActionInstant {
 class Sequence : public ActionInterval {
  public:
   static Ref<Sequence> create(std::vector<Ref<FiniteTimeAction>> parts);
+  // Takes raw pointers or Refs of any finite action; null parts are left out.
   template <class... A>
-  static Ref<Sequence> create(A*... parts) {
+    requires(sizeof...(A) > 0 && (std::convertible_to<const A&, Ref<FiniteTimeAction>> && ...))
+  static Ref<Sequence> create(const A&... parts) {
     return create(std::vector<Ref<FiniteTimeAction>>{Ref<FiniteTimeAction>(parts)...});
   }
   Ref<Action> clone() const override;
@@ -129,8 +132,10 @@ class Sequence : public ActionInterval {
 class Spawn : public ActionInterval {
  public:
   static Ref<Spawn> create(std::vector<Ref<FiniteTimeAction>> parts);
+  // Takes raw pointers or Refs of any finite action; null parts are left out.
   template <class... A>
-  static Ref<Spawn> create(A*... parts) {
+    requires(sizeof...(A) > 0 && (std::convertible_to<const A&, Ref<FiniteTimeAction>> && ...))
+  static Ref<Spawn> create(const A&... parts) {
     return create(std::vector<Ref<FiniteTimeAction>>{Ref<FiniteTimeAction>(parts)...});
   }
   Ref<Action> clone() const override;
@@ -150,6 +155,7 @@ class Repeat : public ActionInterval {
  public:
   static Ref<Repeat> create(FiniteTimeAction* inner, unsigned times);
   Ref<Action> clone() const override;
+  Ref<FiniteTimeAction> reverse() const override;
   void start(Node* target) override;
   void stop() override;
   void update(float t) override;
@@ -162,7 +168,7 @@ class Repeat : public ActionInterval {
 };
 
 // Repeats an interval action until stopped. Time left over at the end of one round goes to
-// the next, so rounds do not drift.
+// the next, so rounds do not drift; a frame longer than a round runs the rounds it covers.
 class RepeatForever : public Action {
  public:
   static Ref<RepeatForever> create(ActionInterval* inner);

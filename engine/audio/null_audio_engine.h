@@ -30,10 +30,10 @@ class NullAudioEngine : public AudioEngine {
  private:
   struct Play {
     std::string file;
-    float length = 0;     // <= 0: unknown, the play runs until stopped
+    float length = 0;  // <= 0: unknown, the play runs until stopped
     bool loop = false;
-    double played = 0;    // seconds heard before `since`
-    double since = 0;     // game time of the last start or resume
+    double played = 0;  // seconds heard before `since`
+    double since = 0;   // game time of the last start or resume
     bool paused = false;
   };
   struct Notice {
@@ -48,7 +48,7 @@ class NullAudioEngine : public AudioEngine {
   Play* live(int id);
 
   SoundPathResolver resolver_;
-  std::map<std::string, bool> loaded_;   // file -> found; absent: not loaded
+  std::map<std::string, bool> loaded_;    // file -> found; absent: not loaded
   std::map<std::string, float> lengths_;  // survives uncache(): a file's length never changes
   std::vector<Notice> notices_;
   std::map<int, Play> plays_;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace engine {
@@ -69,7 +68,8 @@ bool parseFrameHeader(std::uint32_t h, FrameHeader& out) {
   static constexpr std::array<int, 3> kRates = {44100, 48000, 32000};
   const bool mpeg1 = version == 3;
   const int layerNumber = 4 - static_cast<int>(layer);
-  const std::size_t table = mpeg1 ? static_cast<std::size_t>(layerNumber - 1) : (layerNumber == 1 ? 3 : 4);
+  const std::size_t table =
+      mpeg1 ? static_cast<std::size_t>(layerNumber - 1) : (layerNumber == 1 ? 3 : 4);
   const long bitrate = 1000L * kBitrates[table][bitrateIndex];
   int rate = kRates[rateIndex];
   if (version == 2) rate /= 2;
@@ -123,13 +123,23 @@ float mp3Length(const Bytes& data) {
       // Encoders put a Xing/Info frame first: it holds no audio, and usually the frame count.
       const std::size_t sideInfo = frame.mpeg1 ? (frame.mono ? 17 : 32) : (frame.mono ? 9 : 17);
       const std::size_t tag = pos + 4 + sideInfo;
-      if (tag + 12 <= data.size() && (std::memcmp(&data[tag], "Xing", 4) == 0 ||
-                                      std::memcmp(&data[tag], "Info", 4) == 0)) {
+      if (tag + 12 <= data.size() &&
+          (std::memcmp(&data[tag], "Xing", 4) == 0 || std::memcmp(&data[tag], "Info", 4) == 0)) {
         const std::uint32_t flags = readBe32(&data[tag + 4]);
         if (flags & 1u) {
           const std::uint32_t frames = readBe32(&data[tag + 8]);
-          return static_cast<float>(static_cast<double>(frames) * frame.samplesPerFrame /
-                                    frame.sampleRate);
+          double samples = static_cast<double>(frames) * frame.samplesPerFrame;
+          // LAME's tag after the Xing fields holds the encoder's delay and padding, which a
+          // gapless decoder drops.
+          const std::size_t lame =
+              tag + 12 + ((flags & 2u) ? 4 : 0) + ((flags & 4u) ? 100 : 0) + ((flags & 8u) ? 4 : 0);
+          if (lame + 24 <= data.size() && std::memcmp(&data[lame], "LAME", 4) == 0) {
+            const unsigned char* p = &data[lame + 21];
+            const int delay = (p[0] << 4) | (p[1] >> 4);
+            const int padding = ((p[1] & 0x0F) << 8) | p[2];
+            if (delay + padding < samples) samples -= delay + padding;
+          }
+          return static_cast<float>(samples / frame.sampleRate);
         }
         pos += frame.length;
         continue;
@@ -144,9 +154,13 @@ float mp3Length(const Bytes& data) {
 }  // namespace
 
 float soundFileLength(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return 0.0f;
-  const Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return 0.0f;
+  Bytes data(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(data.data()), size)) return 0.0f;
   if (data.size() >= 12 && std::memcmp(data.data(), "RIFF", 4) == 0 &&
       std::memcmp(data.data() + 8, "WAVE", 4) == 0) {
     return wavLength(data);

@@ -153,7 +153,10 @@ void Engine::tick(float dt) {
   audio_->update(time_);
   // Step every node that has actions or schedules. The list may change during the step: nodes
   // that join wait for the next frame, nodes that leave are skipped.
-  std::vector<Ref<Node>> snapshot(active_.begin(), active_.end());
+  std::vector<Ref<Node>> snapshot;
+  snapshot.reserve(active_.size());
+  for (Node* n : active_)
+    if (n) snapshot.emplace_back(n);
   for (auto& n : snapshot) {
     if (n->registeredActive_ && n->isRunning()) n->tickActions(dt);
   }

@@ -1,11 +1,10 @@
 #include "engine/core/store.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -91,11 +90,12 @@ void Store::load() {
 }
 
 void Store::setAside(const std::string& why) {
-  std::string aside = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+  std::string aside =
+      path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
   std::error_code ec;
   for (int n = 2; std::filesystem::exists(aside, ec); ++n) {
-    aside = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) +
-            "-" + std::to_string(n);
+    aside = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" +
+            std::to_string(n);
   }
   if (std::rename(path_.c_str(), aside.c_str()) == 0) {
     logWarning("store " + path_ + " is unreadable (" + why + "): moved to " + aside +

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -64,11 +65,20 @@ struct SdlDevice::Impl {
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
   std::map<SDL_Texture*, bool> blendFailed;
   std::map<SDL_FingerID, int> fingers;
+  // Where blendOnCpu draws a brush alone to learn its pixels; grown on demand.
+  SDL_Texture* scratch = nullptr;
+  int scratchW = 0, scratchH = 0;
+
+  // Draws the quads of `v` into `target` with a blend function the renderer cannot do itself,
+  // blending each pixel on the CPU. False if the pixels could not be read or written.
+  bool blendOnCpu(SDL_Texture* texture, SDL_Texture* target, const SDL_Vertex* v, size_t count,
+                  BlendFunc blend);
   int nextFinger = 1;
   bool ttf = false;
 
   ~Impl() {
     for (auto& [key, font] : fonts) TTF_CloseFont(font);
+    if (scratch) SDL_DestroyTexture(scratch);
     if (ttf) TTF_Quit();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -321,9 +331,19 @@ void SdlDevice::flush() {
       case Command::Kind::Batch: {
         SDL_BlendMode mode = toSdl(c.blend);
         if (c.texture) {
-          if (SDL_SetTextureBlendMode(c.texture, mode) != 0 && !im.blendFailed[c.texture]) {
-            im.blendFailed[c.texture] = true;
-            logWarningOnce("blend", std::string("blend mode not supported here: ") + SDL_GetError());
+          if (SDL_SetTextureBlendMode(c.texture, mode) != 0) {
+            // SDL's software renderer has no custom blend modes; into a render texture the
+            // blend is done on the CPU instead.
+            SDL_Texture* bound = im.boundTargets.empty() ? nullptr : im.boundTargets.back();
+            if (bound && im.blendOnCpu(c.texture, bound, &vertices[c.firstVertex], c.vertexCount, c.blend)) {
+              ++drawCalls_;
+              SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+              break;
+            }
+            if (!im.blendFailed[c.texture]) {
+              im.blendFailed[c.texture] = true;
+              logWarningOnce("blend", std::string("blend mode not supported here: ") + SDL_GetError());
+            }
           }
         } else {
           SDL_SetRenderDrawBlendMode(im.renderer, mode);
@@ -363,6 +383,114 @@ void SdlDevice::flush() {
   }
   // Anything a custom command queued runs now too.
   if (!im.commands.empty()) flush();
+}
+
+namespace {
+
+float factor(BlendFactor f, const float src[4], const float dst[4], int channel) {
+  const float sa = src[3], da = dst[3];
+  switch (f) {
+    case BlendFactor::Zero: return 0;
+    case BlendFactor::One: return 1;
+    case BlendFactor::SrcColor: return src[channel];
+    case BlendFactor::OneMinusSrcColor: return 1 - src[channel];
+    case BlendFactor::SrcAlpha: return sa;
+    case BlendFactor::OneMinusSrcAlpha: return 1 - sa;
+    case BlendFactor::DstColor: return dst[channel];
+    case BlendFactor::OneMinusDstColor: return 1 - dst[channel];
+    case BlendFactor::DstAlpha: return da;
+    case BlendFactor::OneMinusDstAlpha: return 1 - da;
+  }
+  return 1;
+}
+
+// Which side of the edge a->b the point p is on (twice the signed triangle area).
+float edge(SDL_FPoint a, SDL_FPoint b, SDL_FPoint p) {
+  return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+
+bool inTriangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_FPoint p) {
+  const float e0 = edge(a, b, p), e1 = edge(b, c, p), e2 = edge(c, a, p);
+  return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
+}
+
+}  // namespace
+
+bool SdlDevice::Impl::blendOnCpu(SDL_Texture* texture, SDL_Texture* target, const SDL_Vertex* v,
+                                 size_t count, BlendFunc blend) {
+  Impl& im = *this;
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(target, nullptr, nullptr, &tw, &th) != 0) return false;
+  if (!im.scratch || im.scratchW < tw || im.scratchH < th) {
+    if (im.scratch) SDL_DestroyTexture(im.scratch);
+    im.scratchW = std::max(tw, im.scratchW);
+    im.scratchH = std::max(th, im.scratchH);
+    im.scratch = SDL_CreateTexture(im.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET,
+                                   im.scratchW, im.scratchH);
+    if (!im.scratch) return false;
+  }
+  const int indices[6] = {0, 1, 2, 2, 1, 3};
+  std::vector<Uint8> src, dst;
+  bool ok = true;
+  // One quad at a time: where brushes overlap, each one blends with what the last one left.
+  for (size_t q = 0; q + 4 <= count; q += 4) {
+    const SDL_Vertex* quad = v + q;
+    float x0 = quad[0].position.x, x1 = x0, y0 = quad[0].position.y, y1 = y0;
+    for (int i = 1; i < 4; ++i) {
+      x0 = std::min(x0, quad[i].position.x); x1 = std::max(x1, quad[i].position.x);
+      y0 = std::min(y0, quad[i].position.y); y1 = std::max(y1, quad[i].position.y);
+    }
+    SDL_Rect r;
+    r.x = std::max(0, static_cast<int>(std::floor(x0)));
+    r.y = std::max(0, static_cast<int>(std::floor(y0)));
+    r.w = std::min(tw, static_cast<int>(std::ceil(x1))) - r.x;
+    r.h = std::min(th, static_cast<int>(std::ceil(y1))) - r.y;
+    if (r.w <= 0 || r.h <= 0) continue;
+    const int pitch = r.w * 4;
+    src.assign(static_cast<size_t>(pitch) * static_cast<size_t>(r.h), 0);
+    dst.assign(src.size(), 0);
+
+    // The brush's own pixels, textured and tinted exactly as SDL would draw them.
+    SDL_SetRenderTarget(im.renderer, im.scratch);
+    SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(im.renderer, 0, 0, 0, 0);
+    SDL_RenderFillRect(im.renderer, &r);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(im.renderer, texture, quad, 4, indices, 6);
+    ok = SDL_RenderReadPixels(im.renderer, &r, SDL_PIXELFORMAT_ABGR8888, src.data(), pitch) == 0;
+    SDL_SetRenderTarget(im.renderer, target);
+    if (!ok) break;
+    if (SDL_RenderReadPixels(im.renderer, &r, SDL_PIXELFORMAT_ABGR8888, dst.data(), pitch) != 0) {
+      ok = false;
+      break;
+    }
+    const SDL_FPoint p0{quad[0].position.x, quad[0].position.y};
+    const SDL_FPoint p1{quad[1].position.x, quad[1].position.y};
+    const SDL_FPoint p2{quad[2].position.x, quad[2].position.y};
+    const SDL_FPoint p3{quad[3].position.x, quad[3].position.y};
+    for (int yy = 0; yy < r.h; ++yy) {
+      for (int xx = 0; xx < r.w; ++xx) {
+        const SDL_FPoint centre{static_cast<float>(r.x + xx) + 0.5f, static_cast<float>(r.y + yy) + 0.5f};
+        if (!inTriangle(p0, p1, p2, centre) && !inTriangle(p2, p1, p3, centre)) continue;
+        const size_t at = static_cast<size_t>(yy) * static_cast<size_t>(pitch) + static_cast<size_t>(xx) * 4;
+        float s[4], d[4];
+        for (int k = 0; k < 4; ++k) {
+          s[k] = static_cast<float>(src[at + k]) / 255.0f;
+          d[k] = static_cast<float>(dst[at + k]) / 255.0f;
+        }
+        for (int k = 0; k < 4; ++k) {
+          const float out = s[k] * factor(blend.src, s, d, k) + d[k] * factor(blend.dst, s, d, k);
+          dst[at + k] = static_cast<Uint8>(std::clamp(out, 0.0f, 1.0f) * 255.0f + 0.5f);
+        }
+      }
+    }
+    if (SDL_UpdateTexture(target, &r, dst.data(), pitch) != 0) {
+      ok = false;
+      break;
+    }
+  }
+  SDL_SetRenderTarget(im.renderer, target);
+  return ok;
 }
 
 bool SdlDevice::readPixels(int x, int y, int w, int h, void* rgba) {

@@ -37,7 +37,11 @@ struct Entry {
   bool loop = false;
 };
 
-fs::path resources() { return fs::path(JT_RESOURCES_DIR); }
+// JT_ASSET_CHECK_DIR points the check at another folder (e.g. a release build's).
+fs::path resources() {
+  const char* other = SDL_getenv("JT_ASSET_CHECK_DIR");
+  return fs::path(other && *other ? other : JT_RESOURCES_DIR);
+}
 
 std::vector<Entry> readManifest() {
   std::vector<Entry> entries;

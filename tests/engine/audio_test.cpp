@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -51,7 +50,9 @@ void writeWav(const fs::path& path, double seconds, std::uint32_t rate = 22050) 
 }
 
 // An MPEG-1 layer III stream of `frames` silent frames (128 kb/s, 44.1 kHz, 1152 samples each),
-// optionally behind an ID3v2 tag and led by a Xing/Info frame carrying the frame count.
+// optionally behind an ID3v2 tag and led by a Xing/Info frame carrying the frame count and
+// LAME's encoder delay and padding (576 and 1000 samples, as gapless decoders drop them).
+constexpr int kLameTrim = 576 + 1000;
 void writeMp3(const fs::path& path, int frames, bool id3, bool infoFrame) {
   constexpr int kFrameBytes = 417;  // 144 * 128000 / 44100
   std::ofstream out(path, std::ios::binary);
@@ -72,6 +73,9 @@ void writeMp3(const fs::path& path, int frames, bool id3, bool infoFrame) {
     body += std::string("\x00\x00\x00\x01", 4);  // flags: frame count present
     body += std::string{static_cast<char>(0), static_cast<char>(0), static_cast<char>(frames >> 8),
                         static_cast<char>(frames & 0xFF)};
+    body += "LAME3.100";
+    body += std::string(12, '\0');
+    body += std::string("\x24\x03\xE8", 3);  // 576 << 12 | 1000
     frame(body);
   }
   for (int i = 0; i < frames; ++i) frame("");
@@ -118,10 +122,11 @@ TEST(SoundFileLength, ReadsWavAndMp3Headers) {
   writeMp3(dir.path() / "plain.mp3", 100, false, false);
   writeMp3(dir.path() / "tagged.mp3", 100, true, true);
   std::ofstream(dir.path() / "junk.mp3") << "not a sound at all, just some text\n";
-  const float mp3 = 100 * 1152 / 44100.0f;
   EXPECT_NEAR(engine::soundFileLength((dir.path() / "a.wav").string()), 1.25f, 1e-4f);
-  EXPECT_NEAR(engine::soundFileLength((dir.path() / "plain.mp3").string()), mp3, 1e-4f);
-  EXPECT_NEAR(engine::soundFileLength((dir.path() / "tagged.mp3").string()), mp3, 1e-4f);
+  EXPECT_NEAR(engine::soundFileLength((dir.path() / "plain.mp3").string()), 100 * 1152 / 44100.0f,
+              1e-4f);
+  EXPECT_NEAR(engine::soundFileLength((dir.path() / "tagged.mp3").string()),
+              (100 * 1152 - kLameTrim) / 44100.0f, 1e-4f);
   EXPECT_EQ(engine::soundFileLength((dir.path() / "junk.mp3").string()), 0.0f);
   EXPECT_EQ(engine::soundFileLength((dir.path() / "none.wav").string()), 0.0f);
 }
@@ -159,7 +164,7 @@ TEST_F(SdlAudioTest, PlaysGetUniqueIdsAndTheLengthOfTheirFile) {
   EXPECT_NEAR(audio_->duration(b), 0.5f, 1e-3f);
   // The decoder's length agrees with the one read from the headers (the recording engine's).
   EXPECT_NEAR(audio_->duration(c), engine::soundFileLength((dir_.path() / "tune.mp3").string()),
-              0.06f);
+              1e-3f);
   EXPECT_LE(audio_->duration(AudioEngine::kInvalidId), 0.0f);
   EXPECT_LE(audio_->duration(12345), 0.0f);
 }
@@ -267,8 +272,11 @@ TEST_F(SdlAudioTest, UncacheDuringPreloadReportsFailure) {
 }
 
 TEST_F(SdlAudioTest, MissingOrBrokenFilePlaysNothingAndWarnsOnce) {
-  std::ofstream(dir_.path() / "broken.wav") << "RIFF this is no wave";
-  for (const char* file : {"sfx/missing.mp3", "broken.wav"}) {
+  // Warnings are once per file name and process: fresh names keep the test repeatable.
+  static int run = 0;
+  const std::string broken = "broken" + std::to_string(++run) + ".wav";
+  std::ofstream(dir_.path() / broken) << "RIFF this is no wave";
+  for (const std::string& file : {"sfx/missing" + std::to_string(run) + ".mp3", broken}) {
     const int before = engine::warningCount();
     EXPECT_EQ(audio_->play(file, false, 1.0f), AudioEngine::kInvalidId) << file;
     EXPECT_EQ(audio_->play(file, true, 1.0f), AudioEngine::kInvalidId) << file;
@@ -355,14 +363,17 @@ TEST_F(RecordingAudioTest, UncacheEndsThePlaysOfItsFile) {
   audio_.update(0.5);
   audio_.uncache("two.wav");
   EXPECT_FALSE(audio_.isPlaying(a));
-  EXPECT_EQ(audio_.soundingAt(0.4), (std::vector<Sounding>{{a, "two.wav"}, {b, "one.wav"}, {c, "tune.mp3"}}));
+  EXPECT_EQ(audio_.soundingAt(0.4),
+            (std::vector<Sounding>{{a, "two.wav"}, {b, "one.wav"}, {c, "tune.mp3"}}));
   EXPECT_EQ(audio_.soundingAt(0.6), (std::vector<Sounding>{{b, "one.wav"}, {c, "tune.mp3"}}));
   EXPECT_EQ(audio_.soundingAt(3.0), (std::vector<Sounding>{{b, "one.wav"}}));
 }
 
 TEST_F(RecordingAudioTest, PreloadNoticesMimicTheCache) {
   std::vector<std::string> heard;
-  auto note = [&](const std::string& what) { return [&heard, what](bool ok) { heard.push_back(what + (ok ? "+" : "-")); }; };
+  auto note = [&](const std::string& what) {
+    return [&heard, what](bool ok) { heard.push_back(what + (ok ? "+" : "-")); };
+  };
   audio_.preload("one.wav", note("first"));
   audio_.preload("gone.wav", note("missing"));
   EXPECT_TRUE(heard.empty());
@@ -391,14 +402,27 @@ TEST_F(RecordingAudioTest, RecordsEveryCallAsJson) {
   EXPECT_EQ(missing, AudioEngine::kInvalidId);
   const std::string i = std::to_string(id);
   EXPECT_EQ(audio_.toJson(),
-            "[{\"time\":0.25,\"op\":\"preload\",\"file\":\"one.wav\",\"id\":-1,\"loop\":false,\"volume\":0.0},"
-            "{\"time\":0.25,\"op\":\"play\",\"file\":\"one.wav\",\"id\":" + i + ",\"loop\":true,\"volume\":0.8},"
-            "{\"time\":0.5,\"op\":\"setVolume\",\"file\":\"one.wav\",\"id\":" + i + ",\"loop\":true,\"volume\":0.25},"
-            "{\"time\":0.5,\"op\":\"pause\",\"file\":\"one.wav\",\"id\":" + i + ",\"loop\":true,\"volume\":0.25},"
-            "{\"time\":0.5,\"op\":\"resume\",\"file\":\"one.wav\",\"id\":" + i + ",\"loop\":true,\"volume\":0.25},"
-            "{\"time\":0.5,\"op\":\"stop\",\"file\":\"one.wav\",\"id\":" + i + ",\"loop\":true,\"volume\":0.25},"
-            "{\"time\":0.5,\"op\":\"uncache\",\"file\":\"one.wav\",\"id\":-1,\"loop\":false,\"volume\":0.0},"
-            "{\"time\":0.5,\"op\":\"play\",\"file\":\"nothing.mp3\",\"id\":-1,\"loop\":false,\"volume\":1.0}]");
+            "[{\"time\":0.25,\"op\":\"preload\",\"file\":\"one.wav\",\"id\":-1,\"loop\":false,"
+            "\"volume\":0.0},"
+            "{\"time\":0.25,\"op\":\"play\",\"file\":\"one.wav\",\"id\":" +
+                i +
+                ",\"loop\":true,\"volume\":0.8},"
+                "{\"time\":0.5,\"op\":\"setVolume\",\"file\":\"one.wav\",\"id\":" +
+                i +
+                ",\"loop\":true,\"volume\":0.25},"
+                "{\"time\":0.5,\"op\":\"pause\",\"file\":\"one.wav\",\"id\":" +
+                i +
+                ",\"loop\":true,\"volume\":0.25},"
+                "{\"time\":0.5,\"op\":\"resume\",\"file\":\"one.wav\",\"id\":" +
+                i +
+                ",\"loop\":true,\"volume\":0.25},"
+                "{\"time\":0.5,\"op\":\"stop\",\"file\":\"one.wav\",\"id\":" +
+                i +
+                ",\"loop\":true,\"volume\":0.25},"
+                "{\"time\":0.5,\"op\":\"uncache\",\"file\":\"one.wav\",\"id\":-1,\"loop\":false,"
+                "\"volume\":0.0},"
+                "{\"time\":0.5,\"op\":\"play\",\"file\":\"nothing.mp3\",\"id\":-1,\"loop\":false,"
+                "\"volume\":1.0}]");
 }
 
 TEST(RecordingAudioOverSdl, ForwardsToTheRealEngine) {

@@ -53,7 +53,22 @@ def duration(wav: Path) -> float:
 
 
 def sox(args: list[str]) -> None:
-    run(["sox", "-R", "-V1"] + args)
+    """Runs sox repeatably; clipping anywhere in the chain fails, since it is audible distortion.
+
+    sox works in 32-bit integers between effects whatever the file format, so a step that goes
+    past full scale clips even when writing float.
+    """
+    tool_path("sox")
+    proc = subprocess.run(["sox", "-R", "-V2"] + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          check=False)
+    said = proc.stderr.decode(errors="replace")
+    if proc.returncode != 0:
+        tail = said.strip().splitlines()[-6:]
+        raise BuildError(f"sox failed (exit {proc.returncode}): " + " | ".join(tail))
+    clipped = [line for line in said.splitlines() if "clipped" in line]
+    if clipped:
+        raise BuildError("sox clipped (lower the gain before the step named): " + " | ".join(clipped[:3])
+                         + f" [sox {' '.join(args[-12:])}]")
 
 
 def normalise(src: Path, dst: Path, rms_db: float) -> None:
@@ -97,23 +112,27 @@ MP3_FRAME = 1152
 MP3_DECODER_DELAY = 529  # samples every layer III decoder adds in front
 
 
-def gapless_skip(mp3: Path) -> int:
-    """Samples to skip at the start of sox's libmad output of a LAME file.
+def gapless_span(mp3: Path) -> tuple[int, int | None]:
+    """(samples to skip, samples the track really has) for sox's libmad output of a LAME file.
 
-    libmad plays the LAME info frame as a frame of silence and ignores the encoder delay the
-    tag records; mpg123 (what SDL_mixer decodes with) skips both. Measuring after this trim
-    gives the timing the game hears. (libmad also stops about 500 samples before the end, so a
-    duration measured this way is about 11 ms short.)
+    libmad plays the LAME info frame as a frame of silence and ignores the encoder delay and
+    padding the tag records; mpg123 (what SDL_mixer decodes with) honours them. Measuring within
+    this span gives the timing and length the game hears.
     """
     head = mp3.read_bytes()[:4096]
     at = head.find(b"LAME")
-    if at < 0 or (head.find(b"Info") < 0 and head.find(b"Xing") < 0):
-        return 0
+    info = max(head.find(b"Xing"), head.find(b"Info"))
+    if at < 0 or info < 0 or len(head) < at + 24:
+        return 0, None
     raw = head[at + 21:at + 24]
-    if len(raw) < 3:
-        return 0
     delay = (raw[0] << 4) | (raw[1] >> 4)
-    return MP3_FRAME + delay + MP3_DECODER_DELAY
+    padding = ((raw[1] & 0x0F) << 8) | raw[2]
+    flags = int.from_bytes(head[info + 4:info + 8], "big")
+    total = None
+    if flags & 1:  # the frame count is present (it excludes the info frame)
+        frames = int.from_bytes(head[info + 8:info + 12], "big")
+        total = frames * MP3_FRAME - delay - padding
+    return MP3_FRAME + delay + MP3_DECODER_DELAY, total
 
 
 def to_db(value: float) -> float:
@@ -123,14 +142,17 @@ def to_db(value: float) -> float:
 def measure(path: Path) -> dict[str, float]:
     """Duration (s), leading silence (ms, until the first sample above SILENCE_DB) and peak (dBFS)."""
     samples = decode(path)
+    length = None
     if path.suffix == ".mp3":
-        samples = samples[gapless_skip(path):]
+        skip, length = gapless_span(path)
+        # libmad stops ~500 samples short of the end, so the tag's count gives the length.
+        samples = samples[skip: skip + length if length is not None else len(samples)]
     if not samples:
         raise BuildError(f"{path.name} decodes to no samples")
     threshold = 10 ** (SILENCE_DB / 20.0)
     lead = next((i for i, s in enumerate(samples) if abs(s) > threshold), len(samples))
     peak = max(max(samples), -min(samples))
-    return {"duration_s": round(len(samples) / RATE, 3), "lead_ms": round(1000.0 * lead / RATE, 1),
+    return {"duration_s": round((length if length is not None else len(samples)) / RATE, 3), "lead_ms": round(1000.0 * lead / RATE, 1),
             "peak_dbfs": round(to_db(peak), 2)}
 
 

@@ -6,6 +6,7 @@ import json
 import os
 import shutil
 import tempfile
+import time
 from pathlib import Path
 
 from .common import Output
@@ -33,6 +34,17 @@ class Cache:
         self.root = root / CACHE_LAYOUT
         self.scratch = self.root / "tmp"
         self.scratch.mkdir(parents=True, exist_ok=True)
+        self._sweep_scratch()
+
+    def _sweep_scratch(self) -> None:
+        """Removes work folders left by builds that were killed more than a day ago."""
+        old = time.time() - 86400
+        for child in self.scratch.iterdir():
+            try:
+                if child.stat().st_mtime < old:
+                    shutil.rmtree(child, ignore_errors=True)
+            except OSError:
+                pass
 
     def _entry(self, key: str) -> Path:
         return self.root / key[:2] / key

@@ -142,3 +142,11 @@ def is_ingredient(relpath: str) -> bool:
     """Templates and `_parts/` files are used by recipes, never built on their own."""
     parts = relpath.split("/")
     return "_parts" in parts[:-1] or relpath.endswith(".tmpl")
+
+
+def failing_job(source: str, kind: str, error: BuildError) -> Job:
+    """A source that could not even be read still fails as its own job, so the rest builds."""
+    def build(_work: Path) -> list[Output]:
+        raise error
+
+    return Job(source, kind, make_key("unreadable", source, str(error), os.getpid(), id(error)), build)

@@ -5,7 +5,7 @@ from __future__ import annotations
 import shutil
 from pathlib import Path
 
-from .common import BuildError, Job, Output, file_hash, make_key, rel
+from .common import BuildError, Job, Output, failing_job, file_hash, make_key, rel
 
 # Which Debian package ships each font folder, for the message when a font is missing.
 FONT_PACKAGES = {
@@ -55,8 +55,11 @@ def discover(assets: Path) -> list[Job]:
             if len(fields) != 4:
                 raise BuildError(f"{where}: expected 'name TAB font file TAB licence file TAB licence name'")
             name, font, licence, licence_name = (f.strip() for f in fields)
-            jobs.append(_copy_job(where, _system_file(font, where), "fonts/" + name, "font"))
-            licence_out = f"fonts/LICENSE-{licence_name}.txt"
-            if all(j.expected != [licence_out] for j in jobs):
-                jobs.append(_copy_job(where, _system_file(licence, where), licence_out, "licence"))
+            try:
+                jobs.append(_copy_job(where, _system_file(font, where), "fonts/" + name, "font"))
+                licence_out = f"fonts/LICENSE-{licence_name}.txt"
+                if all(j.expected != [licence_out] for j in jobs):
+                    jobs.append(_copy_job(where, _system_file(licence, where), licence_out, "licence"))
+            except BuildError as err:
+                jobs.append(failing_job(where, "font", err))
     return jobs

@@ -10,7 +10,7 @@ from pathlib import Path
 
 from . import audio
 from .audio import FLOAT_WAV, RATE, sox
-from .common import (HTS_VOICE, SOUNDFONT, BuildError, Job, Output, file_hash, is_ingredient, make_key,
+from .common import (HTS_VOICE, SOUNDFONT, BuildError, Job, Output, failing_job, file_hash, is_ingredient, make_key,
                      module_hash, rel, require_data, run, tool_stamp)
 
 # --- voice -----------------------------------------------------------------------------------
@@ -70,11 +70,13 @@ def synth_voice(spoken: str, work: Path, stem: str) -> Path:
     return final
 
 
-def parse_voice_script(assets: Path) -> list[VoiceLine]:
+def parse_voice_script(assets: Path) -> tuple[list[VoiceLine], list[tuple[str, BuildError]]]:
+    """The voice lines of every group, and the lines that could not be read (with where)."""
     lines: list[VoiceLine] = []
+    bad: list[tuple[str, BuildError]] = []
     folder = assets / "voice"
     if not folder.is_dir():
-        return lines
+        return lines, bad
     for tsv in sorted(folder.glob("*.tsv")):
         src = rel(tsv, assets)
         for number, line in enumerate(tsv.read_text(encoding="utf-8").splitlines(), 1):
@@ -83,13 +85,15 @@ def parse_voice_script(assets: Path) -> list[VoiceLine]:
             fields = line.split("\t")
             where = f"{src}:{number}"
             if len(fields) < 2 or len(fields) > 3 or not all(f.strip() for f in fields):
-                raise BuildError(f"{where}: expected '<output path>TAB<written words>[TAB<spoken words>]'")
+                bad.append((where, BuildError("expected '<output path>TAB<written words>[TAB<spoken words>]'")))
+                continue
             path, written = fields[0].strip(), fields[1].strip()
             spoken = fields[2].strip() if len(fields) == 3 else written
             if not path.endswith(".mp3") or path.startswith("/") or ".." in path.split("/"):
-                raise BuildError(f"{where}: the output path must be a relative .mp3 path, not {path!r}")
+                bad.append((where, BuildError(f"the output path must be a relative .mp3 path, not {path!r}")))
+                continue
             lines.append(VoiceLine(path, written, spoken, where))
-    return lines
+    return lines, bad
 
 
 def _voice_job(line: VoiceLine) -> Job:
@@ -108,6 +112,9 @@ def _voice_job(line: VoiceLine) -> Job:
 
 
 # --- effects (sox recipes) -------------------------------------------------------------------
+
+# Trimming silence can cut into the first wave of a sound; a 2 ms fade-in keeps that from clicking.
+DECLICK_START = ["fade", "q", "0.002"]
 
 @dataclass
 class Part:
@@ -178,12 +185,17 @@ def parse_sox_recipe(text: str, src: str) -> Recipe:
     return recipe
 
 
+# Parts are summed this far under full scale so that layers never clip; normalising afterwards
+# sets the real level.
+MIX_HEADROOM_DB = 12.0
+
+
 def _mix(inputs: list[tuple[Path, float, float]], dst: Path, work: Path, stem: str) -> None:
-    """Places each (file, at, gain) and sums them at full scale (sox -m would divide by n)."""
+    """Places each (file, at, gain) and sums them (sox -m alone would divide each by n)."""
     placed: list[Path] = []
     for index, (wav, at, gain) in enumerate(inputs):
         out = work / f"{stem}.placed{index}.wav"
-        sox([str(wav)] + FLOAT_WAV + [str(out), "gain", f"{gain:.3f}", "pad", f"{at:.4f}", "0"])
+        sox([str(wav)] + FLOAT_WAV + [str(out), "gain", f"{gain - MIX_HEADROOM_DB:.3f}", "pad", f"{at:.4f}", "0"])
         placed.append(out)
     if len(placed) == 1:
         placed[0].rename(dst)
@@ -234,7 +246,8 @@ def render_sox(recipe: Recipe, work: Path, stem: str) -> Path:
         posted.unlink()
     else:
         sox([str(mixed)] + FLOAT_WAV + [str(shaped)] + recipe.post
-            + ["channels", "1", "silence", "1", "0.001", "-60d", "reverse", "silence", "1", "0.001", "-70d", "reverse"])
+            + ["channels", "1", "silence", "1", "0.001", "-60d", "reverse", "silence", "1", "0.001", "-70d", "reverse"]
+            + DECLICK_START)
     mixed.unlink()
     final = work / f"{stem}.sfx.wav"
     audio.normalise(shaped, final, audio.SFX_RMS_DB + recipe.level)
@@ -399,7 +412,8 @@ def render_abc(abc: Path, src: str, work: Path, stem: str) -> tuple[Path, Tune]:
     else:
         trimmed = work / f"{stem}.trimmed.wav"
         sox([str(mono)] + FLOAT_WAV + [str(trimmed), "silence", "1", "0.001", "-70d",
-                                        "reverse", "silence", "1", "0.001", "-70d", "reverse"])
+                                        "reverse", "silence", "1", "0.001", "-70d", "reverse"]
+            + DECLICK_START)
         if tune.length is not None and audio.duration(trimmed) > tune.length:
             fade = min(0.4, tune.length * 0.25)
             sox([str(trimmed)] + FLOAT_WAV + [str(shaped), "trim", "0", f"{tune.length:.4f}",
@@ -503,9 +517,9 @@ def _mix_job(assets: Path, path: Path, voices: dict[str, VoiceLine]) -> Job:
         _mix(layers, summed, work, "mix")
         for wav, _, _ in layers:
             wav.unlink(missing_ok=True)
-        # Keep the loudness the parts were given; only hold the peaks.
+        # Keep the loudness the parts were given (undoing the mixing headroom); only hold the peaks.
         final = work / "mix.wav"
-        rms = audio.stats(summed)["RMS lev dB"]
+        rms = audio.stats(summed)["RMS lev dB"] + MIX_HEADROOM_DB
         audio.normalise(summed, final, rms)
         mp3 = work / "mix.mp3"
         info = audio.encode_mp3(final, mp3, audio.SFX_KBPS)
@@ -530,10 +544,15 @@ def _walk(root: Path, suffix: str, assets: Path) -> list[Path]:
 
 
 def discover(assets: Path) -> list[Job]:
-    lines = parse_voice_script(assets)
+    lines, bad = parse_voice_script(assets)
     voices = {line.path: line for line in lines}
-    jobs = [_voice_job(line) for line in lines if not is_ingredient(line.path)]
+    jobs = [failing_job(where, "voice", err) for where, err in bad]
+    jobs += [_voice_job(line) for line in lines if not is_ingredient(line.path)]
     jobs += [_sox_job(assets, p) for p in _walk(assets / "sfx", ".sox", assets)]
-    jobs += [_mix_job(assets, p, voices) for p in _walk(assets / "sfx", ".mix", assets)]
+    for path in _walk(assets / "sfx", ".mix", assets):
+        try:
+            jobs.append(_mix_job(assets, path, voices))
+        except BuildError as err:
+            jobs.append(failing_job(rel(path, assets), "sfx", err))
     jobs += [_music_job(assets, p) for p in _walk(assets / "music", ".abc", assets)]
     return jobs

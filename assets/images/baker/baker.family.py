@@ -14,7 +14,7 @@ Why the numbers (see README.md beside this file for the whole layout):
   cake top and the frosting are drawn around that centre, so what the child aims at is where the
   drop counts; the topping goes at (0.49, 0.52) of the cupcake, i.e. on the frosting.
 - A frosting picture is exactly the frosting of the cupcake cut out around the cupcake's centre
-  (same frame, 44 px trimmed off top and bottom), so a frosting dropped with its centre on the
+  (same frame, 22 px trimmed off top and bottom), so a frosting dropped with its centre on the
   cupcake's centre lands exactly where it then appears.
 - Frostings asked for together differ in lightness and in shape: red swirl / yellow drips,
   pink ruffles / cream with sprinkles. The two birds differ in lightness and in shape

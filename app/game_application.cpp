@@ -1,0 +1,55 @@
+#include "app/game_application.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "app/jt_home_screen.h"
+#include "app/mini_games.h"
+#include "app/splash_screen.h"
+#include "engine/base/log.h"
+#include "engine/core/engine.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/store.h"
+#include "framework/jt_layer.h"
+
+using namespace engine;
+
+void registerBuiltGames();
+
+void GameApplication::initGLContextAttrs() {
+  // 8 bits of red, green, blue and alpha, 24 of depth, 8 of stencil: the platform's window asks
+  // for exactly these.
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+  Engine* e = Engine::instance();
+  if (!e) return false;
+  e->setDisplayStats(false);
+  e->setAnimationInterval(1.0 / 60);
+  e->setDesignResolution({1363, 768}, ResolutionPolicy::FixedHeight);
+  e->getFileUtils().addSearchPath("JobtownResources");
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+  registerBuiltGames();
+  JTLayer::setNextGameProvider([] { return MiniGames::getInstance()->getNextGame(); });
+
+  if (startGame_.empty()) {
+    e->runWithScene(SplashScreen::scene());
+    return true;
+  }
+  // Straight to one game over the home screen, in learn mode, so it pops back when it ends.
+  Ref<Scene> game = MiniGames::getInstance()->createScene(startGame_);
+  if (!game) {
+    logWarning("no game named " + startGame_);
+    return false;
+  }
+  e->runWithScene(JTHomeScreen::createScene());
+  e->getStore().setBool("ShouldContinueToNextGame", false);
+  e->getStore().flush();
+  e->pushScene(game);
+  return true;
+}
+
+void GameApplication::applicationDidEnterBackground() { Engine::instance()->stopAnimation(); }
+
+void GameApplication::applicationWillEnterForeground() { Engine::instance()->startAnimation(); }

@@ -1,0 +1,105 @@
+#include "app/jt_home_screen.h"
+
+#include "app/ks_platform_utils.h"
+#include "app/mini_games.h"
+#include "engine/action/action.h"
+#include "engine/core/engine.h"
+#include "engine/core/store.h"
+#include "engine/event/event_dispatcher.h"
+#include "engine/ui/button.h"
+#include "sound/sound_manager.h"
+
+using namespace engine;
+
+namespace {
+const std::string kFolder = "images/homescreen/";
+const char* kClick = "sfx/common/button_click.mp3";
+
+Ref<Button> bigButton(const std::string& picture, Vec2 at) {
+  Ref<Button> b = Button::create(kFolder + picture);
+  b->setNormalizedPosition(at);
+  b->setZoomScale(-0.1f);
+  return b;
+}
+}  // namespace
+
+Ref<Scene> JTHomeScreen::createScene() {
+  Ref<Scene> s = Scene::create();
+  Ref<JTHomeScreen> layer = makeRef<JTHomeScreen>();
+  if (layer->init()) s->addChild(layer);
+  return s;
+}
+
+JTHomeScreen::~JTHomeScreen() {
+  Engine* e = Engine::instance();
+  if (!e) return;
+  removeAllChildrenWithCleanup(true);
+  e->purgeUnusedTextures();
+  e->getEventDispatcher().removeEventListenersForTarget(this);
+}
+
+bool JTHomeScreen::init() {
+  Engine* e = Engine::instance();
+  Ref<Sprite> bg = Sprite::create(kFolder + "home_screen_bg.jpg");
+  bg->setNormalizedPosition({0.5f, 0.5f});
+  addChild(bg);
+  background_ = bg;
+
+  Ref<Button> learn = bigButton("learn_default.png", {0.35f, 0.12f});
+  learn->addClickEventListener([this](Button*) { pressLearnbtn(); });
+  addChild(learn);
+  Ref<Button> play = bigButton("play_default.png", {0.65f, 0.12f});
+  play->addClickEventListener([this](Button*) { pressPlaybtn(); });
+  addChild(play);
+
+  SoundManager* sound = SoundManager::getInstance();
+  // The same file again leaves the running music alone, so a new home screen does not restart it.
+  sound->playBackgroundMusic("sfx/common/bg_music.mp3", true);
+  sound->playEffect("sfx/common/jobtown_title.mp3", false, 1.0f, true);
+
+  // Music off keeps the track running silently, so switching it on later does not restart it.
+  const bool musicOff = e->getStore().getBool("MusicOff", false);
+  sound->setBackgroundVolume(musicOff ? 0.0f : 1.0f);
+
+  Ref<Button> more = Button::create(kFolder + "more_games.png");
+  more->setAnchorPoint({1, 1});
+  more->setNormalizedPosition({0.99f, 0.99f});
+  more->setScale(0.7f);
+  more->setZoomScale(-0.1f);
+  more->addClickEventListener([](Button*) {
+    SoundManager::getInstance()->playEffect(kClick, false, 1.0f, true);
+    KSPlatformUtils::showMoreGames();
+  });
+  addChild(more);
+
+  MiniGames::getInstance()->reset();
+
+  Ref<KeyboardListener> keys = KeyboardListener::create();
+  keys->onKeyReleased = [](KeyCode key) {
+    if (key == KeyCode::Back) Engine::instance()->end();
+  };
+  e->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+  return true;
+}
+
+void JTHomeScreen::pressLearnbtn() {
+  SoundManager::getInstance()->playEffect(kClick, false, 1.0f, true);
+  Store& store = Engine::instance()->getStore();
+  store.setBool("ShouldContinueToNextGame", false);
+  store.flush();
+  // The helper picker joins here once it is built; until then Learn only sets learn mode.
+  runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([] {})));
+}
+
+void JTHomeScreen::pressPlaybtn() {
+  SoundManager::getInstance()->playEffect(kClick, false, 1.0f, true);
+  runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([] {
+    Ref<Scene> game = MiniGames::getInstance()->getNextGame();
+    if (game) Engine::instance()->pushScene(game);
+  })));
+}
+
+void JTHomeScreen::onEnterTransitionDidFinish() {
+  Layer::onEnterTransitionDidFinish();
+  SoundManager::getInstance()->resumeBackgroundMusic();
+}

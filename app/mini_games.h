@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/ref.h"
+#include "engine/scene/scene.h"
+
+// The play-order rotation: the twelve helper names in a shuffled order, handed out one by one,
+// each moved to the back once handed out, so the games follow a fixed cycle until reset()
+// shuffles again. Handing a game out builds its scene and switches play mode on.
+//
+// The scenes come from factories that each game (or the application at launch) registers, so
+// this file needs no game at compile time. A name with no factory is passed over in the cycle.
+// Main thread only.
+class MiniGames {
+ public:
+  using SceneFactory = std::function<engine::Ref<engine::Scene>()>;
+  using RandomSource = std::function<int()>;
+
+  // The persistent flag that means "a finished game goes on to the next one".
+  static constexpr const char* kPlayModeKey = "ShouldContinueToNextGame";
+
+  // Created on first use, filled and shuffled, and never destroyed.
+  static MiniGames* getInstance();
+
+  MiniGames(const MiniGames&) = delete;
+  MiniGames& operator=(const MiniGames&) = delete;
+
+  // The twelve names in their starting order (the picker's order too).
+  static const std::vector<std::string>& helperNames();
+
+  // Makes `name`'s scene available to the rotation; an empty factory takes it away again.
+  static void registerGame(const std::string& name, SceneFactory factory);
+  static bool isRegistered(const std::string& name);
+  // The scene of one named game, outside the rotation (no list change, no store write); null
+  // when no game of that name is registered or its creation failed.
+  static engine::Ref<engine::Scene> createScene(const std::string& name);
+  // Puts `games` in place of every registration and returns what was there, so a test can
+  // work on a registry of its own and put the real one back.
+  static std::map<std::string, SceneFactory> swapRegistryForTests(
+      std::map<std::string, SceneFactory> games);
+
+  // Refills the list in the starting order and shuffles it: for i = 1..11, j = rand() % (i+1),
+  // swap positions i and j when they differ (forward Fisher-Yates on the C generator).
+  void reset();
+  // Moves the name at the front to the back and builds its scene; a name with no registered
+  // game is moved back too and the next is tried. When a game was built, stores true under
+  // kPlayModeKey and flushes the store before returning its scene. With no game registered at
+  // all the list is left as it was and a null scene is returned.
+  engine::Ref<engine::Scene> getNextGame();
+
+  const std::vector<std::string>& names() const { return names_; }
+  // The draw used by reset(); an empty function goes back to std::rand.
+  void setRandomSource(RandomSource source);
+
+ private:
+  MiniGames();
+
+  std::vector<std::string> names_;
+  RandomSource random_;
+};

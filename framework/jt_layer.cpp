@@ -1,0 +1,192 @@
+#include "framework/jt_layer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/action/action.h"
+#include "engine/core/engine.h"
+#include "engine/core/renderer.h"
+#include "engine/core/store.h"
+#include "engine/core/transition.h"
+#include "engine/event/event_dispatcher.h"
+#include "sound/sound_manager.h"
+
+using namespace engine;
+
+namespace {
+JTLayer::NextGameProvider& nextGameProvider() {
+  static JTLayer::NextGameProvider provider;
+  return provider;
+}
+}  // namespace
+
+void JTLayer::setNextGameProvider(NextGameProvider provider) { nextGameProvider() = std::move(provider); }
+
+JTLayer::~JTLayer() {
+  Engine* e = Engine::instance();
+  if (!e) return;
+  e->getEventDispatcher().removeEventListenersForTarget(this);
+  unscheduleAllCallbacks();
+  removeAllChildrenWithCleanup(true);
+  e->purgeUnusedTextures();
+  e->getRenderer().discardQueued();
+}
+
+bool JTLayer::init() {
+  Engine* e = Engine::instance();
+  if (!e) return false;
+  visibleSize = e->getVisibleSize();
+  setContentSize(visibleSize);
+  errorPromptIndex = 0;
+  encouragementPromptIndex = 0;
+
+  Ref<Node> ui = Node::create();
+  ui->setContentSize(visibleSize);
+  addChild(ui, 5);
+  uiNode = ui;
+
+  Ref<KeyboardListener> keys = KeyboardListener::create();
+  keys->onKeyReleased = [](KeyCode key) {
+    if (key == KeyCode::Back) Engine::instance()->popScene();
+  };
+  e->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+
+  Ref<Button> back = Button::create("images/common/back_normal.png", "images/common/back_pressed.png");
+  back->setPosition(60, visibleSize.height - 60);
+  back->setZoomScale(0);
+  back->addClickEventListener([](Button*) {
+    SoundManager::getInstance()->stopAllEffect();
+    SoundManager::getInstance()->playEffect("sfx/common/button_click.mp3", false, 1.0f, false);
+    Engine::instance()->popScene();
+  });
+  uiNode->addChild(back, 10);
+  backButton = back;
+
+  setOnEnterTransitionDidFinishCallback([this] {
+    SoundManager::getInstance()->pauseBackgroundMusic();
+    Engine::instance()->getEventDispatcher().setEnabled(true);
+    setGameUI();
+  });
+  return true;
+}
+
+void JTLayer::limitInsideBox(Node* node, Vec2 min, Vec2 max) {
+  if (!node) return;
+  Node* parent = node->getParent();
+  Vec2 lo = parent ? parent->convertToNodeSpace(min) : min;
+  Vec2 hi = parent ? parent->convertToNodeSpace(max) : max;
+  Vec2 p = node->getPosition();
+  if (p.x < lo.x) p.x = lo.x;
+  if (p.x > hi.x) p.x = hi.x;
+  if (p.y < lo.y) p.y = lo.y;
+  if (p.y > hi.y) p.y = hi.y;
+  node->setPosition(p);
+}
+
+void JTLayer::replaceParentOfChild(Node* child, Node* newParent, int zOrder, bool cleanup) {
+  if (!child || !newParent) return;
+  Ref<Node> keep(child);
+  Node* oldParent = child->getParent();
+  Vec2 world = oldParent ? oldParent->convertToWorldSpace(child->getPosition()) : child->getPosition();
+  child->removeFromParentAndCleanup(cleanup);
+  newParent->addChild(child, zOrder);
+  child->setPosition(newParent->convertToNodeSpace(world));
+}
+
+bool JTLayer::hasHintBeenPlayed() {
+  return Engine::instance()->getStore().getBool(helperName + "_HintPlayed", false);
+}
+
+void JTLayer::setHasHintBeenPlayed(bool played) {
+  Store& s = Engine::instance()->getStore();
+  s.setBool(helperName + "_HintPlayed", played);
+  s.flush();
+}
+
+std::string JTLayer::getEncouragementPrompt() {
+  if (encouragementPrompts.empty()) return {};
+  encouragementPromptIndex = (encouragementPromptIndex + 1) % static_cast<int>(encouragementPrompts.size());
+  return encouragementPrompts[static_cast<size_t>(encouragementPromptIndex)];
+}
+
+void JTLayer::playEncouragementPrompt() {
+  if (encouragementPrompts.empty()) return;
+  if (encouragementPromptIndex >= static_cast<int>(encouragementPrompts.size())) encouragementPromptIndex = 0;
+  playEffect(encouragementPrompts[static_cast<size_t>(encouragementPromptIndex)], false, 1.0f);
+  encouragementPromptIndex = (encouragementPromptIndex + 1) % static_cast<int>(encouragementPrompts.size());
+}
+
+void JTLayer::playErrorPrompt() {
+  if (errorPrompts.empty()) return;
+  if (errorPromptIndex >= static_cast<int>(errorPrompts.size())) errorPromptIndex = 0;
+  playEffect(errorPrompts[static_cast<size_t>(errorPromptIndex)], false, 1.0f);
+  errorPromptIndex = (errorPromptIndex + 1) % static_cast<int>(errorPrompts.size());
+}
+
+void JTLayer::playEffect(const std::string& file, bool loop, float volume) {
+  SoundManager::getInstance()->playEffect(file, loop, volume, false);
+}
+
+void JTLayer::addInstructionsPromptOnTop(bool onTop) {
+  Ref<Sprite> below = Sprite::create("images/common/dialog_bg_below.png");
+  below->setFlippedX(!onTop);
+  below->setFlippedY(onTop);
+  below->setAnchorPoint(onTop ? Vec2(1, 1) : Vec2(0, 0));
+  below->setNormalizedPosition(onTop ? Vec2(0.99f, 0.99f) : Vec2(0.01f, 0.01f));
+  addChild(below, 1000);
+
+  char thumb[128];
+  std::snprintf(thumb, sizeof thumb, "images/common/thumbnail_%s.png", helperName.c_str());
+  Ref<Sprite> thumbnail = Sprite::create(thumb);
+  thumbnail->setNormalizedPosition(onTop ? Vec2(0.88f, 0.5f) : Vec2(0.12f, 0.5f));
+  below->addChild(thumbnail);
+
+  Ref<Sprite> above = Sprite::create("images/common/dialog_bg_above.png");
+  above->setFlippedX(!onTop);
+  above->setFlippedY(onTop);
+  above->setAnchorPoint(onTop ? Vec2(1, 1) : Vec2(0, 0));
+  above->setNormalizedPosition(onTop ? Vec2(0.99f, 0.99f) : Vec2(0.01f, 0.01f));
+  addChild(above, 1001);
+
+  Size s = above->getContentSize();
+  Ref<Label> label = Label::createWithTTF("", "fonts/Trebuchet MS Bold.ttf", 18,
+                                          Size(s.width * 0.75f, s.height * 0.56f), TextHAlign::Left,
+                                          TextVAlign::Top);
+  label->setTextColor({61, 43, 61, 255});
+  label->setNormalizedPosition(onTop ? Vec2(0.4f, 0.65f) : Vec2(0.61f, 0.25f));
+  above->addChild(label);
+  instructionsLabel = label;
+}
+
+void JTLayer::sayClosingLineThenGameOver(const std::string& file, float atLeast) {
+  int id = SoundManager::getInstance()->playEffect(file, false, 1.0f, false);
+  float length = Engine::instance()->getAudioEngine().duration(id);
+  float wait = std::max(atLeast, length);
+  runAction(Sequence::create(DelayTime::create(wait), CallFunc::create([this] { gameOver(); })));
+}
+
+bool JTLayer::playMode() {
+  return Engine::instance()->getStore().getBool("ShouldContinueToNextGame", false);
+}
+
+void JTLayer::playEndSequence() {
+  if (playMode() && backButton) {
+    backButton->setVisible(false);
+    backButton->setEnabled(false);
+  }
+}
+
+void JTLayer::gameOver() {
+  SoundManager::getInstance()->stopAllEffect();
+  Engine* e = Engine::instance();
+  if (!playMode()) {
+    e->popScene();
+    return;
+  }
+  Ref<Scene> next = nextGameProvider() ? nextGameProvider()() : nullptr;
+  if (!next) {
+    e->popScene();
+    return;
+  }
+  e->replaceScene(TransitionFade::create(1.0f, next, Color3B::white()));
+}

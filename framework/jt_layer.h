@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/label.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
+#include "engine/ui/button.h"
+
+// The base of every mini-game and of the info page: the back button and back key, the speech
+// bubble, the spoken prompt rotation, the per-helper hint flag, and the end of a game (back to
+// the screen that opened it in learn mode, on to the next game in play mode).
+class JTLayer : public engine::Layer {
+ public:
+  // What builds the next game's scene in play mode. The application sets it at launch (the
+  // rotation lives above this layer); without it a finished game in play mode just pops.
+  using NextGameProvider = std::function<engine::Ref<engine::Scene>()>;
+  static void setNextGameProvider(NextGameProvider provider);
+
+  ~JTLayer() override;
+
+  // The creation step every subclass calls first; false stops the subclass's creation.
+  virtual bool init();
+  // Builds and starts the play field; called once the scene has finished entering.
+  virtual void setGameUI() = 0;
+
+  // Keeps a dragged node inside a box given in screen points.
+  void limitInsideBox(engine::Node* node, engine::Vec2 min, engine::Vec2 max);
+  // Moves a node to another parent without moving it on screen.
+  void replaceParentOfChild(engine::Node* child, engine::Node* newParent, int zOrder, bool cleanup);
+
+  bool hasHintBeenPlayed();
+  void setHasHintBeenPlayed(bool played);
+
+  std::string getEncouragementPrompt();
+  void playEncouragementPrompt();
+  void playErrorPrompt();
+  void playEffect(const std::string& file, bool loop, float volume);
+
+  // The speech bubble in the top-right corner (true) or the bottom-left one (false).
+  void addInstructionsPromptOnTop(bool onTop);
+  virtual void playEndSequence();
+  void gameOver();
+  // Says the closing line, then calls gameOver() once the line is over (never sooner than
+  // `atLeast` seconds). A closing line held to a half-second step of a sequence would be cut to
+  // its first word, since the end of the game stops every sound.
+  void sayClosingLineThenGameOver(const std::string& file, float atLeast = 0.5f);
+
+  const std::string& getHelperName() const { return helperName; }
+  engine::Label* getInstructionsLabel() const { return instructionsLabel; }
+  engine::Button* getBackButton() const { return backButton; }
+
+ protected:
+  JTLayer() = default;
+
+  std::string helperName;
+  engine::Node* uiNode = nullptr;
+  engine::Sprite* background = nullptr;
+  engine::Button* backButton = nullptr;
+  engine::Size visibleSize;
+  std::vector<std::string> errorPrompts;
+  int errorPromptIndex = 0;
+  std::vector<std::string> encouragementPrompts;
+  int encouragementPromptIndex = 0;
+  engine::Label* instructionsLabel = nullptr;
+
+ private:
+  static bool playMode();
+};
+
+// Builds a scene holding one new layer of type T, run through its creation step. Creation that
+// fails gives no scene.
+template <class T>
+engine::Ref<engine::Scene> makeGameScene() {
+  engine::Ref<T> layer = engine::makeRef<T>();
+  if (!layer->init()) return nullptr;
+  engine::Ref<engine::Scene> scene = engine::Scene::create();
+  scene->addChild(layer);
+  return scene;
+}

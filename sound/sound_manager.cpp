@@ -1,0 +1,79 @@
+#include "sound/sound_manager.h"
+
+#include "engine/core/engine.h"
+
+namespace {
+
+engine::AudioEngine* audio() {
+  engine::Engine* e = engine::Engine::instance();
+  return e ? &e->getAudioEngine() : nullptr;
+}
+
+// Before any music was started there is no id to act on.
+engine::AudioEngine* musicAudio(int id) {
+  return id == engine::AudioEngine::kInvalidId ? nullptr : audio();
+}
+
+}  // namespace
+
+SoundManager* SoundManager::getInstance() {
+  // Never destroyed, so destructors that run at exit can still reach it.
+  static SoundManager* instance = new SoundManager();
+  return instance;
+}
+
+void SoundManager::playBackgroundMusic(const std::string& file, bool loop) {
+  if (file == musicFile_) return;
+  stopBackgroundMusic();
+  musicFile_ = file;
+  engine::AudioEngine* a = audio();
+  musicId_ = a ? a->play(file, loop, backgroundVolume_) : engine::AudioEngine::kInvalidId;
+}
+
+void SoundManager::pauseBackgroundMusic() {
+  if (engine::AudioEngine* a = musicAudio(musicId_)) a->pause(musicId_);
+}
+
+void SoundManager::resumeBackgroundMusic() {
+  if (engine::AudioEngine* a = musicAudio(musicId_)) a->resume(musicId_);
+}
+
+void SoundManager::stopBackgroundMusic() {
+  if (engine::AudioEngine* a = musicAudio(musicId_)) a->stop(musicId_);
+  musicFile_.clear();
+}
+
+void SoundManager::setBackgroundVolume(float volume) {
+  backgroundVolume_ = volume;
+  if (engine::AudioEngine* a = musicAudio(musicId_)) a->setVolume(musicId_, volume);
+}
+
+void SoundManager::preloadEffect(const std::string& file) {
+  if (engine::AudioEngine* a = audio()) a->preload(file, nullptr);
+}
+
+int SoundManager::playEffect(const std::string& file, bool loop, float volume, bool /*flag*/) {
+  engine::AudioEngine* a = audio();
+  const int id = a ? a->play(file, loop, volume) : engine::AudioEngine::kInvalidId;
+  effectIds_.push_back(id);
+  return id;
+}
+
+void SoundManager::stopEffect(int id) {
+  if (engine::AudioEngine* a = audio()) a->stop(id);
+}
+
+void SoundManager::stopAllEffect() {
+  for (int id : effectIds_) stopEffect(id);
+}
+
+void SoundManager::unloadEffect(const std::string& file) {
+  if (engine::AudioEngine* a = audio()) a->uncache(file);
+}
+
+void SoundManager::resetForTests() {
+  musicFile_.clear();
+  musicId_ = engine::AudioEngine::kInvalidId;
+  backgroundVolume_ = 1.0f;
+  effectIds_.clear();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_engine.h"
+
+// The one door through which the game plays sound. Adds two things to the audio engine: one
+// background-music track that is not restarted when the same file is asked for again, and a
+// record of every effect id handed out, so that a game's end or a button can silence them all.
+//
+// The audio engine is looked up through engine::Engine::instance() on every call and never
+// kept: the manager outlives any one engine (tests make one per test). With no engine every
+// call does nothing and playEffect returns AudioEngine::kInvalidId. Main thread only.
+class SoundManager {
+ public:
+  // Created on first use and never destroyed.
+  static SoundManager* getInstance();
+
+  SoundManager(const SoundManager&) = delete;
+  SoundManager& operator=(const SoundManager&) = delete;
+
+  // Asking for the file already current (byte-for-byte) does nothing, so a screen that comes
+  // back does not restart its music, nor resume it if it is paused. Another file stops the old
+  // track first, then starts at the stored background volume.
+  void playBackgroundMusic(const std::string& file, bool loop);
+  void pauseBackgroundMusic();
+  void resumeBackgroundMusic();
+  // Also forgets the current file, so asking for it again starts it anew.
+  void stopBackgroundMusic();
+  // Kept for music started later, and set on the running music at once. Volume is 0..1.
+  void setBackgroundVolume(float volume);
+
+  // Loads the file ahead of use; whether that worked is not waited for.
+  void preloadEffect(const std::string& file);
+  // Starts a play and records its id (an invalid one included) for stopAllEffect. `flag` is
+  // accepted for the callers that pass it and changes nothing in what is played.
+  int playEffect(const std::string& file, bool loop = false, float volume = 1.0f,
+                 bool flag = false);
+  void stopEffect(int id);
+  // Stops every effect played since start, in the order played; ids long finished are sent
+  // too, which the audio engine ignores. Plays started by a SoundAction are not among them.
+  void stopAllEffect();
+  // Drops the file from the audio cache, which also stops its running plays.
+  void unloadEffect(const std::string& file);
+
+  const std::string& currentMusicFile() const { return musicFile_; }
+  int currentMusicId() const { return musicId_; }
+  float backgroundVolume() const { return backgroundVolume_; }
+  const std::vector<int>& effectIds() const { return effectIds_; }
+
+  // Back to the state of a fresh process (no music, volume 1, no effect ids).
+  void resetForTests();
+
+ private:
+  SoundManager() = default;
+
+  std::string musicFile_;
+  int musicId_ = engine::AudioEngine::kInvalidId;
+  float backgroundVolume_ = 1.0f;
+  // Never shortened: it grows by one per effect for the life of the process.
+  std::vector<int> effectIds_;
+};

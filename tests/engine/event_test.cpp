@@ -1,0 +1,199 @@
+// The touch dispatcher, driven through the real engine: who is asked first, who hears the rest
+// of a touch, when a touch goes no further, and who is never asked.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/event/event_dispatcher.h"
+#include "engine/scene/scene.h"
+#include "tests/engine/headless.h"
+
+using namespace engine;
+using testing_support::Headless;
+
+namespace {
+
+// A node with a touch listener that writes what it hears into a shared log.
+struct Probe {
+  Ref<Node> node;
+  Ref<TouchListener> listener;
+  bool claims = true;
+};
+
+class TouchDispatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scene = Scene::create();
+    h.run(scene);
+  }
+
+  Probe& probe(const std::string& name, Node* parent, int z = 0, bool swallow = false) {
+    auto p = std::make_unique<Probe>();
+    p->node = Node::create();
+    p->node->setName(name);
+    parent->addChild(p->node, z);
+    p->listener = TouchListener::create();
+    p->listener->setSwallowTouches(swallow);
+    Probe* raw = p.get();
+    p->listener->onTouchBegan = [this, raw, name](Touch*) {
+      log.push_back("began " + name);
+      return raw->claims;
+    };
+    p->listener->onTouchMoved = [this, name](Touch*) { log.push_back("moved " + name); };
+    p->listener->onTouchEnded = [this, name](Touch*) { log.push_back("ended " + name); };
+    p->listener->onTouchCancelled = [this, name](Touch*) { log.push_back("cancelled " + name); };
+    h.eng->getEventDispatcher().addEventListenerWithSceneGraphPriority(p->listener, p->node);
+    probes.push_back(std::move(p));
+    return *probes.back();
+  }
+
+  void tapWithMove() {
+    h.eng->touchBegan(0, {10, 10});
+    h.eng->touchMoved(0, {20, 20});
+    h.eng->touchEnded(0, {30, 30});
+  }
+
+  Headless h;
+  Ref<Scene> scene;
+  std::vector<std::unique_ptr<Probe>> probes;
+  std::vector<std::string> log;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(TouchDispatch, TopmostIsAskedFirstFollowingDrawOrder) {
+  Probe& a = probe("a", scene, 0);
+  probe("b", scene, 1);
+  probe("a.child", a.node, 0);
+  probe("a.under", a.node, -1);  // drawn before its parent, so below it
+  for (auto& p : probes) p->claims = false;
+  h.eng->touchBegan(0, {5, 5});
+  EXPECT_EQ(log, (Log{"began b", "began a.child", "began a", "began a.under"}));
+}
+
+TEST_F(TouchDispatch, OrderFollowsAZOrderChangedAfterADraw) {
+  // A drawn frame sorts the children by z; a later change of z must win, and equal z-orders
+  // fall back to the order of adding (the later one on top), exactly as the next draw does.
+  Probe& first = probe("first", scene, 5);
+  probe("second", scene, 0);
+  for (auto& p : probes) p->claims = false;
+  h.eng->drawFrame();
+  first.node->setLocalZOrder(0);
+  h.eng->touchBegan(0, {5, 5});
+  EXPECT_EQ(log, (Log{"began second", "began first"}));
+}
+
+TEST_F(TouchDispatch, MovesAndEndGoOnlyToTheListenersThatClaimed) {
+  Probe& top = probe("top", scene, 1);
+  probe("bottom", scene, 0);
+  top.claims = false;
+  tapWithMove();
+  EXPECT_EQ(log, (Log{"began top", "began bottom", "moved bottom", "ended bottom"}));
+}
+
+TEST_F(TouchDispatch, SwallowingStopsTheTouchAtTheClaimant) {
+  struct Case {
+    bool swallow;
+    bool claims;
+    Log expected;
+  };
+  const Case cases[] = {
+      {true, true, {"began top", "moved top", "ended top"}},
+      {false, true, {"began top", "began bottom", "moved top", "moved bottom", "ended top", "ended bottom"}},
+      // Swallowing matters only for a touch the listener claimed.
+      {true, false, {"began top", "began bottom", "moved bottom", "ended bottom"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "swallow " << c.swallow << " claims " << c.claims);
+    probes.clear();
+    scene->removeAllChildren();
+    log.clear();
+    Probe& top = probe("top", scene, 1, c.swallow);
+    probe("bottom", scene, 0);
+    top.claims = c.claims;
+    tapWithMove();
+    EXPECT_EQ(log, c.expected);
+  }
+}
+
+TEST_F(TouchDispatch, SwallowingIsReadAfterTheBeginHandlerReturns) {
+  // The settings fly-out closes on a tap outside it and switches swallowing off while handling
+  // that very touch, so the control below is pressed by the same tap.
+  Probe& top = probe("top", scene, 1, /*swallow=*/true);
+  probe("bottom", scene, 0);
+  top.listener->onTouchBegan = [&](Touch*) {
+    log.push_back("began top");
+    top.listener->setSwallowTouches(false);
+    return true;
+  };
+  h.eng->touchBegan(0, {1, 1});
+  EXPECT_EQ(log, (Log{"began top", "began bottom"}));
+
+  // And the other way round: switching it on during the begin keeps that touch to itself.
+  log.clear();
+  h.eng->touchEnded(0, {1, 1});
+  top.listener->onTouchBegan = [&](Touch*) {
+    log.push_back("began top");
+    top.listener->setSwallowTouches(true);
+    return true;
+  };
+  top.listener->setSwallowTouches(false);
+  h.eng->touchBegan(1, {1, 1});
+  EXPECT_EQ(log, (Log{"ended top", "ended bottom", "began top"}));
+}
+
+TEST_F(TouchDispatch, GlobalSwitchOffDeliversNothingUntilItIsOnAgain) {
+  probe("only", scene);
+  h.eng->getEventDispatcher().setEnabled(false);
+  tapWithMove();
+  EXPECT_TRUE(log.empty());
+  h.eng->getEventDispatcher().setEnabled(true);
+  tapWithMove();
+  EXPECT_EQ(log, (Log{"began only", "moved only", "ended only"}));
+}
+
+TEST_F(TouchDispatch, DisabledListenersAndNodesOutsideTheRunningSceneAreSkipped) {
+  Probe& disabled = probe("disabled", scene, 2, true);
+  disabled.listener->setEnabled(false);
+  Probe& detached = probe("detached", scene, 1, true);
+  detached.node->removeFromParentAndCleanup(false);  // kept alive by the probe, out of the scene
+  probe("plain", scene, 0);
+  tapWithMove();
+  EXPECT_EQ(log, (Log{"began plain", "moved plain", "ended plain"}));
+
+  // A scene pushed on top takes the input; the one below is no longer running.
+  log.clear();
+  Ref<Scene> above = Scene::create();
+  h.eng->pushScene(above);
+  h.frames(1);
+  tapWithMove();
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(TouchDispatch, AClaimantThatLeavesTheSceneHearsACancelNotAnEnd) {
+  Probe& p = probe("leaver", scene);
+  h.eng->touchBegan(0, {1, 1});
+  p.node->removeFromParentAndCleanup(false);
+  h.eng->touchEnded(0, {1, 1});
+  EXPECT_EQ(log, (Log{"began leaver", "cancelled leaver"}));
+}
+
+TEST_F(TouchDispatch, ABeginHandlerThatRemovesItsOwnNodeIsSafe) {
+  Ref<Node> n = Node::create();
+  scene->addChild(n);
+  Ref<TouchListener> l = TouchListener::create();
+  Node* raw = n;
+  l->onTouchBegan = [raw](Touch*) {
+    raw->removeFromParent();
+    return true;
+  };
+  h.eng->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, n);
+  n = nullptr;  // the scene holds the only reference now
+  probe("below", scene, -1);
+  tapWithMove();
+  EXPECT_EQ(log, (Log{"began below", "moved below", "ended below"}));
+}
+
+}  // namespace

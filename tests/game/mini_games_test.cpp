@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/mini_games.h"
+#include "engine/core/store.h"
+#include "engine/scene/scene.h"
+#include "headless.h"
+
+namespace {
+
+const std::vector<std::string> kTableOrder = {
+    "policeofficer", "mechanic", "doctor",           "plumber", "baker",  "farmer",
+    "fireman",       "teacher",  "garbagecollector", "gardner", "grocer", "postman",
+};
+
+// The one rotation, on a registry of the test's own and a random source the test drives; the
+// real registrations and the C generator are put back afterwards.
+class MiniGamesTest : public ::testing::Test {
+ protected:
+  MiniGamesTest() : saved_(MiniGames::swapRegistryForTests({})) {}
+  ~MiniGamesTest() override {
+    MiniGames::swapRegistryForTests(saved_);
+    games()->setRandomSource(nullptr);
+    games()->reset();
+  }
+
+  static MiniGames* games() { return MiniGames::getInstance(); }
+
+  // Registers games whose scenes remember their name, for telling them apart.
+  void registerGames(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      MiniGames::registerGame(name, [this, name] {
+        engine::Ref<engine::Scene> s = engine::Scene::create();
+        s->setName(name);
+        built_.push_back(name);
+        return s;
+      });
+    }
+  }
+  // Shuffles with `draw(i)` as the value of rand() at step i.
+  void resetWith(std::function<int(int)> draw) {
+    int step = 0;
+    games()->setRandomSource([&step, draw] { return draw(++step); });
+    games()->reset();
+    games()->setRandomSource(nullptr);
+  }
+  std::string next() {
+    engine::Ref<engine::Scene> s = games()->getNextGame();
+    return s ? s->getName() : std::string("<none>");
+  }
+
+  testing_support::Headless h_;
+  std::map<std::string, MiniGames::SceneFactory> saved_;
+  std::vector<std::string> built_;
+};
+
+TEST_F(MiniGamesTest, ShuffleIsTheForwardFisherYatesWalkOnRand) {
+  struct Case {
+    const char* what;
+    std::function<int(int)> draw;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"rand() always 0: each step swaps with the front",
+       [](int) { return 0; },
+       {"postman", "policeofficer", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman",
+        "teacher", "garbagecollector", "gardner", "grocer"}},
+      {"rand() = i at step i: no swap", [](int i) { return i; }, kTableOrder},
+      {"rand() = i + 1 at step i: (i + 1) mod (i + 1) is 0 again",
+       [](int i) { return i + 1; },
+       {"postman", "policeofficer", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman",
+        "teacher", "garbagecollector", "gardner", "grocer"}},
+      {"rand() = 1 at every step: swaps with position 1 but for step 1",
+       [](int) { return 1; },
+       {"policeofficer", "postman", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman",
+        "teacher", "garbagecollector", "gardner", "grocer"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetWith(c.draw);
+    EXPECT_EQ(games()->names(), c.expected);
+  }
+  EXPECT_EQ(MiniGames::helperNames(), kTableOrder);
+}
+
+TEST_F(MiniGamesTest, TwelveGamesEachOnceThenTheSameCycleAgain) {
+  registerGames(kTableOrder);
+  games()->reset();  // the C generator, as at launch
+  std::vector<std::string> order = games()->names();
+  std::vector<std::string> sorted = order;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::string> expectedSorted = kTableOrder;
+  std::sort(expectedSorted.begin(), expectedSorted.end());
+  ASSERT_EQ(sorted, expectedSorted);
+
+  std::vector<std::string> handedOut;
+  for (int i = 0; i < 12; ++i) handedOut.push_back(next());
+  EXPECT_EQ(handedOut, order);
+  EXPECT_EQ(games()->names(), order);  // every name went to the back once
+  EXPECT_EQ(next(), order[0]);
+  EXPECT_EQ(next(), order[1]);
+  EXPECT_EQ(built_.size(), 14u);
+}
+
+TEST_F(MiniGamesTest, HandingOutAGameSwitchesPlayModeOnInTheStoredFile) {
+  registerGames({"baker"});
+  h_.store->setBool(MiniGames::kPlayModeKey, false);
+  h_.store->flush();
+  ASSERT_TRUE(games()->getNextGame());
+  EXPECT_TRUE(h_.store->getBool("ShouldContinueToNextGame", false));
+  // Flushed at once: a fresh read of the file sees it before the scene is ever shown.
+  engine::Store reread(h_.storePath.string());
+  EXPECT_TRUE(reread.getBool("ShouldContinueToNextGame", false));
+}
+
+TEST_F(MiniGamesTest, GamesNotBuiltYetArePassedOverInTheCycle) {
+  registerGames({"baker", "doctor"});
+  resetWith([](int i) { return i; });  // table order
+  EXPECT_EQ(next(), "doctor");
+  // Everything up to and including the doctor went to the back, in order.
+  std::vector<std::string> expected(kTableOrder.begin() + 3, kTableOrder.end());
+  expected.insert(expected.end(), kTableOrder.begin(), kTableOrder.begin() + 3);
+  EXPECT_EQ(games()->names(), expected);
+  EXPECT_EQ(next(), "baker");
+  EXPECT_EQ(next(), "doctor");
+  EXPECT_EQ(next(), "baker");
+  EXPECT_EQ(built_, (std::vector<std::string>{"doctor", "baker", "doctor", "baker"}));
+}
+
+TEST_F(MiniGamesTest, WithNoGameBuiltNothingChanges) {
+  resetWith([](int i) { return i; });
+  h_.store->setBool(MiniGames::kPlayModeKey, false);
+  EXPECT_FALSE(games()->getNextGame());
+  EXPECT_EQ(games()->names(), kTableOrder);
+  EXPECT_FALSE(h_.store->getBool(MiniGames::kPlayModeKey, true));
+
+  // An empty factory takes a game away again.
+  registerGames({"farmer"});
+  EXPECT_TRUE(MiniGames::isRegistered("farmer"));
+  MiniGames::registerGame("farmer", nullptr);
+  EXPECT_FALSE(MiniGames::isRegistered("farmer"));
+  EXPECT_FALSE(games()->getNextGame());
+}
+
+TEST_F(MiniGamesTest, CreateSceneBuildsOneGameOutsideTheRotation) {
+  registerGames({"teacher"});
+  resetWith([](int i) { return i; });
+  h_.store->setBool(MiniGames::kPlayModeKey, false);
+  engine::Ref<engine::Scene> s = MiniGames::createScene("teacher");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->getName(), "teacher");
+  EXPECT_FALSE(MiniGames::createScene("grocer"));
+  EXPECT_EQ(games()->names(), kTableOrder);
+  EXPECT_FALSE(h_.store->getBool(MiniGames::kPlayModeKey, true));
+}
+
+}  // namespace
