@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/action/animation.h"
 #include "engine/scene/particle_emitter.h"
@@ -21,4 +24,14 @@ class JTUtility {
   static engine::Ref<engine::SpriteFrame> createSpriteFrame(const std::string& pictureName);
   // Share of fully transparent pixels, 0..100; -1 when the pixels cannot be held.
   static float getPercentageTransparent(engine::RenderTexture* texture);
+  // Shuffles a list on the C generator (rand, seeded once at launch, so a seeded run repeats):
+  // for i = 1..n-1, j = rand() % (i + 1), swap positions i and j. The games shuffle their prompt
+  // lists and play fields with it; single draws use the engine's random engine instead.
+  template <class T>
+  static void shuffleWithRand(std::vector<T>& list) {
+    for (size_t i = 1; i < list.size(); ++i) {
+      const size_t j = static_cast<size_t>(std::rand()) % (i + 1);
+      if (i != j) std::swap(list[i], list[j]);
+    }
+  }
 };

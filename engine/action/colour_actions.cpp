@@ -111,8 +111,10 @@ void Blink::update(float t) {
     target_->setVisible(wasVisible_);
     return;
   }
-  const float slice = 1.0f / static_cast<float>(times_);
-  target_->setVisible(std::fmod(t, slice) >= slice / 2);
+  // Half-blinks counted from the start: even ones hidden, odd ones shown. A half-blink is due
+  // to within a ten-thousandth of its length, as whole 1/60 s frames fall a hair short.
+  const float half = t * 2 * static_cast<float>(times_) + 1e-4f;
+  target_->setVisible(static_cast<long>(std::floor(half)) % 2 == 1);
 }
 
 }  // namespace engine

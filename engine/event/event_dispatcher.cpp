@@ -76,17 +76,19 @@ void EventDispatcher::removeAll() {
 
 namespace {
 // Draw order of every node under `root`: children by local z (negative ones before the parent),
-// then order of adding. The last one drawn is the topmost.
-void collectDrawOrder(Node* node, std::vector<Node*>& out) {
-  // Sorting happens when drawing; sort a copy here so input never depends on a draw.
+// then order of adding. The last one drawn is the topmost. Sorting happens when drawing; a copy
+// is sorted here so that input never depends on a draw. `drawsBefore` must be the draw's own key
+// (z, then order of adding): the list may still be in the order of an earlier sort, so sorting
+// by z alone would keep a stale order between children whose z-orders became equal.
+template <class Less>
+void collectDrawOrder(Node* node, std::vector<Node*>& out, const Less& drawsBefore) {
   std::vector<Node*> kids;
   for (auto& c : node->getChildren()) kids.push_back(c);
-  std::stable_sort(kids.begin(), kids.end(),
-                   [](Node* a, Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
+  std::sort(kids.begin(), kids.end(), drawsBefore);
   size_t i = 0;
-  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) collectDrawOrder(kids[i], out);
+  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) collectDrawOrder(kids[i], out, drawsBefore);
   out.push_back(node);
-  for (; i < kids.size(); ++i) collectDrawOrder(kids[i], out);
+  for (; i < kids.size(); ++i) collectDrawOrder(kids[i], out, drawsBefore);
 }
 }  // namespace
 
@@ -109,7 +111,10 @@ std::vector<Ref<T>> EventDispatcher::ordered(Node* running) const {
   std::stable_sort(after.begin(), after.end(), byPriority);
   if (anyGraph && running) {
     std::vector<Node*> order;
-    collectDrawOrder(running, order);
+    collectDrawOrder(running, order, [](const Node* a, const Node* b) {
+      if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
+      return a->arrival_ < b->arrival_;
+    });
     // Topmost first; listeners of one node in the order they were added.
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
       Node* n = *it;
@@ -129,8 +134,14 @@ std::vector<Ref<T>> EventDispatcher::ordered(Node* running) const {
 
 void EventDispatcher::touchBegan(int id, Vec2 location, Node* running) {
   if (!enabled_) return;
+  // A platform never begins a finger twice, so a second begin means the end of the first was
+  // lost (input is not forwarded during a scene transition). Cancel the stale touch, or its
+  // claimants would hold it, and this finger would be ignored, for good.
   for (auto& t : touches_) {
-    if (t->getId() == id) return;  // a second begin of the same finger is ignored
+    if (t->getId() == id) {
+      endTouch(id, {}, running, true);
+      break;
+    }
   }
   Ref<Touch> touch = makeRef<Touch>(id, location);
   touches_.push_back(touch);
@@ -193,16 +204,9 @@ void EventDispatcher::endTouch(int id, Vec2 location, Node* running, bool cancel
 }
 
 void EventDispatcher::touchEnded(int id, Vec2 location, Node* running) {
-  if (!enabled_) {
-    // The touch is over even if nobody may hear of it.
-    for (auto& l : listeners_)
-      if (auto* t = dynamic_cast<TouchListener*>(l.get()))
-        t->claimed_.erase(std::remove(t->claimed_.begin(), t->claimed_.end(), id), t->claimed_.end());
-    touches_.erase(std::remove_if(touches_.begin(), touches_.end(), [id](auto& t) { return t->getId() == id; }),
-                   touches_.end());
-    return;
-  }
-  endTouch(id, location, running, false);
+  // With dispatching off the touch must not act, but it is over: its claimants hear a cancel,
+  // so that a widget holding it (a pressed button, a dragged strip) lets go of it.
+  endTouch(id, location, running, !enabled_);
 }
 
 void EventDispatcher::touchCancelled(int id, Node* running) { endTouch(id, {}, running, true); }

@@ -143,6 +143,11 @@ void ParticleEmitter::addParticle() {
 
 void ParticleEmitter::update(float dt) {
   const bool hadParticles = !particles_.empty();
+  // Emission covers the duration and not a frame more: nothing is born once it is over.
+  if (active_) {
+    elapsed_ += dt;
+    if (duration_ != kDurationInfinity && duration_ < elapsed_) stopSystem();
+  }
   if (active_ && emissionRate_ > 0) {
     const float rate = 1.0f / emissionRate_;
     if (getParticleCount() < total_) emitCounter_ += dt;
@@ -150,10 +155,6 @@ void ParticleEmitter::update(float dt) {
       addParticle();
       emitCounter_ -= rate;
     }
-  }
-  if (active_) {
-    elapsed_ += dt;
-    if (duration_ != kDurationInfinity && duration_ < elapsed_) stopSystem();
   }
 
   for (size_t i = 0; i < particles_.size();) {

@@ -36,7 +36,8 @@ void RenderTexture::begin() {
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
   begin();
-  if (drawing_) renderer()->clear({r, g, b, a});
+  Renderer* rr = renderer();
+  if (drawing_ && rr) rr->clear({r, g, b, a});
 }
 
 void RenderTexture::visitNode(Node* node) {

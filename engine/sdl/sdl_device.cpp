@@ -429,7 +429,7 @@ bool SdlDevice::Impl::blendOnCpu(SDL_Texture* texture, SDL_Texture* target, cons
                                    im.scratchW, im.scratchH);
     if (!im.scratch) return false;
   }
-  const int indices[6] = {0, 1, 2, 2, 1, 3};
+  const int quadIndices[6] = {0, 1, 2, 2, 1, 3};
   std::vector<Uint8> src, dst;
   bool ok = true;
   // One quad at a time: where brushes overlap, each one blends with what the last one left.
@@ -456,7 +456,7 @@ bool SdlDevice::Impl::blendOnCpu(SDL_Texture* texture, SDL_Texture* target, cons
     SDL_SetRenderDrawColor(im.renderer, 0, 0, 0, 0);
     SDL_RenderFillRect(im.renderer, &r);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(im.renderer, texture, quad, 4, indices, 6);
+    SDL_RenderGeometry(im.renderer, texture, quad, 4, quadIndices, 6);
     ok = SDL_RenderReadPixels(im.renderer, &r, SDL_PIXELFORMAT_ABGR8888, src.data(), pitch) == 0;
     SDL_SetRenderTarget(im.renderer, target);
     if (!ok) break;

@@ -221,7 +221,6 @@ void ScrollView::onTouchMoved(Touch* touch) {
     dragging_ = true;
     // From here on the touch is a drag of the strip, not a tap on what lies in it.
     cancelPressesOf(inner_, touchId_);
-    samples_.push_back({now(), inner_->getPosition()});
   }
   const Vec2 d = touch->getDelta();
   Vec2 p = inner_->getPosition();
@@ -247,17 +246,17 @@ void ScrollView::onTouchEnded(Touch* touch) {
   if (touch->getId() != touchId_) return;
   Ref<ScrollView> keep(this);
   touchId_ = -1;
-  release(true);
+  endDrag(true);
 }
 
 void ScrollView::onTouchCancelled(Touch* touch) {
   if (touch->getId() != touchId_) return;
   Ref<ScrollView> keep(this);
   touchId_ = -1;
-  release(false);
+  endDrag(false);
 }
 
-void ScrollView::release(bool allowInertia) {
+void ScrollView::endDrag(bool allowInertia) {
   const bool wasDragging = dragging_;
   dragging_ = false;
   if (!wasDragging) return;

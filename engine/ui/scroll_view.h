@@ -118,7 +118,7 @@ class ScrollView : public Widget {
   void onTouchMoved(Touch* touch);
   void onTouchEnded(Touch* touch);
   void onTouchCancelled(Touch* touch);
-  void release(bool allowInertia);
+  void endDrag(bool allowInertia);
   void cancelPressesOf(Node* node, int touchId);
   Vec2 axisMask() const;
   Vec2 clampToBounds(Vec2 p) const;

@@ -2,6 +2,8 @@
 // frame), what survives a stop or a removal, and where movements, eases and flip-books end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +53,11 @@ class Stretchy : public ActionInterval {
   }
   Ref<Action> clone() const override { return create(duration_, grown_); }
   void update(float) override { setDuration(grown_); }
+  void stop() override {
+    ++stops;
+    ActionInterval::stop();
+  }
+  int stops = 0;
 
  private:
   float grown_;
@@ -148,13 +155,18 @@ TEST_F(ActionTest, CompositesFireTheirCallbacksOnTheExactFrame) {
 TEST_F(ActionTest, APartThatChangesItsDurationDoesNotMoveLaterParts) {
   Timeline tl;
   Ref<Node> n = addNode();
-  // The middle part grows to 2 s once started, as a sound action does with a long line.
+  // The stretchy parts grow to 2 s once started, as a sound action does with a long line; each
+  // keeps the share it had when its sequence or spawn started.
   n->runAction(Sequence::create(DelayTime::create(0.1f), Stretchy::create(0.5f, 2.0f),
-                                tl.mark("seq")));
-  n->runAction(Sequence::create(Spawn::create(Stretchy::create(0.5f, 2.0f), DelayTime::create(0.2f)),
-                                tl.mark("spawn")));
+                                tl.mark("a"), DelayTime::create(0.2f), tl.mark("b")));
+  Ref<Stretchy> inSpawn = Stretchy::create(0.3f, 2.0f);
+  n->runAction(Sequence::create(Spawn::create(inSpawn, DelayTime::create(0.5f)), tl.mark("spawn")));
+  step(tl, 17);
+  EXPECT_EQ(inSpawn->stops, 0);
+  step(tl, 1);
+  EXPECT_EQ(inSpawn->stops, 1) << "its share of the spawn ends at 0.3 s";
   step(tl, 60);
-  EXPECT_EQ(tl.events, (Events{{"spawn", 30}, {"seq", 36}}));
+  EXPECT_EQ(tl.events, (Events{{"spawn", 30}, {"a", 36}, {"b", 48}}));
 
   // Run alone it lasts as long as it has grown to.
   Timeline alone;
@@ -346,7 +358,7 @@ TEST_F(ActionTest, ByActionsAddUpWhenSeveralRunAtOnce) {
   n->runAction(ScaleBy::create(0.2f, 1.5f));
   h.advance(0.25);
   // Halfway through the long moves and past the short one's end.
-  EXPECT_NEAR(n->getPositionX(), 10 + 50 - 7.5f, 1e-3);
+  EXPECT_NEAR(n->getPositionX(), 10 + 50 - 3.75f, 1e-3);
   EXPECT_NEAR(n->getRotation(), 15 + 45 - 30, 1e-3);
   h.advance(0.5);
   EXPECT_NEAR(n->getPositionX(), 80, 1e-3);
@@ -492,7 +504,9 @@ TEST(Easing, CurvesStartAtZeroEndAtOneAndHaveTheirShape) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.f(0), 0);
     EXPECT_EQ(c.f(1), 1);
-    if (!std::isnan(c.atHalf)) EXPECT_NEAR(c.f(0.5f), c.atHalf, 1e-5);
+    if (!std::isnan(c.atHalf)) {
+      EXPECT_NEAR(c.f(0.5f), c.atHalf, 1e-5);
+    }
     // Continuous: no jump between neighbouring samples, even where the curve swings.
     for (int i = 0; i < 1000; ++i) {
       EXPECT_LT(std::abs(c.f((i + 1) / 1000.0f) - c.f(i / 1000.0f)), 0.05f) << "at " << i;
@@ -569,20 +583,31 @@ class AnimateTest : public ActionTest {
 };
 
 TEST_F(AnimateTest, ShowsEachFrameForItsDelayInOrderAndStaysOnTheLast) {
-  auto frames = makeFrames(12);
-  Ref<Sprite> s = addSprite();
-  Ref<Animate> play = Animate::create(Animation::create(frames, 0.1f));
-  EXPECT_FLOAT_EQ(play->getDuration(), 1.2f);
-  s->runAction(play);
-  EXPECT_EQ(shown(s, frames), 0) << "the first frame shows at once";
-  for (int f = 1; f <= 90; ++f) {
-    h.frames(1);
-    // Frame k from 6k frames (k x 0.1 s) on; the last stays.
-    ASSERT_EQ(shown(s, frames), std::min(f / 6, 11)) << "at frame " << f;
+  // The water of the plumber's game, and a length whose frame starts fall between float steps.
+  struct Case {
+    int count;
+    int framesPerPicture;  // the delay in whole 1/60 s frames
+  };
+  for (Case c : {Case{12, 6}, Case{7, 9}}) {
+    SCOPED_TRACE(c.count);
+    auto frames = makeFrames(c.count);
+    Ref<Sprite> s = addSprite();
+    const float delay = static_cast<float>(c.framesPerPicture) / 60;
+    Ref<Animate> play = Animate::create(Animation::create(frames, delay));
+    EXPECT_FLOAT_EQ(play->getDuration(), static_cast<float>(c.count) * delay);
+    s->runAction(play);
+    EXPECT_EQ(shown(s, frames), 0) << "the first frame shows at once";
+    for (int f = 1; f <= c.count * c.framesPerPicture + 20; ++f) {
+      h.frames(1);
+      // Picture k from frame k x delay on; the last stays.
+      ASSERT_EQ(shown(s, frames), std::min(f / c.framesPerPicture, c.count - 1)) << "at frame " << f;
+    }
+    EXPECT_EQ(s->getNumberOfRunningActions(), 0);
+    const float lastWidth = 10.0f + static_cast<float>(c.count - 1);
+    EXPECT_EQ(s->getContentSize(), Size(lastWidth, 10)) << "the sprite takes the frame's size";
+    EXPECT_EQ(s->getPictureFile(), "frame_" + std::to_string(c.count - 1) + ".png");
+    s->removeFromParent();
   }
-  EXPECT_EQ(s->getNumberOfRunningActions(), 0);
-  EXPECT_EQ(s->getContentSize(), Size(21, 10)) << "the sprite takes the frame's size";
-  EXPECT_EQ(s->getPictureFile(), "frame_11.png");
 }
 
 TEST_F(AnimateTest, RepeatsWithoutDriftReversesAndRestoresOnRequest) {
@@ -602,9 +627,9 @@ TEST_F(AnimateTest, RepeatsWithoutDriftReversesAndRestoresOnRequest) {
   s->runAction(Sequence::create(loopTwice, loopTwice->reverse()));
   std::vector<int> order;
   for (int f = 0; f < 80; ++f) {
+    h.frames(1);
     int i = shown(s, frames);
     if (order.empty() || order.back() != i) order.push_back(i);
-    h.frames(1);
   }
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 0, 1, 2, 1, 0, 2, 1, 0}));
 

@@ -189,9 +189,11 @@ TEST_F(SdlAudioTest, StaleIdIsNeverTakenForTheNextPlayOnItsChannel) {
 }
 
 TEST_F(SdlAudioTest, PauseResumeAndStop) {
-  const int id = audio_->play("short.wav", false, 1.0f);
+  // Half a second: longer than one mixing buffer of the dummy driver, so the play cannot have
+  // been mixed to its end before the pause lands.
+  const int id = audio_->play("half.wav", false, 1.0f);
   audio_->pause(id);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // three times its length
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // longer than the sound
   audio_->update(0);
   EXPECT_TRUE(audio_->isPlaying(id)) << "a paused play must not run out";
   audio_->resume(id);

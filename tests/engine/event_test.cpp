@@ -154,6 +154,24 @@ TEST_F(TouchDispatch, GlobalSwitchOffDeliversNothingUntilItIsOnAgain) {
   EXPECT_EQ(log, (Log{"began only", "moved only", "ended only"}));
 }
 
+TEST_F(TouchDispatch, ATouchThatEndsWhileTheSwitchIsOffIsCancelledForItsClaimant) {
+  probe("holder", scene);
+  h.eng->touchBegan(0, {1, 1});
+  h.eng->getEventDispatcher().setEnabled(false);
+  h.eng->touchMoved(0, {2, 2});
+  h.eng->touchEnded(0, {2, 2});
+  EXPECT_EQ(log, (Log{"began holder", "cancelled holder"}));
+}
+
+TEST_F(TouchDispatch, ASecondBeginOfAFingerCancelsTheTouchWhoseEndWasLost) {
+  probe("holder", scene);
+  EventDispatcher& d = h.eng->getEventDispatcher();
+  d.touchBegan(0, {1, 1}, scene);
+  d.touchBegan(0, {5, 5}, scene);  // the end of the first was never delivered
+  d.touchEnded(0, {5, 5}, scene);
+  EXPECT_EQ(log, (Log{"began holder", "cancelled holder", "began holder", "ended holder"}));
+}
+
 TEST_F(TouchDispatch, DisabledListenersAndNodesOutsideTheRunningSceneAreSkipped) {
   Probe& disabled = probe("disabled", scene, 2, true);
   disabled.listener->setEnabled(false);

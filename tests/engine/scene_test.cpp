@@ -71,12 +71,13 @@ TEST(SceneStack, PushPopReplaceAndTheirCallbacks) {
 
   h.eng->replaceScene(screen("next", j));
   h.frames(1);
-  EXPECT_EQ(j.take(), "game.leaving game.exit game.cleanup game.gone next.enter next.entered");
+  // The old scene goes once the new one has entered.
+  EXPECT_EQ(j.take(), "game.leaving game.exit game.cleanup next.enter next.entered game.gone");
   EXPECT_EQ(h.eng->sceneStackDepth(), 2);
 
   h.eng->popScene();
   h.frames(1);
-  EXPECT_EQ(j.take(), "next.leaving next.exit next.cleanup next.gone home.enter home.entered");
+  EXPECT_EQ(j.take(), "next.leaving next.exit next.cleanup home.enter home.entered next.gone");
   EXPECT_EQ(h.eng->sceneStackDepth(), 1);
 
   // Popping the last scene ends the engine.
@@ -102,9 +103,9 @@ TEST(SceneStack, FadeThroughWhiteTakesItsTimeAndBlocksTouches) {
   EXPECT_TRUE(h.eng->isInTransition());
   h.tap({10, 10});
   EXPECT_EQ(touched, 0);
-  h.frames(58);
+  h.frames(59);
   EXPECT_EQ(j.take(), "");
-  h.frames(1);  // 1 s after the change
+  h.frames(1);  // 60 frames after the transition began
   EXPECT_EQ(j.take(), "b.exit b.cleanup c.entered b.gone");
   EXPECT_FALSE(h.eng->isInTransition());
   EXPECT_EQ(h.eng->sceneStackDepth(), 2);
@@ -122,7 +123,7 @@ TEST(SceneStack, CrossFadePushKeepsTheSceneBelow) {
   EXPECT_EQ(j.take(), "info.leaving game.enter info.exit game.entered");
   h.eng->popScene();
   h.frames(1);
-  EXPECT_EQ(j.take(), "game.leaving game.exit game.cleanup game.gone info.enter info.entered");
+  EXPECT_EQ(j.take(), "game.leaving game.exit game.cleanup info.enter info.entered game.gone");
 }
 
 TEST(Scheduler, IntervalsOnceAndUnschedule) {

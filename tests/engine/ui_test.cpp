@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -284,9 +285,7 @@ TEST_F(Ui, ClickHandlerMayRemoveItsButton) {
     self->removeFromParent();
   });
   scene->addChild(b);
-  Button* raw = b;
   b = nullptr;  // only the scene holds it
-  (void)raw;
   h.tap({200, 100});
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(scene->getChildrenCount(), 0);
@@ -463,7 +462,7 @@ TEST_F(Strip, TapOnAStripButtonClicksIt) {
 TEST_F(Strip, DragThatStartsOnAButtonScrollsAndCancelsTheClick) {
   Ref<ScrollView> sv = strip(12);
   sv->setInnerContainerPosition({-500, 0});
-  down({240, 200});  // button 4, shown at 740 - 500
+  down({240, 200});  // on button 4, shown at 720 - 500
   move({232, 200});
   EXPECT_EQ(sv->getInnerContainerPosition().x, -500);  // still within the threshold
   auto* b = static_cast<Button*>(sv->getInnerContainer()->getChildByTag(4));
@@ -581,6 +580,7 @@ TEST_F(Strip, AFlickGlidesOnAndStops) {
 
   // With inertia off the strip stays where the finger left it.
   sv->setInertiaScrollEnabled(false);
+  sv->setInnerContainerPosition({-500, 0});
   down({600, 200});
   for (int i = 1; i <= 6; ++i) {
     h.frames(1);

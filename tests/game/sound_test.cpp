@@ -69,11 +69,10 @@ class SoundTest : public ::testing::Test {
     writeWav(dir_ / "long.wav", 3.0);
     writeWav(dir_ / "music.wav", 10.0);
     writeWav(dir_ / "other.wav", 10.0);
-    audio_ = std::make_unique<RecordingAudioEngine>(
-        nullptr, [dir = dir_](const std::string& file) {
-          const fs::path p = dir / file;
-          return fs::exists(p) ? p.string() : std::string();
-        });
+    audio_ = std::make_unique<RecordingAudioEngine>(nullptr, [dir = dir_](const std::string& file) {
+      const fs::path p = dir / file;
+      return fs::exists(p) ? p.string() : std::string();
+    });
     h_ = std::make_unique<testing_support::Headless>(audio_.get());
     scene_ = engine::Scene::create();
     h_->run(scene_);
@@ -269,8 +268,8 @@ TEST_F(SoundTest, AStartedSoundActionPlaysOnlyOnceButItsCloneIsFresh) {
   engine::Ref<SoundAction> line = SoundAction::create("short.wav", 0.5f);
   settle();
   int rounds = 0;
-  scene_->runAction(engine::Repeat::create(
-      Sequence::create(line, CallFunc::create([&] { ++rounds; })), 3));
+  scene_->runAction(
+      engine::Repeat::create(Sequence::create(line, CallFunc::create([&] { ++rounds; })), 3));
   h_->advance(1.6);
   EXPECT_EQ(rounds, 3);
   EXPECT_EQ(plays("short.wav").size(), 1u);

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "engine/event/event_dispatcher.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
+#include "framework/jt_layer.h"
+
+// The baker's game. A tray slides in with four finished model cupcakes on top and four plain
+// ones below. The child drags frostings from two plates onto the plain cupcakes to match the
+// models above them, then toppings from two cards the same way; after the fourth topping the
+// tray moves to the centre, sparkles, and the game ends.
+//
+// Matching is carried by tags: a frosting or topping option has its index as tag (0 or 1); a
+// plain cupcake has the tag of the frosting it needs, and its one child, a hidden topping, the
+// tag of the topping it needs. Whatever has been completed gets tag -1 and never matches again.
+class BakerMiniGame : public JTLayer {
+ public:
+  static engine::Ref<engine::Scene> createScene();
+  // A new game layer, or none if its creation failed.
+  static engine::Ref<BakerMiniGame> create();
+
+  BakerMiniGame() = default;
+
+  bool init() override;
+  void setGameUI() override;
+
+  void showFrostingOptions();
+  void showToppingOptions();
+  void highlightFrostingOptions();
+  // 0: frosting phase, 1: topping phase. Opens touch.
+  void updateStateTo(int s);
+  void playEndSequence() override;
+
+  bool onTouchBegan(engine::Touch* touch);
+  void onTouchMoved(engine::Touch* touch);
+  void onTouchEnded(engine::Touch* touch);
+
+  // Read-only views for tests and tools.
+  int getState() const { return state; }
+  int getFrostingCount() const { return frostingCount; }
+  int getToppingCount() const { return toppingCount; }
+  bool getVariation() const { return variation; }
+  engine::Node* getSelectedItem() const { return selectedItem; }
+  engine::Sprite* getTray() const { return tray; }
+  // Entries 0-3: the models (top row); 4-7: the cupcakes to decorate; both left to right.
+  const std::vector<engine::Sprite*>& getCupcakes() const { return cupcakes; }
+  const std::vector<engine::Sprite*>& getFrostingOptions() const { return frostingOptions; }
+  const std::vector<engine::Sprite*>& getToppingOptions() const { return toppingOptions; }
+  const std::vector<int>& getFrostingPattern() const { return frostingPattern; }
+  bool isTouchEnabled() const { return touchListener && touchListener->isEnabled(); }
+
+ private:
+  void playHintStep();
+  // The option of `options` under the touch, tried in list order; null if none.
+  engine::Sprite* optionUnder(const std::vector<engine::Sprite*>& options, engine::Touch* touch) const;
+  void pickUp(engine::Sprite* option);
+  void dropFrosting();
+  void dropTopping();
+  // A drop that matched nothing: the item floats home with touch closed until it is there.
+  void sendSelectedItemHome();
+  // The bottom-row cupcakes within the drop distance of the selected item, left to right.
+  std::vector<engine::Sprite*> cupcakesNearSelectedItem() const;
+  void removePanelsOf(std::vector<engine::Sprite*>& options);
+
+  engine::Ref<engine::TouchListener> touchListener;
+  int state = 0;
+  int frostingCount = 0;
+  int toppingCount = 0;
+  int introSoundId = 0;
+  int hintSoundId = 0;
+  int toppingStartSoundId = 0;
+  engine::Node* selectedItem = nullptr;
+  bool variation = false;
+  // The background is the base layer's `background` slot.
+  engine::Sprite* tray = nullptr;
+  std::vector<engine::Sprite*> frostingOptions;
+  std::vector<engine::Sprite*> toppingOptions;
+  std::vector<std::string> frostingNames;
+  std::vector<std::string> toppingNames;
+  std::vector<int> frostingPattern;
+  std::vector<int> toppingPattern;
+  std::vector<engine::Sprite*> cupcakes;
+  engine::Vec2 selectedItemHome;
+};

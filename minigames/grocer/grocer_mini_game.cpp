@@ -1,0 +1,338 @@
+#include "minigames/grocer/grocer_mini_game.h"
+
+#include <cstdlib>
+#include <random>
+#include <utility>
+
+#include "engine/action/actions.h"
+#include "engine/core/engine.h"
+#include "engine/core/store.h"
+#include "engine/ui/menu_item.h"
+#include "framework/jt_utility.h"
+#include "sound/sound_action.h"
+#include "sound/sound_manager.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kVariationKey = "GrocerPreviousVaration";
+constexpr int kKeyCount = 9;
+// Seconds between the pulses of two counted items, left to right.
+constexpr float kPulseStep = 0.7f;
+constexpr float kBeltSeconds = 1.5f;
+
+// Lasts across every grocer game of one run, and starts again with the next run.
+int letsCountIndex = 0;
+
+// "prefix<value>suffix", for the numbered and named files.
+std::string named(const std::string& prefix, const std::string& value, const char* suffix) {
+  return prefix + value + suffix;
+}
+std::string named(const std::string& prefix, int value, const char* suffix) {
+  return prefix + std::to_string(value) + suffix;
+}
+
+std::string picture(const std::string& name) { return "images/grocer/" + name; }
+
+// The classic random shuffle on the C generator, so that a seeded run repeats.
+void shuffleWithRand(std::vector<std::string>& list) {
+  for (size_t i = 1; i < list.size(); ++i) {
+    size_t j = static_cast<size_t>(std::rand()) % (i + 1);
+    if (i != j) std::swap(list[i], list[j]);
+  }
+}
+
+Ref<FiniteTimeAction> say(const std::string& file) { return SoundAction::create(file, 0.5f); }
+
+Ref<Sequence> pulse(float factor) {
+  Ref<ScaleBy> grow = ScaleBy::create(0.1f, factor);
+  return Sequence::create(grow, grow->reverse());
+}
+
+}  // namespace
+
+Ref<Scene> GrocerMiniGame::createScene() {
+  Ref<GrocerMiniGame> layer = create();
+  if (!layer) return nullptr;
+  Ref<Scene> scene = Scene::create();
+  scene->addChild(layer);
+  return scene;
+}
+
+Ref<GrocerMiniGame> GrocerMiniGame::create() {
+  Ref<GrocerMiniGame> layer = makeRef<GrocerMiniGame>();
+  if (!layer->init()) return nullptr;
+  return layer;
+}
+
+const std::vector<std::string>& GrocerMiniGame::soundFiles() {
+  static const std::vector<std::string> files = [] {
+    std::vector<std::string> list = {
+        "sfx/grocer/game_intro.mp3",     "sfx/grocer/game_completed.mp3",  "sfx/grocer/error_1.mp3",
+        "sfx/grocer/error_2.mp3",        "sfx/grocer/error_3.mp3",         "sfx/grocer/encouragement_1.mp3",
+        "sfx/grocer/encouragement_2.mp3", "sfx/grocer/encouragement_3.mp3", "sfx/grocer/milk.mp3",
+        "sfx/grocer/yoghurt.mp3",        "sfx/grocer/cheese.mp3",          "sfx/grocer/grapes.mp3",
+        "sfx/grocer/apple.mp3",          "sfx/grocer/banana.mp3",          "sfx/grocer/key_press.mp3",
+        "sfx/grocer/correct_key.mp3",    "sfx/grocer/incorrect_key.mp3",   "sfx/grocer/new_batch.mp3",
+        "sfx/grocer/next_item.mp3",      "sfx/grocer/moving_belt.mp3",     "sfx/grocer/all_done.mp3",
+    };
+    for (int i = 1; i <= 5; ++i) {
+      list.push_back(named("sfx/grocer/count_", i, ".mp3"));
+      if (i <= 3) list.push_back(named("sfx/grocer/lets_count_", i, ".mp3"));
+    }
+    return list;
+  }();
+  return files;
+}
+
+int GrocerMiniGame::getLetsCountIndex() { return letsCountIndex; }
+void GrocerMiniGame::resetLetsCountIndexForTests() { letsCountIndex = 0; }
+
+bool GrocerMiniGame::init() {
+  if (!JTLayer::init()) return false;
+  helperName = "grocer";
+
+  Ref<Sprite> bg = Sprite::create(picture("grocer_minigame_bg.jpg"));
+  bg->setNormalizedPosition({0.5f, 0.5f});
+  addChild(bg);
+  background = bg;
+
+  setOnExitCallback([] {
+    for (const std::string& file : soundFiles()) SoundManager::getInstance()->unloadEffect(file);
+  });
+  return true;
+}
+
+void GrocerMiniGame::setGameUI() {
+  addInstructionsPromptOnTop(true);
+  for (const std::string& file : soundFiles()) SoundManager::getInstance()->preloadEffect(file);
+  instructionsLabel->setString("Would you like to help me count the items bought by this customer?");
+
+  Store& store = Engine::instance()->getStore();
+  variation = !store.getBool(kVariationKey, false);
+  store.setBool(kVariationKey, variation);
+  store.flush();
+
+  buildScreen();
+
+  errorPrompts = {"sfx/grocer/error_1.mp3", "sfx/grocer/error_2.mp3", "sfx/grocer/error_3.mp3"};
+  shuffleWithRand(errorPrompts);
+  encouragementPrompts = {"sfx/grocer/encouragement_1.mp3", "sfx/grocer/encouragement_2.mp3"};
+  shuffleWithRand(encouragementPrompts);
+
+  if (variation) {
+    addDairyItems();
+  } else {
+    addFruits();
+  }
+
+  showNextItemOnDisplay();
+  enableKeyPad();
+
+  runAction(Sequence::create(SoundAction::create("sfx/grocer/game_intro.mp3", 7.0f), DelayTime::create(0.4f),
+                             CallFunc::create([this] { highightItemOnDisplay(); })));
+}
+
+void GrocerMiniGame::buildScreen() {
+  Ref<Sprite> keypad = Sprite::create(picture("keypad.png"));
+  keypad->setNormalizedPosition({0.21f, 0.47f});
+  addChild(keypad);
+
+  Ref<Sprite> number = Sprite::create(picture("display_1.png"));
+  number->setNormalizedPosition({0.75f, 0.8f});
+  number->setVisible(false);
+  keypad->addChild(number);
+  numberDisplay = number;
+
+  Ref<Sprite> item = Sprite::create(picture("milk.png"));
+  item->setNormalizedPosition({0.44f, 0.795f});
+  item->setVisible(false);
+  keypad->addChild(item);
+  itemDisplay = item;
+
+  Ref<Menu> menu = Menu::create();
+  menu->setAnchorPoint({0, 0});
+  menu->setPosition(0, 0);
+  menu->setContentSize(keypad->getContentSize());
+  for (int k = 1; k <= kKeyCount; ++k) {
+    Ref<MenuItemImage> key = MenuItemImage::create(picture(named("keypad_", k, ".png")),
+                                                   picture(named("keypad_pressed_", k, ".png")),
+                                                   [this](MenuItem* pressed) { keyPressed(pressed); });
+    const int column = (k - 1) % 3;
+    const int row = (k - 1) / 3;
+    key->setNormalizedPosition({0.25f + 0.25f * static_cast<float>(column), 0.565f - 0.16f * static_cast<float>(row)});
+    key->setTag(k);
+    key->setEnabled(false);
+    menu->addChild(key);
+  }
+  keypad->addChild(menu);
+  keypadMenu = menu;
+
+  Ref<Sprite> person = Sprite::create(picture("customer_normal.png"));
+  person->setNormalizedPosition({0.76f, 0.62f});
+  addChild(person);
+  customer = person;
+
+  Ref<Sprite> belt = Sprite::create(picture("belt.png"));
+  belt->setAnchorPoint({0, 0});
+  belt->setNormalizedPosition({0.458f, 0});
+  addChild(belt);
+
+  Ref<Node> container = Node::create();
+  container->setAnchorPoint({0, 0});
+  container->setPosition(0, 0);
+  container->setContentSize(visibleSize);
+  addChild(container);
+  beltContainer = container;
+}
+
+void GrocerMiniGame::addFruits() {
+  std::uniform_int_distribution<int> pick(0, 3);
+  const GroceryTable& table = kFruitTables[pick(Engine::instance()->getRandom())];
+  addGroceryItems(table.rows, table.count);
+}
+
+void GrocerMiniGame::addDairyItems() {
+  std::uniform_int_distribution<int> pick(0, 3);
+  const GroceryTable& table = kDairyTables[pick(Engine::instance()->getRandom())];
+  addGroceryItems(table.rows, table.count);
+}
+
+void GrocerMiniGame::addGroceryItems(const GroceryItem* items, int count) {
+  for (int i = 0; i < count; ++i) remainingCounts[items[i].name] = 0;
+  for (int i = 0; i < count; ++i) {
+    const GroceryItem& row = items[i];
+    Ref<Sprite> sprite = Sprite::create(picture(named("", row.name, ".png")));
+    sprite->setName(row.name);
+    beltContainer->addChild(sprite);
+    sprite->setNormalizedPosition({row.x * 0.01f, row.y * 0.01f});
+    ++remainingCounts[row.name];
+  }
+}
+
+void GrocerMiniGame::showNextItemOnDisplay() {
+  if (remainingCounts.empty()) return;
+  const std::string& kind = remainingCounts.begin()->first;
+  itemDisplay->setTexture(picture(named("display_", kind, ".png")));
+  itemDisplay->setName(kind);
+  numberDisplay->setVisible(false);
+  itemDisplay->setVisible(true);
+  enableKeyPad();
+}
+
+void GrocerMiniGame::highightItemOnDisplay() {
+  itemDisplay->runAction(Sequence::create(
+      DelayTime::create(0.1f), say(named("sfx/grocer/lets_count_", letsCountIndex + 1, ".mp3")),
+      CallFunc::create([this] {
+        playEffect(named("sfx/grocer/", itemDisplay->getName(), ".mp3"), false, 1.0f);
+        itemDisplay->runAction(pulse(1.4f));
+      })));
+  letsCountIndex = (letsCountIndex + 1) % 3;
+}
+
+void GrocerMiniGame::keyPressed(MenuItem* key) {
+  const int number = key->getTag();
+  disableKeyPad();
+  numberDisplay->setTexture(picture(named("display_", number, ".png")));
+  numberDisplay->setVisible(true);
+
+  itemDisplay->stopAllActions();
+  // A key pressed during the name's pulse would leave the picture stuck part-way up.
+  itemDisplay->setScale(1.0f);
+  stopAllActions();
+  SoundManager::getInstance()->stopAllEffect();
+
+  runAction(Sequence::create(DelayTime::create(0.1f), say("sfx/grocer/key_press.mp3"),
+                             say(named("sfx/grocer/key_", number, ".mp3")), CallFunc::create([this, number] {
+                               if (remainingCounts.empty()) return;
+                               if (number == remainingCounts.begin()->second) {
+                                 countedRight(number);
+                               } else {
+                                 runAction(Sequence::create(DelayTime::create(0.1f),
+                                                            say("sfx/grocer/incorrect_key.mp3"),
+                                                            CallFunc::create([this] {
+                                                              playErrorPrompt();
+                                                              enableKeyPad();
+                                                            })));
+                               }
+                             })));
+}
+
+void GrocerMiniGame::countedRight(int number) {
+  const std::string kind = remainingCounts.begin()->first;
+
+  // Left to right; a neighbour swap only on a strictly greater x keeps items of equal x in the
+  // order they were created.
+  std::vector<Node*> items;
+  for (const Ref<Node>& child : beltContainer->getChildren()) items.push_back(child.get());
+  for (size_t pass = 0; pass + 1 < items.size(); ++pass) {
+    for (size_t i = 0; i + 1 < items.size() - pass; ++i) {
+      if (items[i]->getPositionX() > items[i + 1]->getPositionX()) std::swap(items[i], items[i + 1]);
+    }
+  }
+  int n = 0;
+  for (Node* item : items) {
+    if (item->getName() != kind) continue;
+    item->runAction(Sequence::create(DelayTime::create(static_cast<float>(n) * kPulseStep), pulse(1.5f)));
+    ++n;
+  }
+
+  remainingCounts.erase(remainingCounts.begin());
+
+  if (!remainingCounts.empty()) {
+    runAction(Sequence::create(DelayTime::create(0.1f), say(named("sfx/grocer/count_", number, ".mp3")),
+                               DelayTime::create(0.1f), say(getEncouragementPrompt()), say("sfx/grocer/next_item.mp3"),
+                               CallFunc::create([this] {
+                                 showNextItemOnDisplay();
+                                 highightItemOnDisplay();
+                               })));
+    return;
+  }
+  // The praise would be cut after half a second if this sequence ended with the belt's start,
+  // so it stays alive while the belt moves. Nothing else runs on the layer meanwhile: the keys
+  // stay off from here to the end of the game.
+  runAction(Sequence::create(DelayTime::create(0.1f), say(named("sfx/grocer/count_", number, ".mp3")),
+                             say(getEncouragementPrompt()), CallFunc::create([this] { carryShoppingAway(); }),
+                             DelayTime::create(kBeltSeconds)));
+}
+
+void GrocerMiniGame::carryShoppingAway() {
+  playEffect("sfx/grocer/moving_belt.mp3", false, 1.0f);
+  beltContainer->runAction(Sequence::create(MoveTo::create(kBeltSeconds, {getContentSize().width, 0}),
+                                            CallFunc::create([this] {
+                                              beltContainer->removeAllChildren();
+                                              beltContainer->setPosition(0, 0);
+                                              playEndSequence();
+                                            })));
+}
+
+void GrocerMiniGame::enableKeyPad() {
+  for (const Ref<Node>& child : keypadMenu->getChildren()) {
+    if (auto* item = dynamic_cast<MenuItem*>(child.get())) item->setEnabled(true);
+  }
+}
+
+void GrocerMiniGame::disableKeyPad() {
+  for (const Ref<Node>& child : keypadMenu->getChildren()) {
+    if (auto* item = dynamic_cast<MenuItem*>(child.get())) item->setEnabled(false);
+  }
+}
+
+void GrocerMiniGame::playEndSequence() {
+  JTLayer::playEndSequence();
+  playEffect("sfx/grocer/all_done.mp3", false, 1.0f);
+  instructionsLabel->setString("You dit it! That's a super happy customer");
+  customer->setTexture(picture("customer_happy.png"));
+
+  Size size = customer->getContentSize();
+  Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance({size.width / 2, size.height / 2});
+  stars->setNormalizedPosition({0.5f, 0.5f});
+  customer->addChild(stars);
+
+  // The closing line is waited for rather than given a half-second step: gameOver stops every
+  // sound, so a fixed step would leave the child only its first word.
+  runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] {
+                               sayClosingLineThenGameOver("sfx/grocer/game_completed.mp3");
+                             })));
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
+#include "engine/ui/menu.h"
+#include "framework/jt_layer.h"
+#include "minigames/grocer/grocery_item.h"
+
+// The grocer's counting game. A customer's shopping lies on a checkout belt: eight or nine
+// items of three kinds. The register's screen shows one kind, a voice names it, and the child
+// presses the key for how many of that kind lie on the belt. A right count makes those items
+// pulse left to right; a wrong one says so gently and asks the same kind again. When every kind
+// is counted the belt carries the shopping off and the customer cheers.
+//
+// Kinds are asked in byte-wise order of their names (apple, banana, grapes; cheese, milk,
+// yoghurt). Fruit and dairy loads alternate from one game to the next, dairy on a fresh store.
+// The game has no state number: progress is what is left in the remaining counts and whether
+// the keys are on.
+class GrocerMiniGame : public JTLayer {
+ public:
+  static engine::Ref<engine::Scene> createScene();
+  static engine::Ref<GrocerMiniGame> create();
+
+  bool init() override;
+  void setGameUI() override;
+
+  // Puts the load on the belt and counts each kind. `count` rows of `items`, in order.
+  void addGroceryItems(const GroceryItem* items, int count);
+  // One of the four fruit (or dairy) loads, drawn with the engine's random engine.
+  void addFruits();
+  void addDairyItems();
+
+  // The first kind still to count goes on the register's screen; the keys come on.
+  void showNextItemOnDisplay();
+  // "Count the..." (the three lines take turns across the whole run), then the kind's name
+  // while its picture pulses. The name is misspelt on purpose: other screens call it so.
+  void highightItemOnDisplay();
+  // Every key's handler; the key's tag is its number.
+  void keyPressed(engine::MenuItem* key);
+  void enableKeyPad();
+  void disableKeyPad();
+  void playEndSequence() override;
+
+  // The sounds the game preloads when it starts and unloads when its scene is left.
+  static const std::vector<std::string>& soundFiles();
+
+  // Which of the three let's-count lines plays next (0..2). It lives for the whole run and is
+  // shared by every grocer game; tests put it back to the start of a run.
+  static int getLetsCountIndex();
+  static void resetLetsCountIndexForTests();
+
+  bool isDairy() const { return variation; }
+  const std::map<std::string, int>& getRemainingCounts() const { return remainingCounts; }
+  engine::Node* getBeltContainer() const { return beltContainer; }
+  engine::Menu* getKeypadMenu() const { return keypadMenu; }
+  engine::Sprite* getNumberDisplay() const { return numberDisplay; }
+  engine::Sprite* getItemDisplay() const { return itemDisplay; }
+  engine::Sprite* getCustomer() const { return customer; }
+
+ private:
+  void buildScreen();
+  // The right count: pulse the kind's items from left to right, then praise and go on.
+  void countedRight(int number);
+  void carryShoppingAway();
+
+  bool variation = false;
+  // std::string orders by plain byte comparison, so the first entry is the kind to ask next.
+  std::map<std::string, int> remainingCounts;
+  engine::Node* beltContainer = nullptr;
+  engine::Menu* keypadMenu = nullptr;
+  engine::Sprite* numberDisplay = nullptr;
+  engine::Sprite* itemDisplay = nullptr;
+  engine::Sprite* customer = nullptr;
+};

@@ -1,0 +1,407 @@
+// Render textures, read-back, the clearing brush on both renderers, where sprites land, and the
+// particle emitter, all on the real device.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/renderer.h"
+#include "engine/scene/particle_emitter.h"
+#include "engine/scene/render_texture.h"
+#include "engine/scene/sprite.h"
+#include "headless.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr BlendFunc kClearingBrush{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha};
+
+// Share of pixels whose alpha is zero, in percent.
+double percentTransparent(RenderTexture* rt) {
+  std::vector<uint8_t> px;
+  if (!rt->readPixels(px)) return -1;
+  size_t clear = 0;
+  for (size_t i = 3; i < px.size(); i += 4) clear += px[i] == 0;
+  return 100.0 * static_cast<double>(clear) / static_cast<double>(px.size() / 4);
+}
+
+Color4B pixelOf(RenderTexture* rt, int x, int y) {
+  std::vector<uint8_t> px;
+  EXPECT_TRUE(rt->readPixels(px));
+  const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(rt->pixelWidth()) + static_cast<size_t>(x)) * 4;
+  return {px[at], px[at + 1], px[at + 2], px[at + 3]};
+}
+
+// A plain picture of one colour: a render texture used as a sprite's texture.
+Ref<RenderTexture> swatch(int w, int h, Color4F c) {
+  Ref<RenderTexture> rt = RenderTexture::create(w, h);
+  if (rt) rt->clear(c.r, c.g, c.b, c.a);
+  return rt;
+}
+
+// The screen after drawing the running scene, one pixel (points = pixels at 1363 x 768).
+Color4B screenPixel(testing_support::Headless& h, int x, int y) {
+  uint8_t p[4] = {};
+  EXPECT_TRUE(h.device->readPixels(x, y, 1, 1, p));
+  return {p[0], p[1], p[2], p[3]};
+}
+
+// Brightest red value in a square of ±r pixels around (x, y) on the drawn screen.
+int brightestNear(testing_support::Headless& h, int x, int y, int r) {
+  std::vector<uint8_t> px(static_cast<size_t>((2 * r + 1) * (2 * r + 1)) * 4);
+  EXPECT_TRUE(h.device->readPixels(x - r, y - r, 2 * r + 1, 2 * r + 1, px.data()));
+  int best = 0;
+  for (size_t i = 0; i < px.size(); i += 4) best = std::max(best, static_cast<int>(px[i]));
+  return best;
+}
+
+// Makes the devices created while it lives use SDL's software renderer.
+class SoftwareRendering {
+ public:
+  SoftwareRendering() {
+    if (const char* v = std::getenv("SDL_RENDER_DRIVER")) old_ = v;
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+  }
+  ~SoftwareRendering() {
+    if (old_) setenv("SDL_RENDER_DRIVER", old_->c_str(), 1);
+    else unsetenv("SDL_RENDER_DRIVER");
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+}  // namespace
+
+TEST(RenderTexture, ReadsBackClearedAndFilled) {
+  testing_support::Headless h;
+  Ref<RenderTexture> rt = RenderTexture::create(120, 80);
+  ASSERT_TRUE(rt);
+  EXPECT_EQ(rt->getContentSize(), Size(120, 80));
+  EXPECT_DOUBLE_EQ(percentTransparent(rt), 100.0) << "a new render texture is transparent";
+  rt->clear(0.2f, 0.4f, 0.6f, 1);
+  EXPECT_DOUBLE_EQ(percentTransparent(rt), 0.0);
+  const Color4B c = pixelOf(rt, 5, 5);
+  EXPECT_NEAR(c.r, 51, 1);
+  EXPECT_NEAR(c.g, 102, 1);
+  EXPECT_NEAR(c.b, 153, 1);
+  rt->clear(0, 0, 0, 0);
+  EXPECT_DOUBLE_EQ(percentTransparent(rt), 100.0);
+  EXPECT_FALSE(RenderTexture::create(0, 10)) << "no texture of no size";
+}
+
+TEST(RenderTexture, CustomCommandRunsWhileItsTargetIsBound) {
+  testing_support::Headless h;
+  Ref<RenderTexture> rt = RenderTexture::create(16, 16);
+  Renderer& r = h.eng->getRenderer();
+  std::vector<uint8_t> seen(16 * 16 * 4, 7);
+  // Queued between a clear and a draw: it must see the clear and not what follows.
+  Ref<RenderTexture> red = swatch(16, 16, {1, 0, 0, 1});
+  Ref<Sprite> cover = Sprite::createWithTexture(red->getTexture());
+  cover->setAnchorPoint({0, 0});
+  rt->beginWithClear(0, 0, 1, 1);
+  r.addCustomCommand([&] { r.readPixels(0, 0, 16, 16, seen.data()); });
+  rt->visitNode(cover);
+  rt->end();
+  EXPECT_EQ(seen[0], 0);
+  EXPECT_EQ(seen[2], 255) << "blue from the clear";
+  EXPECT_EQ(pixelOf(rt, 8, 8), (Color4B{255, 0, 0, 255})) << "end() drew the sprite at once";
+}
+
+TEST(RenderTexture, VisitedNodeDrawsAtItsOwnPositionFromTheBottomLeft) {
+  testing_support::Headless h;
+  Ref<RenderTexture> rt = RenderTexture::create(64, 64);
+  Ref<RenderTexture> dot = swatch(8, 8, {1, 1, 1, 1});
+  // Its parent's placement must not count: only the node's own transform, relative to the texture.
+  Ref<Node> parent = Node::create();
+  parent->setPosition(500, 500);
+  Ref<Sprite> s = Sprite::createWithTexture(dot->getTexture());
+  s->setAnchorPoint({0, 0});
+  s->setPosition(10, 20);
+  parent->addChild(s);
+  rt->begin();
+  rt->visitNode(s);
+  rt->end();
+  EXPECT_EQ(pixelOf(rt, 12, 22).a, 255);
+  EXPECT_EQ(pixelOf(rt, 10, 20).a, 255) << "bottom-left corner at the position";
+  EXPECT_EQ(pixelOf(rt, 12, 30).a, 0);
+  EXPECT_EQ(pixelOf(rt, 9, 22).a, 0);
+  EXPECT_EQ(pixelOf(rt, 18, 22).a, 0);
+  EXPECT_DOUBLE_EQ(percentTransparent(rt), 100.0 * (64 * 64 - 64) / (64 * 64));
+}
+
+// The paint-clearing brush: a sprite drawn with {Zero, OneMinusSrcAlpha} erases where it is
+// opaque. SDL's software renderer cannot do that blend, so the device blends on the CPU there.
+class ClearingBrush : public testing::TestWithParam<bool> {};
+
+TEST_P(ClearingBrush, ErasesWhereTheBrushIsOpaque) {
+  std::optional<SoftwareRendering> software;
+  if (GetParam()) software.emplace();
+  testing_support::Headless h;
+  ASSERT_EQ(h.device->isSoftware(), GetParam()) << h.device->rendererName();
+
+  Ref<RenderTexture> rt = RenderTexture::create(200, 100);
+  rt->clear(0.5f, 0.5f, 0.5f, 1);
+  ASSERT_DOUBLE_EQ(percentTransparent(rt), 0.0);
+
+  Ref<RenderTexture> solid = swatch(100, 100, {1, 1, 1, 1});
+  Ref<Sprite> brush = Sprite::createWithTexture(solid->getTexture());
+  brush->setBlendFunc(kClearingBrush);
+  brush->setAnchorPoint({0, 0});
+  rt->begin();
+  rt->visitNode(brush);
+  rt->end();
+  EXPECT_NEAR(percentTransparent(rt), 50.0, 0.5) << "the left half is gone";
+  EXPECT_EQ(pixelOf(rt, 50, 50).a, 0);
+  EXPECT_EQ(pixelOf(rt, 150, 50), (Color4B{128, 128, 128, 255})) << "the right half is untouched";
+
+  // A half-transparent brush takes away half: destination times (1 - 0.5).
+  Ref<RenderTexture> soft = swatch(40, 40, {1, 1, 1, 0.5f});
+  Ref<Sprite> faint = Sprite::createWithTexture(soft->getTexture());
+  faint->setBlendFunc(kClearingBrush);
+  faint->setPosition(150, 50);
+  faint->setRotation(45);
+  rt->begin();
+  rt->visitNode(faint);
+  rt->end();
+  const Color4B c = pixelOf(rt, 150, 50);
+  EXPECT_NEAR(c.a, 128, 2);
+  EXPECT_NEAR(c.r, 64, 2);
+  EXPECT_NEAR(pixelOf(rt, 150 + 24, 50 + 2).a, 128, 2) << "inside the turned square's corner";
+  EXPECT_EQ(pixelOf(rt, 150 + 19, 50 + 19).a, 255) << "outside the turned square";
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, ClearingBrush, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Software" : "OpenGL"; });
+
+TEST(ScreenDrawing, SpritePixelsLandWhereItsTransformSays) {
+  testing_support::Headless h;
+  Ref<Scene> scene = Scene::create();
+  Ref<RenderTexture> red = swatch(20, 20, {1, 0, 0, 1});
+  Ref<Sprite> square = Sprite::createWithTexture(red->getTexture());
+  square->setPosition(100, 50);  // centred: covers x 90..110, y 40..60
+  scene->addChild(square);
+  Ref<RenderTexture> green = swatch(40, 10, {0, 1, 0, 1});
+  Ref<Sprite> bar = Sprite::createWithTexture(green->getTexture());
+  bar->setPosition(300, 300);
+  bar->setRotation(90);  // stands upright: x 295..305, y 280..320
+  scene->addChild(bar);
+  Ref<Node> holder = Node::create();
+  holder->setPosition(600, 400);
+  holder->setScale(2);
+  Ref<Sprite> small = Sprite::createWithTexture(red->getTexture());
+  small->setAnchorPoint({0, 0});
+  small->setPosition(10, 10);  // world 620..660 both ways
+  holder->addChild(small);
+  scene->addChild(holder);
+  h.run(scene);
+  h.eng->drawFrame();
+
+  EXPECT_EQ(screenPixel(h, 100, 50), (Color4B{255, 0, 0, 255}));
+  EXPECT_EQ(screenPixel(h, 91, 41).r, 255);
+  EXPECT_EQ(screenPixel(h, 85, 50).r, 0);
+  EXPECT_EQ(screenPixel(h, 100, 65).r, 0);
+  EXPECT_EQ(screenPixel(h, 300, 315).g, 255);
+  EXPECT_EQ(screenPixel(h, 315, 300).g, 0) << "turned, the bar no longer lies flat";
+  EXPECT_EQ(screenPixel(h, 617, 430).r, 0) << "scaled by its parent: 620..660 both ways";
+  EXPECT_EQ(screenPixel(h, 622, 422).r, 255);
+  EXPECT_EQ(screenPixel(h, 657, 457).r, 255);
+  EXPECT_EQ(screenPixel(h, 663, 450).r, 0);
+  EXPECT_EQ(screenPixel(h, 640, 463).r, 0);
+}
+
+TEST(ScreenDrawing, ScreenshotHasTheWindowsSize) {
+  testing_support::Headless h(nullptr, 800, 450);
+  Ref<Scene> scene = Scene::create();
+  h.run(scene);
+  h.eng->drawFrame();
+  const std::string path = (std::filesystem::temp_directory_path() / "jt_render_test_shot.png").string();
+  ASSERT_TRUE(h.device->saveScreenshot(path));
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[24] = {};
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  std::remove(path.c_str());
+  ASSERT_EQ(std::string(reinterpret_cast<char*>(head + 12), 4), "IHDR");
+  auto be32 = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+  EXPECT_EQ(be32(16), 800);
+  EXPECT_EQ(be32(20), 450);
+}
+
+// --- particles ---------------------------------------------------------------------------------
+
+namespace {
+
+// The end-of-game star burst: 20 stars over 2 s that stay where they appear and live 1 ± 0.5 s.
+Ref<ParticleEmitter> starBurst(Texture* star) {
+  Ref<ParticleEmitter> e = ParticleEmitter::create(20);
+  e->setTexture(star);
+  e->setEmitterMode(ParticleEmitter::Mode::Gravity);
+  e->setEmissionRate(20);
+  e->setDuration(2);
+  e->setLife(1);
+  e->setLifeVar(0.5f);
+  const float w = static_cast<float>(star->width());
+  e->setStartSize(w * 0.2f);
+  e->setStartSizeVar(w * 0.2f);
+  e->setEndSize(w * 0.5f);
+  e->setEndSizeVar(w * 0.2f);
+  e->setStartColor({1, 1, 1, 1});
+  e->setEndColor({1, 1, 1, 1});
+  e->setStartSpinVar(20);
+  e->setEndSpin(100);
+  e->setEndSpinVar(50);
+  e->setPosVar({200, 100});
+  return e;
+}
+
+// One particle at a time, small and long-lived, to follow on screen.
+Ref<ParticleEmitter> tracer(Texture* tex) {
+  Ref<ParticleEmitter> e = ParticleEmitter::create(1);
+  e->setTexture(tex);
+  e->setEmissionRate(100);
+  e->setLife(10);
+  e->setStartSize(6);
+  e->setEndSize(ParticleEmitter::kStartSizeEqualToEndSize);
+  return e;
+}
+
+}  // namespace
+
+TEST(ParticleEmitter, StarBurstEmitsForTwoSecondsThenEmptiesAndStays) {
+  testing_support::Headless h;
+  Ref<RenderTexture> star = swatch(64, 64, {1, 1, 1, 1});
+  Ref<Scene> scene = Scene::create();
+  Ref<ParticleEmitter> e = starBurst(star->getTexture());
+  e->setPosition(680, 380);
+  scene->addChild(e);
+  h.run(scene);
+  EXPECT_TRUE(e->isActive());
+
+  int most = 0;
+  for (int f = 0; f < 120; ++f) {
+    h.frames(1);
+    most = std::max(most, e->getParticleCount());
+    ASSERT_LE(e->getParticleCount(), 20) << "never past its capacity";
+  }
+  EXPECT_GE(most, 15);
+  h.device->resetDrawCalls();
+  h.eng->drawFrame();
+  EXPECT_EQ(h.device->drawCalls(), 1) << "all particles in one batch";
+
+  h.frames(1);
+  EXPECT_FALSE(e->isActive()) << "the 2 s are over";
+  for (int last = e->getParticleCount(); h.eng->getTime() < 3.5 - 1e-6;) {
+    h.frames(1);
+    ASSERT_LE(e->getParticleCount(), last) << "no new stars after 2 s";
+    last = e->getParticleCount();
+  }
+  EXPECT_EQ(e->getParticleCount(), 0) << "each lives 1.5 s at most";
+  EXPECT_EQ(e->getParent(), scene.get()) << "an emptied emitter stays until its parent goes";
+
+  h.frames(1);
+  Node::takeFrameDirty();
+  h.frames(5);
+  EXPECT_FALSE(Node::takeFrameDirty()) << "an empty emitter lets the screen rest";
+
+  e->resetSystem();
+  h.frames(30);
+  EXPECT_TRUE(e->isActive());
+  EXPECT_GT(e->getParticleCount(), 0) << "a reset emits again";
+  e->stopSystem();
+  const int left = e->getParticleCount();
+  h.frames(1);
+  EXPECT_LE(e->getParticleCount(), left);
+}
+
+TEST(ParticleEmitter, MotionFollowsAngleSpeedAndGravity) {
+  struct Case {
+    const char* name;
+    float angle, speed;
+    Vec2 gravity;
+    Vec2 after;  // offset in points after 0.5 s
+  };
+  const Case cases[] = {
+      {"right", 0, 120, {}, {60, 0}},
+      {"up", 90, 120, {}, {0, 60}},
+      {"falls", 0, 0, {0, -240}, {0, -30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::Headless h;
+    Ref<RenderTexture> white = swatch(8, 8, {1, 1, 1, 1});
+    Ref<Scene> scene = Scene::create();
+    Ref<ParticleEmitter> e = tracer(white->getTexture());
+    e->setAngle(c.angle);
+    e->setSpeed(c.speed);
+    e->setGravity(c.gravity);
+    e->setPosition(400, 400);
+    scene->addChild(e);
+    h.run(scene);
+    h.frames(1);  // born
+    h.advance(0.5);
+    h.eng->drawFrame();
+    const int x = static_cast<int>(400 + c.after.x), y = static_cast<int>(400 + c.after.y);
+    EXPECT_EQ(brightestNear(h, x, y, 3), 255);
+    EXPECT_EQ(brightestNear(h, 400 - static_cast<int>(c.after.x) / 2, 400 - static_cast<int>(c.after.y) / 2, 3), 0);
+  }
+}
+
+TEST(ParticleEmitter, FreeParticlesStayWhereBornGroupedOnesMoveAlong) {
+  for (auto type : {ParticleEmitter::PositionType::Free, ParticleEmitter::PositionType::Grouped}) {
+    const bool free = type == ParticleEmitter::PositionType::Free;
+    SCOPED_TRACE(free ? "free" : "grouped");
+    testing_support::Headless h;
+    Ref<RenderTexture> white = swatch(8, 8, {1, 1, 1, 1});
+    Ref<Scene> scene = Scene::create();
+    Ref<Node> car = Node::create();
+    car->setPosition(200, 200);
+    Ref<ParticleEmitter> e = tracer(white->getTexture());
+    e->setPositionType(type);
+    car->addChild(e);
+    scene->addChild(car);
+    h.run(scene);
+    h.frames(2);
+    e->stopSystem();
+    ASSERT_EQ(e->getParticleCount(), 1);
+    car->setPosition(700, 200);  // the car drives on
+    h.frames(1);
+    h.eng->drawFrame();
+    EXPECT_EQ(brightestNear(h, 200, 200, 2), free ? 255 : 0);
+    EXPECT_EQ(brightestNear(h, 700, 200, 2), free ? 0 : 255);
+  }
+}
+
+TEST(ParticleEmitter, DefaultsAreStillAndForever) {
+  testing_support::Headless h;
+  Ref<ParticleEmitter> e = ParticleEmitter::create(5);
+  EXPECT_EQ(e->getTotalParticles(), 5);
+  EXPECT_EQ(e->getDuration(), ParticleEmitter::kDurationInfinity);
+  EXPECT_EQ(e->getEmitterMode(), ParticleEmitter::Mode::Gravity);
+  EXPECT_EQ(e->getPositionType(), ParticleEmitter::PositionType::Free);
+  EXPECT_EQ(e->getGravity(), Vec2());
+  EXPECT_EQ(e->getSpeed(), 0);
+  EXPECT_EQ(e->getAngleVar(), 0);
+  EXPECT_EQ(e->getStartColorVar(), (Color4F{0, 0, 0, 0}));
+  EXPECT_EQ(e->getBlendFunc(), BlendFunc::alphaNonPremultiplied());
+  EXPECT_TRUE(e->isActive());
+  EXPECT_EQ(e->getParticleCount(), 0);
+
+  // A missing picture leaves no texture; the emitter runs and draws nothing.
+  e->setTexture("no/such/star.png");
+  EXPECT_EQ(e->getTexture(), nullptr);
+  e->setEmissionRate(10);
+  e->setLife(1);
+  Ref<Scene> scene = Scene::create();
+  scene->addChild(e);
+  h.run(scene);
+  h.advance(1);
+  EXPECT_EQ(e->getParticleCount(), 5) << "kept full at its capacity";
+  h.device->resetDrawCalls();
+  h.eng->drawFrame();
+  EXPECT_EQ(h.device->drawCalls(), 0);
+}
