@@ -61,7 +61,8 @@ Ref<FiniteTimeAction> Animate::reverse() const {
 void Animate::start(Node* target) {
   ActionInterval::start(target);
   sprite_ = dynamic_cast<Sprite*>(target);
-  original_ = sprite_ && animation_->getRestoreOriginalFrame() ? sprite_->getSpriteFrame() : nullptr;
+  original_ =
+      sprite_ && animation_->getRestoreOriginalFrame() ? sprite_->getSpriteFrame() : nullptr;
   shown_ = -1;
   update(0);
 }

@@ -118,13 +118,17 @@ Ref<EaseIn> EaseIn::create(ActionInterval* inner, float rate) {
   return inner ? makeRef<EaseIn>(inner, rate) : nullptr;
 }
 Ref<Action> EaseIn::clone() const { return create(innerClone(), rate_); }
-Ref<FiniteTimeAction> EaseIn::reverse() const { return reversedEase<EaseOut>(innerReverse(), rate_); }
+Ref<FiniteTimeAction> EaseIn::reverse() const {
+  return reversedEase<EaseOut>(innerReverse(), rate_);
+}
 
 Ref<EaseOut> EaseOut::create(ActionInterval* inner, float rate) {
   return inner ? makeRef<EaseOut>(inner, rate) : nullptr;
 }
 Ref<Action> EaseOut::clone() const { return create(innerClone(), rate_); }
-Ref<FiniteTimeAction> EaseOut::reverse() const { return reversedEase<EaseIn>(innerReverse(), rate_); }
+Ref<FiniteTimeAction> EaseOut::reverse() const {
+  return reversedEase<EaseIn>(innerReverse(), rate_);
+}
 
 Ref<EaseInOut> EaseInOut::create(ActionInterval* inner, float rate) {
   return inner ? makeRef<EaseInOut>(inner, rate) : nullptr;

@@ -34,8 +34,8 @@ class MoveBy : public ActionInterval {
 
  private:
   Vec2 delta_;
-  Vec2 base_;      // where the node would be without this action
-  Vec2 lastSet_;   // what this action set last; a difference is someone else's movement
+  Vec2 base_;     // where the node would be without this action
+  Vec2 lastSet_;  // what this action set last; a difference is someone else's movement
 };
 
 // Scales the node to (sx, sy).
@@ -71,8 +71,8 @@ class ScaleBy : public ActionInterval {
 
  private:
   float byX_, byY_;
-  float baseX_ = 1, baseY_ = 1;        // the scale without this action
-  float lastX_ = 1, lastY_ = 1;        // what this action set last
+  float baseX_ = 1, baseY_ = 1;  // the scale without this action
+  float lastX_ = 1, lastY_ = 1;  // what this action set last
   float lastFactorX_ = 1, lastFactorY_ = 1;
 };
 

@@ -86,7 +86,8 @@ void collectDrawOrder(Node* node, std::vector<Node*>& out, const Less& drawsBefo
   for (auto& c : node->getChildren()) kids.push_back(c);
   std::sort(kids.begin(), kids.end(), drawsBefore);
   size_t i = 0;
-  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) collectDrawOrder(kids[i], out, drawsBefore);
+  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
+    collectDrawOrder(kids[i], out, drawsBefore);
   out.push_back(node);
   for (; i < kids.size(); ++i) collectDrawOrder(kids[i], out, drawsBefore);
 }

@@ -53,7 +53,8 @@ Sprite* MenuItemImage::getShownImage() const {
 
 void MenuItemImage::refreshLook() {
   Sprite* shown = getShownImage();
-  for (Sprite* s : {normalImage_.get(), selectedImage_.get(), disabledImage_.get()}) s->setVisible(s == shown);
+  for (Sprite* s : {normalImage_.get(), selectedImage_.get(), disabledImage_.get()})
+    s->setVisible(s == shown);
 }
 
 void MenuItemImage::selected() {
@@ -73,7 +74,8 @@ void MenuItemImage::setEnabled(bool enabled) {
 
 void MenuItemImage::setColor(Color3B color) {
   Node::setColor(color);
-  for (Sprite* s : {normalImage_.get(), selectedImage_.get(), disabledImage_.get()}) s->setColor(color);
+  for (Sprite* s : {normalImage_.get(), selectedImage_.get(), disabledImage_.get()})
+    s->setColor(color);
 }
 
 std::string MenuItemImage::automationPicture() const { return getShownImage()->getPictureFile(); }
@@ -110,8 +112,10 @@ void MenuItemToggle::setSelectedIndex(unsigned index) {
   setContentSize(item->getContentSize());
   item->setAnchorPoint({0, 0});
   item->setPosition(0, 0);
-  if (isSelected()) item->selected();
-  else item->unselected();
+  if (isSelected())
+    item->selected();
+  else
+    item->unselected();
 }
 
 void MenuItemToggle::activate() {

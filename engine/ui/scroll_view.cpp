@@ -108,23 +108,36 @@ void ScrollView::doLayout() {
     const float cw = c->getContentSize().width * std::fabs(c->getScaleX());
     const float ch = c->getContentSize().height * std::fabs(c->getScaleY());
     // Positions place the anchor; layout works with the bottom-left corner.
-    const Vec2 a = c->isAnchorHonoured() ? Vec2(c->getAnchorPoint().x * cw, c->getAnchorPoint().y * ch)
-                                         : Vec2(0, 0);
+    const Vec2 a = c->isAnchorHonoured()
+                       ? Vec2(c->getAnchorPoint().x * cw, c->getAnchorPoint().y * ch)
+                       : Vec2(0, 0);
     float x = 0, y = 0;
     if (layoutType_ == LayoutType::Horizontal) {
       x = cursor + m.left;
       switch (lp.gravity) {
-        case LinearGravity::CenterVertical: y = m.bottom + (area.height - m.bottom - m.top - ch) / 2; break;
-        case LinearGravity::Bottom: y = m.bottom; break;
-        default: y = area.height - m.top - ch; break;
+        case LinearGravity::CenterVertical:
+          y = m.bottom + (area.height - m.bottom - m.top - ch) / 2;
+          break;
+        case LinearGravity::Bottom:
+          y = m.bottom;
+          break;
+        default:
+          y = area.height - m.top - ch;
+          break;
       }
       cursor = x + cw + m.right;
     } else {
       y = cursor - m.top - ch;
       switch (lp.gravity) {
-        case LinearGravity::CenterHorizontal: x = m.left + (area.width - m.left - m.right - cw) / 2; break;
-        case LinearGravity::Right: x = area.width - m.right - cw; break;
-        default: x = m.left; break;
+        case LinearGravity::CenterHorizontal:
+          x = m.left + (area.width - m.left - m.right - cw) / 2;
+          break;
+        case LinearGravity::Right:
+          x = area.width - m.right - cw;
+          break;
+        default:
+          x = m.left;
+          break;
       }
       cursor = y - m.bottom;
     }
@@ -159,14 +172,19 @@ void ScrollView::visit(Renderer& renderer, const VisitState& parent) {
   Widget::visit(renderer, parent);
 }
 
-// --- bounds ----------------------------------------------------------------------------------------
+// --- bounds
+// ----------------------------------------------------------------------------------------
 
 Vec2 ScrollView::axisMask() const {
   switch (direction_) {
-    case ScrollDirection::Horizontal: return {1, 0};
-    case ScrollDirection::Vertical: return {0, 1};
-    case ScrollDirection::Both: return {1, 1};
-    case ScrollDirection::None: break;
+    case ScrollDirection::Horizontal:
+      return {1, 0};
+    case ScrollDirection::Vertical:
+      return {0, 1};
+    case ScrollDirection::Both:
+      return {1, 1};
+    case ScrollDirection::None:
+      break;
   }
   return {0, 0};
 }
@@ -187,7 +205,8 @@ Vec2 ScrollView::clampToBounds(Vec2 p) const {
 
 bool ScrollView::isOutOfBounds(Vec2 p) const { return !(clampToBounds(p) == p); }
 
-// --- touches ---------------------------------------------------------------------------------------
+// --- touches
+// ---------------------------------------------------------------------------------------
 
 bool ScrollView::onTouchBegan(Touch* touch) {
   if (touchId_ >= 0 || !isShownInTree(this)) return false;
@@ -262,8 +281,10 @@ void ScrollView::endDrag(bool allowInertia) {
   if (!wasDragging) return;
   const Vec2 p = inner_->getPosition();
   if (isOutOfBounds(p)) {
-    if (bounce_) scrollTo(clampToBounds(p), kBounceBackSeconds, true);
-    else inner_->setPosition(clampToBounds(p));
+    if (bounce_)
+      scrollTo(clampToBounds(p), kBounceBackSeconds, true);
+    else
+      inner_->setPosition(clampToBounds(p));
     return;
   }
   if (!allowInertia || !inertia_) return;
@@ -286,7 +307,8 @@ void ScrollView::endDrag(bool allowInertia) {
   startMotion(Motion::Inertia);
 }
 
-// --- motion ----------------------------------------------------------------------------------------
+// --- motion
+// ----------------------------------------------------------------------------------------
 
 void ScrollView::scrollToLeft(float seconds, bool attenuated) {
   scrollTo({maxInnerPosition().x, inner_->getPositionY()}, seconds, attenuated);
@@ -307,7 +329,8 @@ void ScrollView::scrollToBottom(float seconds, bool attenuated) {
 void ScrollView::scrollTo(Vec2 innerPosition, float seconds, bool attenuated) {
   stopAutoScroll();
   const Vec2 lo = minInnerPosition(), hi = maxInnerPosition();
-  const Vec2 target(std::clamp(innerPosition.x, lo.x, hi.x), std::clamp(innerPosition.y, lo.y, hi.y));
+  const Vec2 target(std::clamp(innerPosition.x, lo.x, hi.x),
+                    std::clamp(innerPosition.y, lo.y, hi.y));
   if (seconds <= 0) {
     inner_->setPosition(target);
     return;

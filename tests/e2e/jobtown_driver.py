@@ -45,7 +45,8 @@ shown, picture, text, z, opacity, rotation, scale, world, box, children)::
     node.find_all(type=, name=, tag=, picture=, shown=, where=) -> [Node] in draw order
     node.find(...) -> the first match or None; node.one(...) the only match (asserts)
     `picture` matches the file name or its end ("red_cupcake.png", "_frosting.png");
-    `where` is any predicate on a Node. The root also has .depth and .time.
+    `where` is any predicate on a Node. The root (a Tree) also has .depth, .time and
+    .transition; before the first frame it is an empty node.
 
 Reading what was heard: `Sounds` is the list of calls (dicts: time, op, file, id, loop,
 volume) with helpers::
@@ -170,10 +171,16 @@ class Node:
 class Tree(Node):
     """The root of a `tree` file: the running scene, the stack depth and the game time."""
 
+    EMPTY = {"type": "", "name": "", "tag": -1, "visible": False, "shown": False, "picture": "", "text": "",
+             "z": 0, "opacity": 0, "rotation": 0, "scale": 1, "world": {"x": 0, "y": 0},
+             "box": {"x": 0, "y": 0, "w": 0, "h": 0}, "children": []}
+
     def __init__(self, data):
-        super().__init__(data["scene"])
+        # Before the first frame there is no running scene yet: an empty root.
+        super().__init__(data["scene"] or self.EMPTY)
         self.depth = data["depth"]
         self.time = data["time"]
+        self.transition = data.get("transition", False)
 
 
 class Sounds(list):

@@ -115,10 +115,10 @@ TEST_F(ActionTest, CompositesFireTheirCallbacksOnTheExactFrame) {
       {"sequences nested in a spawn",
        [](Timeline& t) {
          return Sequence::create(
-             Spawn::create(Sequence::create(DelayTime::create(0.2f), t.mark("short")),
-                           Sequence::create(DelayTime::create(0.1f),
-                                            Sequence::create(DelayTime::create(0.3f),
-                                                             t.mark("long")))),
+             Spawn::create(
+                 Sequence::create(DelayTime::create(0.2f), t.mark("short")),
+                 Sequence::create(DelayTime::create(0.1f),
+                                  Sequence::create(DelayTime::create(0.3f), t.mark("long")))),
              t.mark("after"));
        },
        {{"short", 12}, {"long", 24}, {"after", 24}},
@@ -157,8 +157,8 @@ TEST_F(ActionTest, APartThatChangesItsDurationDoesNotMoveLaterParts) {
   Ref<Node> n = addNode();
   // The stretchy parts grow to 2 s once started, as a sound action does with a long line; each
   // keeps the share it had when its sequence or spawn started.
-  n->runAction(Sequence::create(DelayTime::create(0.1f), Stretchy::create(0.5f, 2.0f),
-                                tl.mark("a"), DelayTime::create(0.2f), tl.mark("b")));
+  n->runAction(Sequence::create(DelayTime::create(0.1f), Stretchy::create(0.5f, 2.0f), tl.mark("a"),
+                                DelayTime::create(0.2f), tl.mark("b")));
   Ref<Stretchy> inSpawn = Stretchy::create(0.3f, 2.0f);
   n->runAction(Sequence::create(Spawn::create(inSpawn, DelayTime::create(0.5f)), tl.mark("spawn")));
   step(tl, 17);
@@ -227,8 +227,12 @@ TEST_F(ActionTest, StoppingANodesActionsStopsTheRunningParts) {
        [](Probe* p, Timeline& t) {
          return RepeatForever::create(Sequence::create(p, t.mark("late")));
        }},
-      {"repeat", [](Probe* p, Timeline& t) { return Sequence::create(Repeat::create(p, 3), t.mark("late")); }},
-      {"ease", [](Probe* p, Timeline& t) {
+      {"repeat",
+       [](Probe* p, Timeline& t) {
+         return Sequence::create(Repeat::create(p, 3), t.mark("late"));
+       }},
+      {"ease",
+       [](Probe* p, Timeline& t) {
          return Sequence::create(EaseSineInOut::create(p), t.mark("late"));
        }},
   };
@@ -283,10 +287,11 @@ TEST_F(ActionTest, ACallbackMayStopItsNodesActionsOrRemoveItsNode) {
     // The scene holds the only reference: the call-back's removal frees the node mid-step.
     Timeline tl;
     Node* raw = addNode().get();
-    raw->runAction(Spawn::create(
-        Sequence::create(DelayTime::create(0.1f), CallFunc::create([raw] { raw->removeFromParent(); }),
-                         tl.mark("after removal")),
-        Sequence::create(DelayTime::create(0.1f), tl.mark("sibling"))));
+    raw->runAction(Spawn::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([raw] {
+                                                    raw->removeFromParent();
+                                                  }),
+                                                  tl.mark("after removal")),
+                                 Sequence::create(DelayTime::create(0.1f), tl.mark("sibling"))));
     step(tl, 30);
     EXPECT_EQ(scene->getChildrenCount(), 0);
     EXPECT_TRUE(tl.events.empty()) << "removal with clean-up ends the rest of the spawn";
@@ -294,7 +299,8 @@ TEST_F(ActionTest, ACallbackMayStopItsNodesActionsOrRemoveItsNode) {
   {
     Timeline tl;
     Node* raw = addNode().get();
-    raw->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), tl.mark("after")));
+    raw->runAction(
+        Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), tl.mark("after")));
     step(tl, 30);
     EXPECT_EQ(scene->getChildrenCount(), 0);
     EXPECT_TRUE(tl.events.empty());
@@ -373,9 +379,9 @@ TEST_F(ActionTest, ReversesUndoTheirAction) {
   n->setPosition(100, 100);
   n->setOpacity(255);
   Ref<ScaleBy> pulse = ScaleBy::create(0.1f, 1.4f);
-  Ref<Sequence> forth = Sequence::create(pulse, MoveBy::create(0.2f, {40, -10}),
-                                         RotateBy::create(0.1f, 30), FadeOut::create(0.1f),
-                                         TintBy::create(0.1f, -100, 0, -50));
+  Ref<Sequence> forth =
+      Sequence::create(pulse, MoveBy::create(0.2f, {40, -10}), RotateBy::create(0.1f, 30),
+                       FadeOut::create(0.1f), TintBy::create(0.1f, -100, 0, -50));
   Ref<FiniteTimeAction> back = forth->reverse();
   ASSERT_TRUE(back);
   n->runAction(Sequence::create(forth, back));
@@ -439,8 +445,8 @@ TEST_F(ActionTest, BlinkTogglesOnItsSlicesAndRestoresVisibility) {
     h.frames(1);
     seen += n->isVisible() ? '#' : '.';
   }
-  EXPECT_EQ(seen, std::string(7, '.') + std::string(7, '#') + std::string(8, '.') +
-                      std::string(10, '#'));
+  EXPECT_EQ(seen,
+            std::string(7, '.') + std::string(7, '#') + std::string(8, '.') + std::string(10, '#'));
 
   // Stopped while hidden, the node shows again; a hidden node stays hidden after a blink.
   n->runAction(Blink::create(0.5f, 2));
@@ -550,7 +556,8 @@ TEST_F(ActionTest, EasedMovesOvershootOnTheWayAndLandOnTheirTarget) {
   // Reverse and clone keep the curve and the inner action.
   Ref<FiniteTimeAction> back = EaseElasticOut::create(MoveBy::create(0.5f, {100, 0}))->reverse();
   ASSERT_TRUE(back);
-  elastic->runAction(Sequence::create(back, EaseInOut::create(MoveBy::create(0.2f, {0, 5}), 2)->clone()));
+  elastic->runAction(
+      Sequence::create(back, EaseInOut::create(MoveBy::create(0.2f, {0, 5}), 2)->clone()));
   h.advance(0.7);
   EXPECT_NEAR(elastic->getPositionX(), 0, 1e-3);
   EXPECT_NEAR(elastic->getPositionY(), 5, 1e-3);
@@ -600,7 +607,8 @@ TEST_F(AnimateTest, ShowsEachFrameForItsDelayInOrderAndStaysOnTheLast) {
     for (int f = 1; f <= c.count * c.framesPerPicture + 20; ++f) {
       h.frames(1);
       // Picture k from frame k x delay on; the last stays.
-      ASSERT_EQ(shown(s, frames), std::min(f / c.framesPerPicture, c.count - 1)) << "at frame " << f;
+      ASSERT_EQ(shown(s, frames), std::min(f / c.framesPerPicture, c.count - 1))
+          << "at frame " << f;
     }
     EXPECT_EQ(s->getNumberOfRunningActions(), 0);
     const float lastWidth = 10.0f + static_cast<float>(c.count - 1);

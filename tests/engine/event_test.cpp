@@ -101,7 +101,9 @@ TEST_F(TouchDispatch, SwallowingStopsTheTouchAtTheClaimant) {
   };
   const Case cases[] = {
       {true, true, {"began top", "moved top", "ended top"}},
-      {false, true, {"began top", "began bottom", "moved top", "moved bottom", "ended top", "ended bottom"}},
+      {false,
+       true,
+       {"began top", "began bottom", "moved top", "moved bottom", "ended top", "ended bottom"}},
       // Swallowing matters only for a touch the listener claimed.
       {true, false, {"began top", "began bottom", "moved bottom", "ended bottom"}},
   };

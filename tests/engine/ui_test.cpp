@@ -291,13 +291,17 @@ TEST_F(Ui, ClickHandlerMayRemoveItsButton) {
   EXPECT_EQ(scene->getChildrenCount(), 0);
 }
 
-// --- menu items and Menu --------------------------------------------------------------------------
+// --- menu items and Menu
+// --------------------------------------------------------------------------
 
 TEST_F(Ui, ToggleMovesToItsNextStateBeforeCallingBack) {
   std::vector<unsigned> seen;
   Ref<MenuItemToggle> t = MenuItemToggle::create(
-      [&](MenuItem* item) { seen.push_back(static_cast<MenuItemToggle*>(item)->getSelectedIndex()); },
-      {MenuItemImage::create(red, blue), MenuItemImage::create(blue, red), MenuItemImage::create(gray, gray)});
+      [&](MenuItem* item) {
+        seen.push_back(static_cast<MenuItemToggle*>(item)->getSelectedIndex());
+      },
+      {MenuItemImage::create(red, blue), MenuItemImage::create(blue, red),
+       MenuItemImage::create(gray, gray)});
   t->activate();
   t->activate();
   t->activate();
@@ -312,15 +316,16 @@ TEST_F(Ui, ToggleMovesToItsNextStateBeforeCallingBack) {
 TEST_F(Ui, MenuSelectsWhileHeldAndActivatesOnRelease) {
   listenBelow();
   int toggled = 0, contacted = 0;
-  Ref<MenuItemToggle> music = MenuItemToggle::create(
-      [&](MenuItem*) { ++toggled; }, {MenuItemImage::create(red, blue), MenuItemImage::create(blue, red)});
+  Ref<MenuItemToggle> music =
+      MenuItemToggle::create([&](MenuItem*) { ++toggled; },
+                             {MenuItemImage::create(red, blue), MenuItemImage::create(blue, red)});
   Ref<MenuItemImage> contact = MenuItemImage::create(gray, tall, [&](MenuItem*) { ++contacted; });
   Ref<Menu> menu = Menu::create({music, contact});
   EXPECT_EQ(menu->getContentSize(), h.eng->getVisibleSize());
   EXPECT_FALSE(menu->isAnchorHonoured());
   menu->setContentSize({400, 400});
-  menu->setPosition(100, 100);  // its bottom-left corner
-  music->setNormalizedPosition({0.5f, 0.72f});  // centre at (300, 388)
+  menu->setPosition(100, 100);                    // its bottom-left corner
+  music->setNormalizedPosition({0.5f, 0.72f});    // centre at (300, 388)
   contact->setNormalizedPosition({0.5f, 0.28f});  // centre at (300, 212)
   scene->addChild(menu);
 

@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""The baker played from its start to its end on a fresh store, twice: the first play uses the
+red and yellow frostings with the birds and hears the hint, the second the pink and cream ones
+with kiwi and strawberry and no hint. Wrong drops on the way; what was heard and kept is checked.
+
+    python3 tests/e2e/test_baker.py PROGRAM [--shots DIR]
+
+With --shots (or $BAKER_SHOTS) the phases are saved as screenshots into DIR.
+"""
+import os
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from jobtown_driver import FRAME, Jobtown  # noqa: E402
+from strategies import baker  # noqa: E402
+
+SFX = "sfx/baker/"
+# A sound "follows" a drop when it starts in the frame the finger lifts (or the next).
+NEAR = 2 * FRAME
+
+EXPECTED = [
+    {"frostings": ["red", "yellow"], "toppings": ["blue_bird", "green_bird"], "hint": 1, "stored": True},
+    {"frostings": ["cream", "pink"], "toppings": ["kiwi", "strawberry"], "hint": 0, "stored": False},
+]
+
+
+def near(calls, t):
+    return [c for c in calls if abs(c["time"] - t) <= NEAR]
+
+
+def check_play(n, p, sounds, store, expect, warnings):
+    what = f"play {n + 1}"
+    assert p.notes["frostings"] == expect["frostings"], (what, p.notes)
+    assert p.notes["toppings"] == expect["toppings"], (what, p.notes)
+
+    # The introduction once, then the hint only while it has never been followed.
+    intro = sounds.plays(SFX + "game_intro.mp3")
+    assert len(intro) == 1, (what, intro)
+    hints = sounds.plays(SFX + "game_hint.mp3")
+    assert len(hints) == expect["hint"], (what, hints)
+    frost = sounds.first(SFX + "frosting_start.mp3")
+    wait_after_intro = 8.0 if expect["hint"] else 4.1
+    assert abs(frost["time"] - intro[0]["time"] - wait_after_intro) < 0.1, (what, intro, frost)
+    if hints:
+        assert abs(hints[0]["time"] - intro[0]["time"] - 4.0) < 0.1, (what, hints)
+
+    praise = [c for c in sounds.plays() if "encouragement_" in c["file"]]
+    errors = [c for c in sounds.plays() if "/error_" in c["file"]]
+    returns = sounds.plays(SFX + "item_return.mp3")
+    places = sounds.plays(SFX + "frosting_place.mp3")
+
+    # Praise after the first and third right drop of each phase, and at no other time.
+    praised = []
+    for phase in ("frosting", "topping"):
+        rights = p.of("right", phase=phase)
+        assert len(rights) == 4, (what, phase, rights)
+        for i, move in enumerate(rights):
+            heard = near(praise, move.time)
+            assert len(heard) == (1 if i in (0, 2) else 0), (what, phase, i, move, heard)
+            praised += heard
+        # Every right drop but the last topping sounds the place chime.
+        for i, move in enumerate(rights):
+            chimes = near(places, move.time)
+            last = phase == "topping" and i == 3
+            assert len(chimes) == (0 if last else 1), (what, phase, i, chimes)
+    assert len(praise) == 4 and praised == praise, (what, praise)
+    assert len({c["file"] for c in praise[:3]}) == 3, ("the three praises rotate", what, praise)
+
+    # A drop near a cupcake that needs something else hears a correction and floats home; a drop
+    # far from every cupcake only floats home.
+    wrongs, aways = p.of("wrong"), p.of("away")
+    assert len(wrongs) == 3 and len(aways) == 2, (what, p.moves)
+    for move in wrongs:
+        assert len(near(errors, move.time)) == 1, (what, move, errors)
+        assert len(near(returns, move.time)) == 1, (what, move, returns)
+    for move in aways:
+        assert not near(errors, move.time), (what, move, errors)
+        assert len(near(returns, move.time)) == 1, (what, move, returns)
+    assert len(errors) == len(wrongs) and len(returns) == len(wrongs) + len(aways), (what, errors, returns)
+    assert errors[0]["file"] != errors[1]["file"], ("the two corrections alternate", what, errors)
+
+    # The end: the fanfare as the last topping lands, then the closing line heard to its end.
+    last = p.of("right", phase="topping")[-1]
+    assert len(near(sounds.plays(SFX + "end_sound.mp3"), last.time)) == 1, (what, last)
+    closing = sounds.plays(SFX + "game_completed.mp3")
+    assert len(closing) == 1, (what, closing)
+    assert closing[0]["time"] > last.time + 0.25, (what, closing, last)
+    cut = sounds.ended_at(closing[0])
+    assert cut is None or cut - closing[0]["time"] >= 3.2, ("closing line cut short", what, closing, cut)
+    # The topping voice opens the topping phase with the cards sliding in.
+    four = p.of("right", phase="frosting")[-1]
+    assert len(near(sounds.plays(SFX + "topping_start.mp3"), four.time)) == 1, (what, four)
+    assert len(sounds.plays(SFX + "ingredient_appear.mp3")) == 2, what
+
+    # The end picture: the tray in the centre, grown, with the star burst on it.
+    tree = p.notes["end_tree"]
+    tray = tree.one(picture="baker_minigame_tray.png")
+    assert abs(tray["scale"] - 1.1) < 1e-3, (what, tray["scale"])
+    assert tray.find(type="ParticleEmitter") is not None, what
+    assert all(c.children[0].shown for c in baker.Board(tree).plain), what
+
+    assert store.get("BakerPreviousVaration") is expect["stored"], (what, store)
+    assert store.get("baker_HintPlayed") is True, (what, store)
+    assert not warnings, (what, warnings)
+
+
+def main():
+    program = sys.argv[1]
+    shots = os.environ.get("BAKER_SHOTS")
+    if "--shots" in sys.argv:
+        shots = sys.argv[sys.argv.index("--shots") + 1]
+    with tempfile.TemporaryDirectory() as d:
+        store = os.path.join(d, "store.json")
+        for n, expect in enumerate(EXPECTED):
+            with Jobtown(program, game="baker", seed=11 + n, store=store) as jt:
+                p = baker.play(jt, mistakes=True, shots=shots)
+                sounds, kept, warnings = jt.sounds(), jt.store(), jt.warnings()
+                depth = jt.tree().depth
+            assert depth == 1, ("back on the home screen after the game", depth)
+            check_play(n, p, sounds, kept, expect, warnings)
+            print(f"baker play {n + 1} ({p.notes['variation']}): {len(p.moves)} moves, ok")
+    print("baker: ok")
+
+
+if __name__ == "__main__":
+    main()
