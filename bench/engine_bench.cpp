@@ -11,8 +11,10 @@
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +45,7 @@ const char* const kTexts[3] = {"Would you like to help me?", "Jobtown 1363 x 768
 
 std::string fontFile() {
   for (const char* f : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                        "/usr/share/fonts/truetype/cabin/Cabin-Regular.ttf",
+                        "/usr/share/fonts/truetype/quicksand/Quicksand-Regular.ttf",
                         "/usr/share/fonts/truetype/andika/Andika-Regular.ttf"}) {
     if (fs::exists(f)) return f;
   }
@@ -139,19 +141,33 @@ std::vector<std::array<float, 3>> particleSpots() {
   return out;
 }
 
-// The last measured run of each side (the one with the most iterations), for the summary.
+// The measured runs of each side, for the summary. Google Benchmark first sizes a run with a few
+// short ones; only runs that lasted the minimum time are repetitions proper.
+constexpr double kMinTime = 1.0;
 struct Measured {
-  benchmark::IterationCount iterations = 0;
-  double msPerFrame = 0;
+  std::vector<double> ms, cpuMs;  // per frame, one entry per repetition
   double drawCalls = 0;
+  static double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
 };
 Measured gEngine, gRaw;
 
-void record(Measured& m, benchmark::IterationCount n, double seconds, double drawCalls) {
-  if (n < m.iterations) return;
-  m.iterations = n;
-  m.msPerFrame = seconds * 1000 / static_cast<double>(n);
+void record(Measured& m, benchmark::IterationCount n, double seconds, double cpuSeconds, double drawCalls) {
+  if (seconds < 0.9 * kMinTime || n <= 0) return;
+  m.ms.push_back(seconds * 1000 / static_cast<double>(n));
+  m.cpuMs.push_back(cpuSeconds * 1000 / static_cast<double>(n));
   m.drawCalls = drawCalls;
+}
+
+// CPU time of this thread alone: the main thread's share of a frame, without the GPU's workers.
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // --- through the engine ------------------------------------------------------------------------
@@ -218,6 +234,7 @@ void BM_EngineFrame(benchmark::State& state) {
     int frame = 0;
     long long calls = 0;
     unsigned char sync[4];
+    const double c0 = threadCpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
       ++frame;
@@ -232,10 +249,11 @@ void BM_EngineFrame(benchmark::State& state) {
       device->present();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double cpu = threadCpuSeconds() - c0;
     const double perFrame = static_cast<double>(calls) / static_cast<double>(std::max(1, frame));
     state.counters["draw_calls"] = perFrame;
     state.counters["particles"] = stars->getParticleCount();
-    record(gEngine, state.iterations(), seconds, perFrame);
+    record(gEngine, state.iterations(), seconds, cpu, perFrame);
   }
 }
 
@@ -310,6 +328,7 @@ void BM_RawSdlFrame(benchmark::State& state) {
   int frame = 0;
   long long calls = 0;
   unsigned char sync[4];
+  const double c0 = threadCpuSeconds();
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
     ++frame;
@@ -344,9 +363,10 @@ void BM_RawSdlFrame(benchmark::State& state) {
     SDL_RenderPresent(renderer);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double cpu = threadCpuSeconds() - c0;
   const double perFrame = static_cast<double>(calls) / static_cast<double>(std::max(1, frame));
   state.counters["draw_calls"] = perFrame;
-  record(gRaw, state.iterations(), seconds, perFrame);
+  record(gRaw, state.iterations(), seconds, cpu, perFrame);
 
   for (SDL_Texture* t : labels)
     if (t) SDL_DestroyTexture(t);
@@ -361,8 +381,8 @@ void BM_RawSdlFrame(benchmark::State& state) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_RawSdlFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kMinTime);
+BENCHMARK(BM_RawSdlFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kMinTime);
 
 }  // namespace
 
@@ -371,12 +391,20 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (gEngine.iterations > 0 && gRaw.iterations > 0) {
-    const double ratio = gEngine.msPerFrame / gRaw.msPerFrame;
-    std::printf("engine frame %.3f ms (%.1f draw calls), raw SDL frame %.3f ms (%.1f draw calls)\n",
-                gEngine.msPerFrame, gEngine.drawCalls, gRaw.msPerFrame, gRaw.drawCalls);
-    std::printf("engine / raw = %.3f (target <= 1.15): %s; draw calls %.1f (target <= 10): %s\n", ratio,
-                ratio <= 1.15 ? "met" : "MISSED", gEngine.drawCalls, gEngine.drawCalls <= 10 ? "met" : "MISSED");
+  if (!gEngine.ms.empty() && !gRaw.ms.empty()) {
+    // Medians over the repetitions: other work on the machine moves single runs a lot (llvmpipe
+    // shares the cores), so run with --benchmark_repetitions and random interleaving.
+    const double engineMs = Measured::median(gEngine.ms), rawMs = Measured::median(gRaw.ms);
+    const double engineCpu = Measured::median(gEngine.cpuMs), rawCpu = Measured::median(gRaw.cpuMs);
+    const double ratio = engineMs / rawMs;
+    std::printf("engine frame %.3f ms (main thread CPU %.3f ms, %.1f draw calls), median of %zu run(s)\n",
+                engineMs, engineCpu, gEngine.drawCalls, gEngine.ms.size());
+    std::printf("raw SDL frame %.3f ms (main thread CPU %.3f ms, %.1f draw calls), median of %zu run(s)\n",
+                rawMs, rawCpu, gRaw.drawCalls, gRaw.ms.size());
+    std::printf("engine / raw = %.3f (target <= 1.15): %s; main thread CPU engine / raw = %.3f\n", ratio,
+                ratio <= 1.15 ? "met" : "MISSED", engineCpu / rawCpu);
+    std::printf("draw calls per frame %.1f (target <= 10): %s\n", gEngine.drawCalls,
+                gEngine.drawCalls <= 10 ? "met" : "MISSED");
   }
   return 0;
 }

@@ -27,24 +27,36 @@ trap finish EXIT
 now_ns() { date +%s%N; }
 
 # --- 1. start-up ---------------------------------------------------------------------------------
-printf 'shot %s/first.png\nquit\n' "$work" > "$work/first.script"
-times=()
+# The program runs the script from a pipe and answers `ok N` once command N is done, with its file
+# written, so the time to the first `ok` is start to first frame (drawn, presented and saved as
+# PNG). A second `shot` right after costs one draw and one PNG write: start-up less that is the
+# start-up alone.
+firsts=()
+seconds=()
 for ((i = 0; i < runs; i++)); do
-  rm -f "$work/first.png" "$work/store.json"
+  rm -f "$work"/shot*.png "$work/store.json"
   t0=$(now_ns)
-  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-    "$bin" --script "$work/first.script" --store "$work/store.json" --seed 1 > /dev/null
+  coproc APP { SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+    exec "$bin" --script - --store "$work/store.json" --seed 1; }
+  echo "shot $work/shot1.png" >&"${APP[1]}"
+  read -r -t 30 _ <&"${APP[0]}"
   t1=$(now_ns)
-  [[ -s "$work/first.png" ]] || { echo "measure.sh: the run wrote no frame" >&2; exit 1; }
-  times+=($(( (t1 - t0) / 1000 )))
+  echo "shot $work/shot2.png" >&"${APP[1]}"
+  read -r -t 30 _ <&"${APP[0]}"
+  t2=$(now_ns)
+  echo quit >&"${APP[1]}"
+  wait "$APP_PID"
+  [[ -s "$work/shot1.png" ]] || { echo "measure.sh: the run wrote no frame" >&2; exit 1; }
+  firsts+=($(( (t1 - t0) / 1000 )))
+  seconds+=($(( (t2 - t1) / 1000 )))
 done
-printf '%s\n' "${times[@]}" | sort -n | awk -v runs="$runs" '
-  { v[NR] = $1; sum += $1 }
-  END {
-    med = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-    printf "start to first frame (%d runs): min %.3f s, median %.3f s, mean %.3f s (target 0.12 s)\n",
-           runs, v[1] / 1e6, med / 1e6, sum / NR / 1e6
-  }'
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+minimum() { printf '%s\n' "$@" | sort -n | head -1; }
+f_med=$(median "${firsts[@]}"); f_min=$(minimum "${firsts[@]}"); s_med=$(median "${seconds[@]}")
+awk -v fm="$f_med" -v fn="$f_min" -v sm="$s_med" -v runs="$runs" 'BEGIN {
+  printf "start to first frame (%d runs): median %.3f s, min %.3f s (target 0.12 s)\n", runs, fm / 1e6, fn / 1e6
+  printf "  of which one draw + PNG write (a second shot): median %.3f s; start-up without it: %.3f s\n",
+         sm / 1e6, (fm - sm) / 1e6 }'
 
 # --- 2. CPU while a static screen is shown ------------------------------------------------------
 if ! command -v Xvfb > /dev/null; then

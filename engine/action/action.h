@@ -29,6 +29,12 @@ class Action : public RefCounted {
   virtual bool isDone() const = 0;
 
   Node* getTarget() const { return target_; }
+  // Forgets the target without stopping: for a node that is being destroyed, whose own parts
+  // an action's stop() must no longer touch.
+  void detachTarget() {
+    target_ = nullptr;
+    originalTarget_ = nullptr;
+  }
   // The node that runAction was called on (an inner action of a composite shares it).
   Node* getOriginalTarget() const { return originalTarget_; }
   void setOriginalTarget(Node* node) { originalTarget_ = node; }

@@ -43,6 +43,7 @@ Ref<Animate> Animate::create(Animation* animation) {
 
 Ref<Action> Animate::clone() const {
   Ref<Animate> a = create(animation_->clone());
+  if (!a) return nullptr;
   a->duration_ = duration_;
   return a;
 }

@@ -50,7 +50,10 @@ void writeNode(std::ostringstream& o, const Node& n, bool parentVisible) {
   std::vector<const Node*> kids;
   for (auto& c : n.getChildren()) kids.push_back(c);
   std::stable_sort(kids.begin(), kids.end(),
-                   [](const Node* a, const Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
+                   [](const Node* a, const Node* b) {
+                     if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+                     return a->getOrderOfArrival() < b->getOrderOfArrival();
+                   });
   for (const Node* c : kids) {
     if (!first) o << ',';
     first = false;

@@ -163,6 +163,14 @@ void Engine::tick(float dt) {
   for (auto& n : snapshot) {
     if (n->registeredActive_ && n->isRunning()) n->tickSchedules(dt);
   }
+  // Nodes with nothing left to step leave the list, so an idle screen costs nothing per frame.
+  for (auto& n : active_) {
+    if (n && !n->hasPendingWork()) {
+      n->registeredActive_ = false;
+      n = nullptr;
+      activeDirty_ = true;
+    }
+  }
   if (activeDirty_) {
     active_.erase(std::remove(active_.begin(), active_.end(), nullptr), active_.end());
     activeDirty_ = false;
@@ -171,6 +179,13 @@ void Engine::tick(float dt) {
     static_cast<TransitionScene*>(running_.get())->advance(dt);
   }
   applyNextScene();
+}
+
+bool Engine::isIdle() const {
+  if (next_ || (running_ && running_->isTransition())) return false;
+  for (Node* n : active_)
+    if (n) return false;
+  return true;
 }
 
 void Engine::drawFrame() {
@@ -244,7 +259,8 @@ void Engine::touchMoved(int id, Vec2 p) {
   if (Node* root = inputRoot()) dispatcher_.touchMoved(id, p, root);
 }
 void Engine::touchEnded(int id, Vec2 p) {
-  if (Node* root = inputRoot()) dispatcher_.touchEnded(id, p, root);
+  // Always delivered: a finger held through a transition must still end its touch.
+  dispatcher_.touchEnded(id, p, inputRoot());
 }
 void Engine::touchCancelled(int id) { dispatcher_.touchCancelled(id, inputRoot()); }
 void Engine::keyPressed(KeyCode key) {

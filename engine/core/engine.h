@@ -56,6 +56,9 @@ class Engine {
   // Advances the game by dt seconds: actions, schedules, transitions, audio notices, then the
   // scene change asked for during the step. Does nothing while the loop is stopped.
   void tick(float dt);
+  // Nothing would change if the game were not stepped: no actions, schedules, transition or
+  // scene change pending. The window's loop sleeps longer then.
+  bool isIdle() const;
   // Draws the running scene and runs the renderer's queue (the platform presents it).
   void drawFrame();
   // Stopping the loop freezes the game (no drawing, no actions, no per-frame updates).

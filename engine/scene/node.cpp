@@ -27,7 +27,7 @@ Node::Node() = default;
 Node::~Node() {
   // Children outlive nothing: they are told they left, and lose their parent pointer.
   for (auto& c : children_) c->parent_ = nullptr;
-  for (auto& a : actions_) a->stop();
+  for (auto& a : actions_) a->detachTarget();
   if (Engine* e = Engine::instance()) {
     if (registeredActive_) e->unregisterActive(this);
     if (hasListeners_) e->getEventDispatcher().removeEventListenersForTarget(this);

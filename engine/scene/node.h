@@ -87,6 +87,8 @@ class Node : public RefCounted {
   bool isVisible() const { return visible_; }
   void setLocalZOrder(int z);
   int getLocalZOrder() const { return localZ_; }
+  // Siblings of one z-order draw in this order (the order they were added).
+  unsigned getOrderOfArrival() const { return arrival_; }
   void setGlobalZOrder(float z) { globalZ_ = z; }
   float getGlobalZOrder() const { return globalZ_; }
   void setTag(int tag) { tag_ = tag; }
@@ -173,6 +175,7 @@ class Node : public RefCounted {
 
   // Frame step, called by the engine: advances actions, update() and schedules by dt.
   void tickActions(float dt);
+  bool hasPendingWork() const { return !actions_.empty() || !schedules_.empty() || updateScheduled_; }
   void tickSchedules(float dt);
 
   // Set when the node is placed and drawn with the same transform as in the last frame.

@@ -117,6 +117,7 @@ class ParticleEmitter : public Node {
   float getTangentialAccelVar() const { return tangentialAccelVar_; }
 
   // --- radius mode: particles circle the birth point -----------------------------------------
+  // Radii in points; an end radius of kStartSizeEqualToEndSize keeps the start radius.
   void setStartRadius(float r) { startRadius_ = r; }
   float getStartRadius() const { return startRadius_; }
   void setStartRadiusVar(float v) { startRadiusVar_ = v; }

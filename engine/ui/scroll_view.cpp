@@ -146,21 +146,30 @@ void ScrollView::doLayout() {
 }
 
 void ScrollView::setInnerContainerSize(Size size) {
+  requestedInner_ = size;
+  fitInnerContainer();
+}
+
+void ScrollView::fitInnerContainer() {
   const Size view = getContentSize();
-  const Size s(std::max(size.width, view.width), std::max(size.height, view.height));
+  const Size s(std::max(requestedInner_.width, view.width),
+               std::max(requestedInner_.height, view.height));
   const Size old = inner_->getContentSize();
-  inner_->setContentSize(s);
-  // A vertical strip reads from the top: growing it keeps its top edge where it was.
+  // A vertical strip reads from the top: a change of either size keeps the gap between the top
+  // of the strip and the top of the view.
   if (direction_ == ScrollDirection::Vertical || direction_ == ScrollDirection::Both) {
-    Vec2 p = inner_->getPosition();
-    inner_->setPosition(p.x, p.y - (s.height - old.height));
+    const Vec2 p = inner_->getPosition();
+    const float topGap = fittedView_.height - (p.y + old.height);
+    inner_->setPosition(p.x, view.height - topGap - s.height);
   }
+  fittedView_ = view;
+  inner_->setContentSize(s);
   layoutDirty_ = true;
 }
 
 void ScrollView::setInnerContainerPosition(Vec2 position) { inner_->setPosition(position); }
 
-void ScrollView::onContentSizeChanged() { setInnerContainerSize(inner_->getContentSize()); }
+void ScrollView::onContentSizeChanged() { fitInnerContainer(); }
 
 void ScrollView::onEnter() {
   layoutIfNeeded();

@@ -44,7 +44,7 @@ class ScrollView : public Widget {
   void doLayout();
 
   Node* getInnerContainer() const { return inner_; }
-  // At least the view's size on each axis.
+  // At least the view's size on each axis (also when the view grows later).
   void setInnerContainerSize(Size size);
   Size getInnerContainerSize() const { return inner_->getContentSize(); }
   // Puts the inner container's bottom-left corner there at once (no bounds check).
@@ -125,11 +125,14 @@ class ScrollView : public Widget {
   bool isOutOfBounds(Vec2 p) const;
   void startMotion(Motion motion);
   void step(float dt);
+  void fitInnerContainer();
   void layoutIfNeeded() {
     if (layoutDirty_) doLayout();
   }
 
   Ref<Node> inner_;
+  Size requestedInner_;
+  Size fittedView_;  // the view size the inner container was last fitted to
   Ref<TouchListener> listener_;
   ScrollDirection direction_ = ScrollDirection::Horizontal;
   LayoutType layoutType_ = LayoutType::Absolute;

@@ -67,6 +67,11 @@ bool BakerMiniGame::init() {
   touchListener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
   touchListener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
   touchListener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+  // A touch taken away (the app went to the background) is not a drop: the item just goes
+  // home, or it would stay in mid-air and keep every later touch from being claimed.
+  touchListener->onTouchCancelled = [this](Touch*) {
+    if (selectedItem) sendSelectedItemHome();
+  };
   Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
 
   Ref<Sprite> bg = Sprite::create("images/baker/baker_minigame_bg.png");
@@ -241,8 +246,16 @@ void BakerMiniGame::pickUp(Sprite* option) {
   playEffect("sfx/baker/pickup.mp3", false, 1.0f);
   selectedItem = option;
   selectedItemHome = option->getPosition();
-  // Drawn above the other plate while it travels.
-  if (Node* panel = option->getParent()) panel->setLocalZOrder(1);
+  if (Node* panel = option->getParent()) {
+    // Drawn above the other plate while it travels.
+    panel->setLocalZOrder(1);
+    // A plate still pulsing would carry the item away from the finger as it shrinks back:
+    // a grab ends the pulse at once (the item stays centred under the finger).
+    if (state == 0 && panel->getScale() != 1.0f) {
+      panel->stopAllActions();
+      panel->setScale(1.0f);
+    }
+  }
 }
 
 bool BakerMiniGame::onTouchBegan(Touch* touch) {

@@ -141,9 +141,15 @@ class Program : public engine::AutomationTarget {
         draw();
         device_.present();
       }
-      // Sleep until the next step is due, or an event arrives.
-      double wait = engine_.isAnimating() ? (step - owed) : 0.1;
-      device_.waitEvents(std::max(1, static_cast<int>(wait * 1000)));
+      // Sleep until the next step is due, or an event arrives. With nothing moving, sleep until
+      // an event comes (a static screen costs no CPU), then start the clock afresh.
+      if (!engine_.isAnimating() || engine_.isIdle()) {
+        device_.waitEvents(250);
+        last = engine::sdl::SdlDevice::now();
+        owed = step;
+      } else {
+        device_.waitEvents(std::max(1, static_cast<int>((step - owed) * 1000)));
+      }
     }
     return 0;
   }

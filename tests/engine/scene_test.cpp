@@ -57,8 +57,8 @@ Ref<Scene> screen(const std::string& name, Journal& j) {
 }  // namespace
 
 TEST(SceneStack, PushPopReplaceAndTheirCallbacks) {
+  Journal j;  // outlives the engine, which still writes to it when it goes
   testing_support::Headless h;
-  Journal j;
   h.run(screen("home", j));
   EXPECT_EQ(j.take(), "home.enter home.entered");
 
@@ -86,8 +86,8 @@ TEST(SceneStack, PushPopReplaceAndTheirCallbacks) {
 }
 
 TEST(SceneStack, FadeThroughWhiteTakesItsTimeAndBlocksTouches) {
+  Journal j;  // outlives the engine, which still writes to it when it goes
   testing_support::Headless h;
-  Journal j;
   h.run(screen("a", j));
   h.eng->pushScene(screen("b", j));
   h.frames(1);
@@ -114,8 +114,8 @@ TEST(SceneStack, FadeThroughWhiteTakesItsTimeAndBlocksTouches) {
 }
 
 TEST(SceneStack, CrossFadePushKeepsTheSceneBelow) {
+  Journal j;  // outlives the engine, which still writes to it when it goes
   testing_support::Headless h;
-  Journal j;
   h.run(screen("info", j));
   j.take();
   h.eng->pushScene(TransitionCrossFade::create(0.25f, screen("game", j)));

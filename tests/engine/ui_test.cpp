@@ -445,6 +445,30 @@ TEST_F(Strip, LayoutPlacesChildrenSideBySideWithMarginsAndCentresThem) {
   EXPECT_FLOAT_EQ(buttons.back()->getBoundingBox().maxX(), width);
 }
 
+TEST_F(Strip, VerticalStripStacksFromTheTopAndShowsItsTopFirst) {
+  Ref<ScrollView> sv = ScrollView::create();
+  sv->setDirection(ScrollDirection::Vertical);
+  sv->setLayoutType(LayoutType::Vertical);
+  sv->setContentSize({200, 300});
+  std::vector<Ref<Button>> buttons;
+  for (int i = 0; i < 2; ++i) {
+    Ref<Button> b = Button::create(red);
+    b->setLayoutParameter({Margin(0, 10, 0, 10), LinearGravity::CenterHorizontal});
+    sv->addChild(b);
+    buttons.push_back(b);
+  }
+  sv->setInnerContainerSize({200, 600});
+  sv->doLayout();
+  EXPECT_EQ(buttons[0]->getPosition(), Vec2(100, 565));
+  EXPECT_EQ(buttons[1]->getPosition(), Vec2(100, 495));
+  // The top of the strip is at the top of the view; scrolling down the list raises it.
+  EXPECT_EQ(sv->getInnerContainerPosition(), Vec2(0, -300));
+  sv->scrollToBottom(0, false);
+  EXPECT_EQ(sv->getInnerContainerPosition(), Vec2(0, 0));
+  sv->scrollToTop(0, false);
+  EXPECT_EQ(sv->getInnerContainerPosition(), Vec2(0, -300));
+}
+
 TEST_F(Strip, InnerContainerIsAtLeastTheViewAndBoundsFollowIt) {
   Ref<ScrollView> sv = strip(3);  // 480 wide, narrower than the view
   EXPECT_EQ(sv->getInnerContainerSize(), Size(1000, 200));

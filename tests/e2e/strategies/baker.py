@@ -142,8 +142,8 @@ def play(jt, mistakes=True, shots=None):
             jt.wait(0.25)
             assert Board(jt.tree()).has_topping(column), ("no topping", column, need)
 
-    # The tray moves to the centre and sparkles.
-    jt.wait(0.6)
+    # The tray moves to the centre and sparkles (the stars gather for a second).
+    jt.wait(1.0)
     _shot(jt, p, shots, "4_end_stars")
     p.notes["end_tree"] = jt.tree()
     wait_for_game_end(jt, GAME_TYPE)

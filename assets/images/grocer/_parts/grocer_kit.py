@@ -148,8 +148,10 @@ def _yoghurt():
 
 
 def _cheese():
+    # Mirrored so the tall end of the wedge is on the left: on the dairy belts a yoghurt pot
+    # stands just to the right of two wedges, and the tall end is what makes a wedge countable.
     front = "M6 58 L92 16 L92 72 Q92 74 90 74 L8 74 Q6 74 6 72 Z"
-    return f'''
+    return f'''<g transform="translate(110 0) scale(-1 1)">
 <path d="M92 16 L104 24 L104 70 Q104 73 101 73 L92 74 Z" fill="{SUN_DARK}" stroke="{INK}"
       stroke-width="{LINE}" stroke-linejoin="round"/>
 <clipPath id="cheeseClip"><path d="{front}"/></clipPath>
@@ -164,6 +166,7 @@ def _cheese():
 </g>
 <path d="{front}" fill="none" stroke="{INK}" stroke-width="{LINE}" stroke-linejoin="round"/>
 <circle cx="99" cy="44" r="3.5" fill="{WOOD}" opacity="0.7"/>
+</g>
 '''
 
 
