@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/store.h"
+#include "engine/scene/texture_cache.h"
 
 namespace {
 
@@ -73,6 +74,19 @@ void MiniGames::reset() {
     if (j < 0) j += span;  // rand() never draws below zero; an injected source might
     if (j != static_cast<int>(i)) std::swap(names_[i], names_[static_cast<std::size_t>(j)]);
   }
+  preloadNext();
+}
+
+void MiniGames::preloadNext() const {
+  // The next game's pictures are decoded while this one plays, so that building its scene at
+  // the fade does not stall a frame.
+  engine::Engine* e = engine::Engine::instance();
+  if (!e) return;
+  for (const std::string& name : names_) {
+    if (!isRegistered(name)) continue;
+    e->getTextureCache().preloadFolder("images/" + name + "/");
+    return;
+  }
 }
 
 engine::Ref<engine::Scene> MiniGames::getNextGame() {
@@ -86,6 +100,7 @@ engine::Ref<engine::Scene> MiniGames::getNextGame() {
       e->getStore().setBool(kPlayModeKey, true);
       e->getStore().flush();
     }
+    preloadNext();
     return scene;
   }
   return nullptr;

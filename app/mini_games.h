@@ -58,6 +58,7 @@ class MiniGames {
 
  private:
   MiniGames();
+  void preloadNext() const;
 
   std::vector<std::string> names_;
   RandomSource random_;

@@ -3,6 +3,7 @@
 #include "app/jt_home_screen.h"
 #include "engine/action/action.h"
 #include "engine/core/engine.h"
+#include "engine/scene/texture_cache.h"
 #include "engine/scene/sprite.h"
 #include "sound/sound_manager.h"
 
@@ -22,6 +23,13 @@ bool SplashScreen::init() {
   logo->setNormalizedPosition({0.5f, 0.5f});
   white->addChild(logo);
   SoundManager::getInstance()->playEffect("sfx/common/kestrelapps.mp3", false, 1.0f, true);
+  // The home screen comes in two seconds: decode its pictures and sounds meanwhile, off the
+  // main thread, so that its first frame does not stall on a 38-second tune and a full-screen
+  // picture.
+  Engine::instance()->getTextureCache().preloadFolder("images/homescreen/");
+  for (const char* file : {"sfx/common/bg_music.mp3", "sfx/common/jobtown_title.mp3",
+                           "sfx/common/button_click.mp3"})
+    SoundManager::getInstance()->preloadEffect(file);
   return true;
 }
 

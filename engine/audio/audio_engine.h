@@ -38,6 +38,10 @@ class AudioEngine {
   virtual bool isPlaying(int id) = 0;
   // Called once per frame on the main thread with the game clock (seconds since start).
   virtual void update(double now) = 0;
+  // Waits until every load asked for so far has finished, so that the next update() delivers
+  // its notice. A run on a hand-stepped clock calls it before each frame: its game time runs far
+  // ahead of the real time a decode takes.
+  virtual void settleLoads() {}
 };
 
 }  // namespace engine

@@ -43,6 +43,7 @@ class RecordingAudioEngine : public AudioEngine {
   float duration(int id) override;
   bool isPlaying(int id) override;
   void update(double now) override;
+  void settleLoads() override { inner_->settleLoads(); }
 
   const std::vector<Call>& calls() const { return calls_; }
   // Plays audible at game time `t` by the record (started at or before t; not stopped, paused,

@@ -100,6 +100,12 @@ class Loader {
     finished_.wait(lock, [&] { return busy_ != serial; });
   }
 
+  // Blocks until every job asked for so far has its result posted.
+  void waitIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [&] { return jobs_.empty() && busy_ == 0; });
+  }
+
   std::vector<LoadResult> drain() {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<LoadResult> out;
@@ -409,6 +415,8 @@ void SdlAudioEngine::update(double /*now*/) {
     if (owner != kInvalidId && !Mix_Playing(static_cast<int>(ch))) impl_->retire(owner);
   }
 }
+
+void SdlAudioEngine::settleLoads() { impl_->loader.waitIdle(); }
 
 int SdlAudioEngine::channelCount() const { return static_cast<int>(impl_->channelOwner.size()); }
 

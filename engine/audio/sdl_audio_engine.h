@@ -32,6 +32,7 @@ class SdlAudioEngine : public AudioEngine {
   float duration(int id) override;
   bool isPlaying(int id) override;
   void update(double now) override;
+  void settleLoads() override;
 
   // Mixer channels allocated so far (grows with the most plays heard at once).
   int channelCount() const;

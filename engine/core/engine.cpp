@@ -151,6 +151,7 @@ void Engine::tick(float dt) {
   time_ += dt;
   ++frames_;
   audio_->update(time_);
+  textures_->pump();
   // Step every node that has actions or schedules. The list may change during the step: nodes
   // that join wait for the next frame, nodes that leave are skipped.
   std::vector<Ref<Node>> snapshot;
@@ -182,7 +183,7 @@ void Engine::tick(float dt) {
 }
 
 bool Engine::isIdle() const {
-  if (next_ || (running_ && running_->isTransition())) return false;
+  if (next_ || (running_ && running_->isTransition()) || textures_->isPreloading()) return false;
   for (Node* n : active_)
     if (n) return false;
   return true;

@@ -1,5 +1,6 @@
 #include "engine/core/file_utils.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,6 +43,21 @@ std::string FileUtils::fullPathForFilename(const std::string& file) const {
     if (fs::is_regular_file(candidate, ec)) return candidate;
   }
   return {};
+}
+
+std::vector<std::string> FileUtils::listFiles(const std::string& folder) const {
+  std::vector<std::string> out;
+  std::string rel = withSlash(folder);
+  std::error_code ec;
+  for (const std::string& dir : paths_) {
+    fs::path p = dir + rel;
+    if (!fs::is_directory(p, ec)) continue;
+    for (const auto& entry : fs::directory_iterator(p, ec))
+      if (entry.is_regular_file(ec)) out.push_back(rel + entry.path().filename().string());
+    break;
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 std::optional<std::string> FileUtils::getStringFromFile(const std::string& file) const {

@@ -23,6 +23,9 @@ class FileUtils {
   std::string fullPathForFilename(const std::string& file) const;
   bool isFileExist(const std::string& file) const { return !fullPathForFilename(file).empty(); }
   std::optional<std::string> getStringFromFile(const std::string& file) const;
+  // The regular files directly in `folder` (as names relative to the search path, e.g.
+  // "images/baker/tray.png"), from the first search path that has that folder; sorted.
+  std::vector<std::string> listFiles(const std::string& folder) const;
 
  private:
   std::string root_;

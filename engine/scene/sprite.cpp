@@ -1,5 +1,7 @@
 #include "engine/scene/sprite.h"
 
+#include <chrono>
+
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/file_utils.h"
@@ -118,8 +120,36 @@ void Sprite::draw(Renderer& renderer, const VisitState& state) {
 
 // --- caches ------------------------------------------------------------------------------------
 
+TextureCache::~TextureCache() {
+  for (Pending& p : pending_) device_->freeDecoded(p.decoded.get());
+}
+
+Texture* TextureCache::finish(Pending& p) {
+  std::string file = p.file;
+  Ref<Texture> t = device_->textureFromDecoded(p.decoded.get(), file);
+  if (!t) {
+    logWarningOnce("bad:" + file, "cannot decode picture " + file);
+    return nullptr;
+  }
+  preloaded_[file] = t;
+  return t;
+}
+
 Texture* TextureCache::addImage(const std::string& file) {
   if (auto it = textures_.find(file); it != textures_.end()) return it->second;
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    if (it->file != file) continue;
+    Pending p = std::move(*it);
+    pending_.erase(it);
+    finish(p);  // waits for the decode under way
+    break;
+  }
+  if (auto it = preloaded_.find(file); it != preloaded_.end()) {
+    Texture* t = it->second;
+    textures_[file] = it->second;
+    preloaded_.erase(it);
+    return t;
+  }
   std::string path = files_->fullPathForFilename(file);
   if (path.empty()) {
     logWarningOnce("missing:" + file, "missing picture " + file);
@@ -133,6 +163,35 @@ Texture* TextureCache::addImage(const std::string& file) {
   Texture* raw = t;
   textures_[file] = t;
   return raw;
+}
+
+void TextureCache::preload(const std::string& file) {
+  if (textures_.count(file) || preloaded_.count(file)) return;
+  for (auto& p : pending_)
+    if (p.file == file) return;
+  std::string path = files_->fullPathForFilename(file);
+  if (path.empty()) return;  // warned about when (if ever) it is asked for
+  GraphicsDevice* device = device_;
+  pending_.push_back({file, std::async(std::launch::async, [device, path] { return device->decodeImage(path); })});
+}
+
+void TextureCache::preloadFolder(const std::string& folder) {
+  preloaded_.clear();
+  for (const std::string& file : files_->listFiles(folder)) {
+    const auto dot = file.rfind('.');
+    const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
+    if (ext == ".png" || ext == ".jpg") preload(file);
+  }
+}
+
+void TextureCache::pump() {
+  // One texture a frame at most: an upload of a full-screen picture is a few milliseconds.
+  if (pending_.empty()) return;
+  Pending& p = pending_.front();
+  if (p.decoded.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  Pending done = std::move(p);
+  pending_.pop_front();
+  finish(done);
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& file) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+#include <future>
 #include <map>
 #include <string>
 
@@ -15,7 +17,18 @@ class GraphicsDevice;
 class TextureCache {
  public:
   TextureCache(GraphicsDevice* device, FileUtils* files) : device_(device), files_(files) {}
+  ~TextureCache();
+  // A picture, loaded now if it was not loaded or preloaded before.
   Texture* addImage(const std::string& file);
+  // Decodes pictures on worker threads ahead of use, so that building the screen that shows them
+  // later does not stall a frame. A preloaded picture is kept, even while unused, until it is
+  // asked for or until the next preload batch begins.
+  void preload(const std::string& file);
+  // Every .png and .jpg directly in `folder` (found through the search paths); starts a new batch.
+  void preloadFolder(const std::string& folder);
+  // Main thread, once a frame: turns finished decodes into textures.
+  void pump();
+  bool isPreloading() const { return !pending_.empty(); }
   Texture* getTextureForKey(const std::string& file) const;
   // Drops the textures that only the cache holds.
   void removeUnusedTextures();
@@ -23,9 +36,17 @@ class TextureCache {
   int count() const { return static_cast<int>(textures_.size()); }
 
  private:
+  struct Pending {
+    std::string file;
+    std::future<void*> decoded;
+  };
+  Texture* finish(Pending& p);
+
   GraphicsDevice* device_;
   FileUtils* files_;
   std::map<std::string, Ref<Texture>> textures_;
+  std::map<std::string, Ref<Texture>> preloaded_;
+  std::deque<Pending> pending_;
 };
 
 class SpriteFrameCache {

@@ -244,18 +244,20 @@ void GrocerMiniGame::keyPressed(MenuItem* key) {
   SoundManager::getInstance()->stopAllEffect();
 
   runAction(Sequence::create(DelayTime::create(0.1f), say("sfx/grocer/key_press.mp3"),
-                             say(named("sfx/grocer/key_", number, ".mp3")), CallFunc::create([this, number] {
-                               if (remainingCounts.empty()) return;
-                               if (number == remainingCounts.begin()->second) {
-                                 countedRight(number);
-                               } else {
-                                 runAction(Sequence::create(DelayTime::create(0.1f),
-                                                            say("sfx/grocer/incorrect_key.mp3"),
-                                                            CallFunc::create([this] {
-                                                              playErrorPrompt();
-                                                              enableKeyPad();
-                                                            })));
-                               }
+                             say(named("sfx/grocer/key_", number, ".mp3")),
+                             CallFunc::create([this, number] { judge(number); })));
+}
+
+void GrocerMiniGame::judge(int number) {
+  if (remainingCounts.empty()) return;
+  if (number == remainingCounts.begin()->second) {
+    countedRight(number);
+    return;
+  }
+  // The wrong number stays on the screen until the next key.
+  runAction(Sequence::create(DelayTime::create(0.1f), say("sfx/grocer/incorrect_key.mp3"), CallFunc::create([this] {
+                               playErrorPrompt();
+                               enableKeyPad();
                              })));
 }
 

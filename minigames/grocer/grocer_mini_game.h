@@ -63,6 +63,8 @@ class GrocerMiniGame : public JTLayer {
 
  private:
   void buildScreen();
+  // Compares the pressed number with the count of the kind on the screen.
+  void judge(int number);
   // The right count: pulse the kind's items from left to right, then praise and go on.
   void countedRight(int number);
   void carryShoppingAway();

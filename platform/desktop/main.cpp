@@ -66,12 +66,14 @@ class Program : public engine::AutomationTarget {
 
   // --- the script's view ---
   void stepFrame() override {
+    audio_.settleLoads();
     double t0 = engine::sdl::SdlDevice::now();
     engine_.tick(1.0f / 60);
     double t1 = engine::sdl::SdlDevice::now();
     FrameRecord r{engine_.getTime(), (t1 - t0) * 1000, 0, 0};
     if (drawEveryFrame_) {
       draw();
+      device_.present();  // the GPU's share of the frame counts too
       r.drawMs = (engine::sdl::SdlDevice::now() - t1) * 1000;
       r.drawCalls = lastDrawCalls_;
     }
