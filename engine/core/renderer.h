@@ -60,11 +60,6 @@ class GraphicsDevice {
   // Null when the file cannot be read or decoded.
   // `name` is the file as the game asked for it (kept as the texture's path).
   virtual Ref<Texture> loadTexture(const std::string& resolvedPath, const std::string& name) = 0;
-  // Decodes a picture file into memory, off the main thread (safe on any thread); null when it
-  // cannot be read. The result goes to textureFromDecoded() or freeDecoded(), on the main thread.
-  virtual void* decodeImage(const std::string& resolvedPath) = 0;
-  virtual Ref<Texture> textureFromDecoded(void* decoded, const std::string& name) = 0;
-  virtual void freeDecoded(void* decoded) = 0;
   // RGBA8 target with linear filtering, fully transparent.
   virtual Ref<Texture> createTarget(int width, int height) = 0;
   // Null when the font cannot be opened; an empty text gives a null texture too.

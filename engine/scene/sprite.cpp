@@ -1,6 +1,6 @@
 #include "engine/scene/sprite.h"
 
-#include <chrono>
+#include <algorithm>
 
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
@@ -120,63 +120,45 @@ void Sprite::draw(Renderer& renderer, const VisitState& state) {
 
 // --- caches ------------------------------------------------------------------------------------
 
-TextureCache::~TextureCache() {
-  for (Pending& p : pending_) device_->freeDecoded(p.decoded.get());
-}
-
-Texture* TextureCache::finish(Pending& p) {
-  std::string file = p.file;
-  Ref<Texture> t = device_->textureFromDecoded(p.decoded.get(), file);
-  if (!t) {
-    logWarningOnce("bad:" + file, "cannot decode picture " + file);
-    return nullptr;
-  }
-  preloaded_[file] = t;
-  return t;
-}
+TextureCache::~TextureCache() = default;
 
 Texture* TextureCache::addImage(const std::string& file) {
   if (auto it = textures_.find(file); it != textures_.end()) return it->second;
-  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-    if (it->file != file) continue;
-    Pending p = std::move(*it);
-    pending_.erase(it);
-    finish(p);  // waits for the decode under way
-    break;
-  }
+  pending_.erase(std::remove(pending_.begin(), pending_.end(), file), pending_.end());
   if (auto it = preloaded_.find(file); it != preloaded_.end()) {
     Texture* t = it->second;
     textures_[file] = it->second;
     preloaded_.erase(it);
     return t;
   }
+  Ref<Texture> t = load(file);
+  if (!t) return nullptr;
+  Texture* raw = t;
+  textures_[file] = t;
+  return raw;
+}
+
+Ref<Texture> TextureCache::load(const std::string& file) {
   std::string path = files_->fullPathForFilename(file);
   if (path.empty()) {
     logWarningOnce("missing:" + file, "missing picture " + file);
     return nullptr;
   }
   Ref<Texture> t = device_->loadTexture(path, file);
-  if (!t) {
-    logWarningOnce("bad:" + file, "cannot decode picture " + file);
-    return nullptr;
-  }
-  Texture* raw = t;
-  textures_[file] = t;
-  return raw;
+  if (!t) logWarningOnce("bad:" + file, "cannot decode picture " + file);
+  return t;
 }
 
 void TextureCache::preload(const std::string& file) {
   if (textures_.count(file) || preloaded_.count(file)) return;
-  for (auto& p : pending_)
-    if (p.file == file) return;
-  std::string path = files_->fullPathForFilename(file);
-  if (path.empty()) return;  // warned about when (if ever) it is asked for
-  GraphicsDevice* device = device_;
-  pending_.push_back({file, std::async(std::launch::async, [device, path] { return device->decodeImage(path); })});
+  if (std::find(pending_.begin(), pending_.end(), file) != pending_.end()) return;
+  if (files_->fullPathForFilename(file).empty()) return;  // warned about if it is ever asked for
+  pending_.push_back(file);
 }
 
 void TextureCache::preloadFolder(const std::string& folder) {
   preloaded_.clear();
+  pending_.clear();
   for (const std::string& file : files_->listFiles(folder)) {
     const auto dot = file.rfind('.');
     const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
@@ -185,13 +167,13 @@ void TextureCache::preloadFolder(const std::string& folder) {
 }
 
 void TextureCache::pump() {
-  // One texture a frame at most: an upload of a full-screen picture is a few milliseconds.
+  // One picture a frame, on the main thread: a full-screen decode and upload takes a few
+  // milliseconds, well inside a frame, and decoding beside the audio engine's loader thread
+  // has been seen to break SDL_mixer's MP3 decoding for the whole run.
   if (pending_.empty()) return;
-  Pending& p = pending_.front();
-  if (p.decoded.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-  Pending done = std::move(p);
+  std::string file = pending_.front();
   pending_.pop_front();
-  finish(done);
+  if (Ref<Texture> t = load(file)) preloaded_[file] = t;
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& file) const {

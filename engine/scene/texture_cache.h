@@ -1,7 +1,6 @@
 #pragma once
 
 #include <deque>
-#include <future>
 #include <map>
 #include <string>
 
@@ -20,13 +19,13 @@ class TextureCache {
   ~TextureCache();
   // A picture, loaded now if it was not loaded or preloaded before.
   Texture* addImage(const std::string& file);
-  // Decodes pictures on worker threads ahead of use, so that building the screen that shows them
-  // later does not stall a frame. A preloaded picture is kept, even while unused, until it is
+  // Loads pictures ahead of use, one a frame, so that building the screen that shows them later
+  // does not stall a frame. A preloaded picture is kept, even while unused, until it is
   // asked for or until the next preload batch begins.
   void preload(const std::string& file);
   // Every .png and .jpg directly in `folder` (found through the search paths); starts a new batch.
   void preloadFolder(const std::string& folder);
-  // Main thread, once a frame: turns finished decodes into textures.
+  // Main thread, once a frame: loads the next picture asked for.
   void pump();
   bool isPreloading() const { return !pending_.empty(); }
   Texture* getTextureForKey(const std::string& file) const;
@@ -36,17 +35,13 @@ class TextureCache {
   int count() const { return static_cast<int>(textures_.size()); }
 
  private:
-  struct Pending {
-    std::string file;
-    std::future<void*> decoded;
-  };
-  Texture* finish(Pending& p);
+  Ref<Texture> load(const std::string& file);
 
   GraphicsDevice* device_;
   FileUtils* files_;
   std::map<std::string, Ref<Texture>> textures_;
   std::map<std::string, Ref<Texture>> preloaded_;
-  std::deque<Pending> pending_;
+  std::deque<std::string> pending_;
 };
 
 class SpriteFrameCache {

@@ -172,15 +172,7 @@ std::string SdlDevice::prefPath() {
 // --- resources ---------------------------------------------------------------------------------
 
 Ref<Texture> SdlDevice::loadTexture(const std::string& resolvedPath, const std::string& name) {
-  return textureFromDecoded(decodeImage(resolvedPath), name);
-}
-
-void* SdlDevice::decodeImage(const std::string& resolvedPath) { return IMG_Load(resolvedPath.c_str()); }
-
-void SdlDevice::freeDecoded(void* decoded) { SDL_FreeSurface(static_cast<SDL_Surface*>(decoded)); }
-
-Ref<Texture> SdlDevice::textureFromDecoded(void* decoded, const std::string& name) {
-  auto* surface = static_cast<SDL_Surface*>(decoded);
+  SDL_Surface* surface = IMG_Load(resolvedPath.c_str());
   if (!surface) return nullptr;
   SDL_Texture* tex = SDL_CreateTextureFromSurface(impl_->renderer, surface);
   int w = surface->w, h = surface->h;

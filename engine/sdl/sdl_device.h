@@ -40,9 +40,6 @@ class SdlDevice final : public GraphicsDevice, public Renderer {
 
   // GraphicsDevice
   Ref<Texture> loadTexture(const std::string& resolvedPath, const std::string& name) override;
-  void* decodeImage(const std::string& resolvedPath) override;
-  Ref<Texture> textureFromDecoded(void* decoded, const std::string& name) override;
-  void freeDecoded(void* decoded) override;
   Ref<Texture> createTarget(int width, int height) override;
   Ref<Texture> renderText(const TextRequest& request) override;
   Renderer& renderer() override { return *this; }

@@ -68,7 +68,7 @@ def main():
                 "--store", store, "--assets", broken)
         assert r.returncode == 0, r.stderr
         assert r.stderr.count("missing picture images/homescreen/home_screen_bg.jpg") == 1, r.stderr
-        clicks = [c for c in json.load(open(f("broken.json"))) if c["file"] == "sfx/common/button_click.mp3"]
+        clicks = [c for c in json.load(open(f("broken.json"))) if c["op"] == "play" and c["file"] == "sfx/common/button_click.mp3"]
         assert len(clicks) == 2, clicks
         shutil.rmtree(home_dir)
         r = run(f"wait 3\ntree {f('bare.json')}\nkey back\nwait 1\n", "--store", store, "--assets", broken)

@@ -1,6 +1,7 @@
 // Render textures, read-back, the clearing brush on both renderers, where sprites land, and the
 // particle emitter, all on the real device.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -220,7 +221,7 @@ TEST(ScreenDrawing, ScreenshotHasTheWindowsSize) {
   Ref<Scene> scene = Scene::create();
   h.run(scene);
   h.eng->drawFrame();
-  const std::string path = (std::filesystem::temp_directory_path() / "jt_render_test_shot.png").string();
+  const std::string path = (std::filesystem::temp_directory_path() / ("jt_render_test_shot_" + std::to_string(::getpid()) + ".png")).string();
   ASSERT_TRUE(h.device->saveScreenshot(path));
   std::ifstream in(path, std::ios::binary);
   unsigned char head[24] = {};

@@ -2,6 +2,7 @@
 // input entry points.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -27,7 +28,8 @@ namespace {
 // Writes a plain 24-bit BMP of one colour (the device decodes it like any picture).
 std::string writePicture(const std::string& name, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "jt_ui_test";
+  // One folder per process: ctest runs the tests of this file side by side.
+  fs::path dir = fs::temp_directory_path() / ("jt_ui_test_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   fs::path path = dir / name;
   const int row = (w * 3 + 3) & ~3;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "app/game_application.h"
 #include "app/jt_home_screen.h"
 #include "app/mini_games.h"
@@ -300,7 +302,7 @@ TEST(VisualUtilities, TransparencyOfARenderTexture) {
 TEST(VisualUtilities, AnimationFramesInNumberOrder) {
   GameHarness g;
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "jt_anim_frames";
+  fs::path dir = fs::temp_directory_path() / ("jt_anim_frames_" + std::to_string(::getpid()));
   fs::create_directories(dir / "images/plumber");
   // Twelve one-pixel pictures made from a real built one, named without leading zeros.
   fs::path src = fs::path(JT_RESOURCES_DIR) / "images/common/star1.png";
