@@ -275,7 +275,8 @@ TEST_F(GrocerTest, BeltLeavesCustomerCheersClosingLineIsHeardWhole) {
   GrocerMiniGame* game = start(true, 2);  // cheese 3, milk 1, yoghurt 5
   std::string praise;
   EXPECT_EQ(game->getRemainingCounts().begin()->first, "cheese");
-  while (game->getRemainingCounts().size() > 1) {
+  for (int guard = 0; game->getRemainingCounts().size() > 1; ++guard) {
+    ASSERT_LT(guard, 10) << "a right key did not move the game on";
     press(game, answer(game));
     g.h.advance(1.1 + 1.7 + 0.1);
   }
