@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
+#include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "headless.h"
 
@@ -133,4 +134,16 @@ TEST(Node, MissingPictureGivesAnEmptySpriteAndOneWarning) {
   EXPECT_EQ(a->getContentSize(), Size());
   EXPECT_EQ(a->getPictureFile(), "");
   EXPECT_EQ(warningCount() - before, 1);
+}
+
+TEST(Node, MissingFontGivesAnEmptyLabelAndOneWarning) {
+  testing_support::Headless h;
+  int before = warningCount();
+  Ref<Label> a = Label::createWithTTF("Hello", "fonts/none.ttf", 18);
+  Ref<Label> b = Label::createWithTTF("Again", "fonts/none.ttf", 18);
+  EXPECT_EQ(a->getContentSize(), Size());
+  EXPECT_EQ(a->getTextSize(), Size());
+  EXPECT_EQ(warningCount() - before, 1);
+  a->visit(h.eng->getRenderer(), {});  // draws nothing, and does not fail
+  h.eng->getRenderer().discardQueued();
 }
