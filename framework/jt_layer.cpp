@@ -109,18 +109,16 @@ std::string JTLayer::getEncouragementPrompt() {
   return encouragementPrompts[static_cast<size_t>(encouragementPromptIndex)];
 }
 
-void JTLayer::playEncouragementPrompt() {
-  if (encouragementPrompts.empty()) return;
-  if (encouragementPromptIndex >= static_cast<int>(encouragementPrompts.size())) encouragementPromptIndex = 0;
-  playEffect(encouragementPrompts[static_cast<size_t>(encouragementPromptIndex)], false, 1.0f);
-  encouragementPromptIndex = (encouragementPromptIndex + 1) % static_cast<int>(encouragementPrompts.size());
-}
+void JTLayer::playEncouragementPrompt() { playInRotation(encouragementPrompts, encouragementPromptIndex); }
 
-void JTLayer::playErrorPrompt() {
-  if (errorPrompts.empty()) return;
-  if (errorPromptIndex >= static_cast<int>(errorPrompts.size())) errorPromptIndex = 0;
-  playEffect(errorPrompts[static_cast<size_t>(errorPromptIndex)], false, 1.0f);
-  errorPromptIndex = (errorPromptIndex + 1) % static_cast<int>(errorPrompts.size());
+void JTLayer::playErrorPrompt() { playInRotation(errorPrompts, errorPromptIndex); }
+
+void JTLayer::playInRotation(const std::vector<std::string>& prompts, int& index) {
+  if (prompts.empty()) return;
+  const int n = static_cast<int>(prompts.size());
+  if (index >= n || index < 0) index = 0;  // the list may have been refilled shorter
+  playEffect(prompts[static_cast<size_t>(index)], false, 1.0f);
+  index = (index + 1) % n;
 }
 
 void JTLayer::playEffect(const std::string& file, bool loop, float volume) {

@@ -68,6 +68,8 @@ class JTLayer : public engine::Layer {
 
  private:
   static bool playMode();
+  // Plays the entry at `index`, then moves `index` on, back to 0 at the end of the list.
+  void playInRotation(const std::vector<std::string>& prompts, int& index);
 };
 
 // Builds a scene holding one new layer of type T, run through its creation step. Creation that

@@ -32,16 +32,7 @@ Button::Button() {
   Node::addChild(pressed_, -1);
   Node::addChild(disabled_, -1);
 
-  listener_ = TouchListener::create();
-  listener_->setSwallowTouches(true);
-  listener_->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-  listener_->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-  listener_->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-  listener_->onTouchCancelled = [this](Touch* t) { onTouchCancelled(t); };
-  // The listener dies with the button (the node's destructor unregisters it), so the raw
-  // `this` in the closures never outlives the button.
-  if (Engine* e = Engine::instance())
-    e->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener_, this);
+  listener_ = listenToTouches(this);
   refreshLook();
 }
 

@@ -83,6 +83,8 @@ class Button : public Widget {
   void onContentSizeChanged() override;
 
  private:
+  template <class T>
+  friend Ref<TouchListener> listenToTouches(T* owner);
   bool onTouchBegan(Touch* touch);
   void onTouchMoved(Touch* touch);
   void onTouchEnded(Touch* touch);

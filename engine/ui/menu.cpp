@@ -18,15 +18,7 @@ Menu::Menu() {
   setAnchorHonoured(false);
   setCascadeOpacityEnabled(true);
   if (Engine* e = Engine::instance()) setContentSize(e->getVisibleSize());
-  listener_ = TouchListener::create();
-  listener_->setSwallowTouches(true);
-  listener_->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-  listener_->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-  listener_->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-  listener_->onTouchCancelled = [this](Touch* t) { onTouchCancelled(t); };
-  // Unregistered by the node's destructor, so the closures never outlive the menu.
-  if (Engine* e = Engine::instance())
-    e->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener_, this);
+  listener_ = listenToTouches(this);
 }
 
 void Menu::setEnabled(bool enabled) {

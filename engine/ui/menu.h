@@ -4,6 +4,7 @@
 
 #include "engine/event/event_dispatcher.h"
 #include "engine/ui/menu_item.h"
+#include "engine/ui/widget.h"
 
 namespace engine {
 
@@ -27,6 +28,8 @@ class Menu : public Node {
 
  private:
   MenuItem* itemForTouch(Vec2 world) const;
+  template <class T>
+  friend Ref<TouchListener> listenToTouches(T* owner);
   bool onTouchBegan(Touch* touch);
   void onTouchMoved(Touch* touch);
   void onTouchEnded(Touch* touch);

@@ -40,15 +40,7 @@ ScrollView::ScrollView() {
   inner_->setCascadeOpacityEnabled(true);
   Node::addChild(inner_, 0);  // the scroll view's own addChild feeds the inner container
 
-  listener_ = TouchListener::create();
-  listener_->setSwallowTouches(true);
-  listener_->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-  listener_->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-  listener_->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-  listener_->onTouchCancelled = [this](Touch* t) { onTouchCancelled(t); };
-  // Unregistered by the node's destructor, so the closures never outlive the scroll view.
-  if (Engine* e = Engine::instance())
-    e->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener_, this);
+  listener_ = listenToTouches(this);
 }
 
 // --- children and layout -------------------------------------------------------------------------

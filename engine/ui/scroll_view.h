@@ -114,6 +114,8 @@ class ScrollView : public Widget {
     Vec2 position;
   };
 
+  template <class T>
+  friend Ref<TouchListener> listenToTouches(T* owner);
   bool onTouchBegan(Touch* touch);
   void onTouchMoved(Touch* touch);
   void onTouchEnded(Touch* touch);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/engine.h"
+#include "engine/event/event_dispatcher.h"
 #include "engine/scene/node.h"
 
 namespace engine {
@@ -43,5 +45,21 @@ class Widget : public Node {
  private:
   LayoutParameter layoutParameter_;
 };
+
+// A swallowing one-touch listener that hands every phase to the owner's onTouchBegan,
+// onTouchMoved, onTouchEnded and onTouchCancelled, bound to the owner with scene-graph priority.
+// The owner's destructor unregisters it, so the closures' raw `this` never outlives the owner.
+// Owners with private handlers befriend this function.
+template <class T>
+Ref<TouchListener> listenToTouches(T* owner) {
+  Ref<TouchListener> l = TouchListener::create();
+  l->setSwallowTouches(true);
+  l->onTouchBegan = [owner](Touch* t) { return owner->onTouchBegan(t); };
+  l->onTouchMoved = [owner](Touch* t) { owner->onTouchMoved(t); };
+  l->onTouchEnded = [owner](Touch* t) { owner->onTouchEnded(t); };
+  l->onTouchCancelled = [owner](Touch* t) { owner->onTouchCancelled(t); };
+  if (Engine* e = Engine::instance()) e->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, owner);
+  return l;
+}
 
 }  // namespace engine
