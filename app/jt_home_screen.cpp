@@ -2,6 +2,7 @@
 
 #include "app/ks_platform_utils.h"
 #include "app/mini_games.h"
+#include "app/settings_menu.h"
 #include "engine/action/action.h"
 #include "engine/core/engine.h"
 #include "engine/core/store.h"
@@ -57,9 +58,9 @@ bool JTHomeScreen::init() {
   sound->playBackgroundMusic("sfx/common/bg_music.mp3", true);
   sound->playEffect("sfx/common/jobtown_title.mp3", false, 1.0f, true);
 
+  if (Ref<SettingsMenu> settings = SettingsMenu::create()) addChild(settings);
   // Music off keeps the track running silently, so switching it on later does not restart it.
-  const bool musicOff = e->getStore().getBool("MusicOff", false);
-  sound->setBackgroundVolume(musicOff ? 0.0f : 1.0f);
+  sound->setBackgroundVolume(SettingsMenu::isMusicOff() ? 0.0f : 1.0f);
 
   Ref<Button> more = Button::create(kFolder + "more_games.png");
   more->setAnchorPoint({1, 1});
