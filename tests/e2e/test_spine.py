@@ -75,6 +75,12 @@ def main():
         assert r.returncode == 0, r.stderr
         assert r.stdout.split()[-2:] == ["ok", "3"], r.stdout
         assert r.stderr.count("missing picture") == 4, r.stderr
+        # In the background the frame loop stops: no time passes, nothing moves; it comes back.
+        r = run(f"wait 1\nbackground\nwait 5\ntree {f('bg.json')}\nforeground\nwait 1\ntree {f('fg.json')}\nquit\n",
+                "--store", store)
+        assert r.returncode == 0, r.stderr
+        assert abs(json.load(open(f("bg.json")))["time"] - 1.0) < 1e-6
+        assert abs(json.load(open(f("fg.json")))["time"] - 2.0) < 1e-6
     print("spine: ok")
 
 
