@@ -1,5 +1,6 @@
 #include "app/jt_home_screen.h"
 
+#include "app/helper_selection_screen.h"
 #include "app/ks_platform_utils.h"
 #include "app/mini_games.h"
 #include "app/settings_menu.h"
@@ -88,8 +89,9 @@ void JTHomeScreen::pressLearnbtn() {
   Store& store = Engine::instance()->getStore();
   store.setBool("ShouldContinueToNextGame", false);
   store.flush();
-  // The helper picker joins here once it is built; until then Learn only sets learn mode.
-  runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([] {})));
+  runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([] {
+    Engine::instance()->pushScene(HelperSelectionScreen::createScene());
+  })));
 }
 
 void JTHomeScreen::pressPlaybtn() {

@@ -64,7 +64,7 @@ def main():
         home_dir = os.path.join(broken, "images", "homescreen")
         for name in ("home_screen_bg.jpg", "more_games.png"):
             os.remove(os.path.join(home_dir, name))
-        r = run(f"wait 3\ntap 477 92\nwait 0.5\ntap 886 92\nwait 1\nsounds {f('broken.json')}\nkey back\n",
+        r = run(f"wait 3\ntap 477 92\nwait 0.5\nkey back\nwait 0.5\ntap 886 92\nwait 1\nsounds {f('broken.json')}\nkey back\n",
                 "--store", store, "--assets", broken)
         assert r.returncode == 0, r.stderr
         assert r.stderr.count("missing picture images/homescreen/home_screen_bg.jpg") == 1, r.stderr

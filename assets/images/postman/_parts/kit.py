@@ -1,0 +1,1 @@
+../../helpers/_parts/kit.py

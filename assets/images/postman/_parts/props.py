@@ -1,0 +1,1 @@
+../../helpers/_parts/props.py

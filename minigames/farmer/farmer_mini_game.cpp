@@ -1,0 +1,278 @@
+#include "minigames/farmer/farmer_mini_game.h"
+
+#include <random>
+#include <string>
+
+#include "engine/action/action.h"
+#include "engine/action/ease.h"
+#include "engine/action/transform_actions.h"
+#include "engine/core/engine.h"
+#include "engine/core/store.h"
+#include "framework/jt_utility.h"
+#include "sound/sound_action.h"
+#include "sound/sound_manager.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kVariationKey = "FarmerPreviousVaration";
+// How close, in points between world positions, a piece must be dropped to its crate's sign.
+constexpr float kDropDistance = 100;
+
+// Preloaded at set-up and unloaded when the game is left, in this order.
+const char* const kSounds[] = {
+    "sfx/farmer/game_intro.mp3",      "sfx/farmer/game_completed.mp3",  "sfx/farmer/error_1.mp3",
+    "sfx/farmer/error_2.mp3",         "sfx/farmer/encouragement_1.mp3", "sfx/farmer/encouragement_2.mp3",
+    "sfx/farmer/pickup.mp3",          "sfx/farmer/items_drop.mp3",      "sfx/farmer/deposit.mp3",
+    "sfx/farmer/item_return.mp3",     "sfx/farmer/end_sound.mp3",
+};
+
+const Vec2 kCratePlaces[3] = {Vec2(0.17f, 0.6f), Vec2(0.5f, 0.6f), Vec2(0.83f, 0.6f)};
+
+const char* const kFruitSigns[3] = {"apple_bunch.png", "banana_bunch.png", "grapes_bunch.png"};
+const char* const kVegetableSigns[3] = {"peppers_bunch.png", "broccoli_bunch.png", "tomatoes_bunch.png"};
+
+std::string picture(const std::string& name) { return "images/farmer/" + name; }
+
+Vec2 worldPosition(const Node* n) {
+  const Node* parent = n->getParent();
+  return parent ? parent->convertToWorldSpace(n->getPosition()) : n->getPosition();
+}
+
+}  // namespace
+
+Ref<Scene> FarmerMiniGame::createScene() {
+  Ref<FarmerMiniGame> layer = create();
+  if (!layer) return nullptr;
+  Ref<Scene> scene = Scene::create();
+  scene->addChild(layer);
+  return scene;
+}
+
+Ref<FarmerMiniGame> FarmerMiniGame::create() {
+  Ref<FarmerMiniGame> layer = makeRef<FarmerMiniGame>();
+  if (!layer->init()) return nullptr;
+  return layer;
+}
+
+bool FarmerMiniGame::init() {
+  if (!JTLayer::init()) return false;
+  helperName = "farmer";
+
+  touchListener = TouchListener::create();
+  touchListener->setSwallowTouches(true);
+  touchListener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
+  touchListener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
+  touchListener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+  // A touch taken away (the app went to the background) is not a drop: the piece just goes
+  // home, or it would stay lifted and keep every later touch from being claimed.
+  touchListener->onTouchCancelled = [this](Touch*) {
+    if (selectedItem) sendSelectedItemHome();
+  };
+  Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
+
+  Ref<Sprite> bg = Sprite::create("images/farmer/farmer_minigame_bg.jpg");
+  bg->setNormalizedPosition(Vec2(0.5f, 0.5f));
+  addChild(bg);
+  background = bg;
+
+  setOnExitCallback([] {
+    for (const char* file : kSounds) SoundManager::getInstance()->unloadEffect(file);
+  });
+  return true;
+}
+
+void FarmerMiniGame::setGameUI() {
+  touchListener->setEnabled(false);
+  selectedItem = nullptr;
+
+  SoundManager* sound = SoundManager::getInstance();
+  for (const char* file : kSounds) sound->preloadEffect(file);
+
+  addInstructionsPromptOnTop(false);
+  instructionsLabel->setString("Would you like to help me sort these items?");
+
+  Store& store = Engine::instance()->getStore();
+  variation = !store.getBool(kVariationKey, false);
+  store.setBool(kVariationKey, variation);
+  store.flush();
+
+  encouragementPrompts = {"sfx/farmer/encouragement_1.mp3", "sfx/farmer/encouragement_2.mp3"};
+  JTUtility::shuffleWithRand(encouragementPrompts);
+
+  crateSigns.clear();
+  for (int i = 0; i < 3; ++i) {
+    Ref<Sprite> crate = Sprite::create(picture("crate_back.png"));
+    crate->setNormalizedPosition(kCratePlaces[i]);
+    addChild(crate);
+    Ref<Sprite> sign = Sprite::create(picture(kFruitSigns[i]));
+    sign->setNormalizedPosition(Vec2(0.5f, 0.87f));
+    crate->addChild(sign);
+    Ref<Sprite> front = Sprite::create(picture("crate_front.png"));
+    front->setNormalizedPosition(Vec2(0.5f, 0.5f));
+    crate->addChild(front);
+    crateSigns.push_back(sign);
+  }
+
+  Ref<ColorLayer> items = ColorLayer::create(Color4B(128, 128, 128, 0), visibleSize.width, visibleSize.height);
+  addChild(items);
+  itemsLayer = items;
+  if (variation) {
+    addFruits(itemsLayer);
+  } else {
+    addVegetables(itemsLayer);
+  }
+
+  // Each piece falls from above the top edge to its place, a little staggered.
+  std::uniform_int_distribution<int> steps(0, 4);
+  for (const Ref<Node>& piece : itemsLayer->getChildren()) {
+    const Vec2 place = piece->getPosition();
+    const int k = steps(Engine::instance()->getRandom());
+    piece->runAction(Sequence::create(DelayTime::create(0.1f * static_cast<float>(k)),
+                                      EaseBounceInOut::create(MoveTo::create(0.5f, place))));
+    piece->setPosition(place.x, visibleSize.height + 100);
+  }
+
+  runAction(Sequence::create(DelayTime::create(0.2f), SoundAction::create("sfx/farmer/items_drop.mp3", 0.5f),
+                             CallFunc::create([this] { playIntroSound(); })));
+
+  // Pieces may be caught while they are still falling.
+  touchListener->setEnabled(true);
+}
+
+void FarmerMiniGame::addSet(Node* node, const char* const signs[3], const Piece* pieces, int count) {
+  for (int i = 0; i < 3; ++i) crateSigns[static_cast<size_t>(i)]->setTexture(picture(signs[i]));
+  const Size size = node->getContentSize();
+  for (int i = 0; i < count; ++i) {
+    const Piece& p = pieces[i];
+    Ref<Sprite> piece = Sprite::create(picture(p.picture));
+    piece->setPosition(p.x * size.width, p.y * size.height);
+    piece->setRotation(p.rotation);
+    piece->setFlippedX(p.mirrored);
+    piece->setTag(p.tag);
+    node->addChild(piece);
+  }
+}
+
+void FarmerMiniGame::addFruits(Node* node) {
+  static const Piece kFruits[] = {
+      {"apple.png", 1, 0.07f, 0.37f, 0, false},   {"apple.png", 1, 0.39f, 0.29f, 10, true},
+      {"apple.png", 1, 0.73f, 0.27f, -20, false}, {"banana.png", 2, 0.22f, 0.28f, 5, false},
+      {"banana.png", 2, 0.59f, 0.39f, 0, true},   {"banana.png", 2, 0.9f, 0.28f, 10, true},
+      {"grapes.png", 3, 0.31f, 0.42f, 0, false},  {"grapes.png", 3, 0.56f, 0.23f, 0, true},
+      {"grapes.png", 3, 0.8f, 0.42f, 0, false},
+  };
+  addSet(node, kFruitSigns, kFruits, 9);
+  itemsRemaining = 9;
+}
+
+void FarmerMiniGame::addVegetables(Node* node) {
+  static const Piece kVegetables[] = {
+      {"pepper.png", 1, 0.07f, 0.37f, 0, true},      {"pepper.png", 1, 0.35f, 0.26f, 0, false},
+      {"pepper.png", 1, 0.59f, 0.39f, -20, false},   {"pepper.png", 1, 0.84f, 0.25f, 0, true},
+      {"broccoli.png", 2, 0.19f, 0.26f, 0, false},   {"broccoli.png", 2, 0.44f, 0.4f, -25, true},
+      {"broccoli.png", 2, 0.7f, 0.26f, -15, false},  {"broccoli.png", 2, 0.79f, 0.4f, 5, false},
+      {"tomato.png", 3, 0.25f, 0.4f, -10, false},    {"tomato.png", 3, 0.52f, 0.25f, 0, true},
+      {"tomato.png", 3, 0.95f, 0.34f, -10, false},
+  };
+  addSet(node, kVegetableSigns, kVegetables, 11);
+  itemsRemaining = 11;
+}
+
+void FarmerMiniGame::playIntroSound() {
+  introSoundId = SoundManager::getInstance()->playEffect("sfx/farmer/game_intro.mp3");
+}
+
+bool FarmerMiniGame::onTouchBegan(Touch* touch) {
+  if (selectedItem || !itemsLayer) return false;
+  const Vec2 p = itemsLayer->convertToNodeSpace(touch->getLocation());
+  for (const Ref<Node>& piece : itemsLayer->getChildren()) {
+    if (!piece->getBoundingBox().containsPoint(p)) continue;
+    selectedItem = piece.get();
+    selectedItemHome = piece->getPosition();
+    piece->setLocalZOrder(100);
+    piece->setScale(1.2f);
+    SoundManager::getInstance()->stopEffect(introSoundId);
+    playEffect("sfx/farmer/pickup.mp3", false, 1.0f);
+    return true;
+  }
+  return false;
+}
+
+void FarmerMiniGame::onTouchMoved(Touch* touch) {
+  if (!selectedItem) return;
+  selectedItem->setPosition(selectedItem->getPosition() + touch->getDelta());
+  limitInsideBox(selectedItem, Vec2(0.1f * visibleSize.width, 0.1f * visibleSize.height),
+                 Vec2(0.9f * visibleSize.width, 0.9f * visibleSize.height));
+}
+
+void FarmerMiniGame::onTouchEnded(Touch*) {
+  if (!selectedItem) return;
+  const int tag = selectedItem->getTag();
+  if (tag < 1 || tag > static_cast<int>(crateSigns.size())) {
+    sendSelectedItemHome();
+    return;
+  }
+  Sprite* sign = crateSigns[static_cast<size_t>(tag - 1)];
+  if (worldPosition(selectedItem).distance(worldPosition(sign)) < kDropDistance) {
+    depositSelectedItem(sign);
+  } else {
+    sendSelectedItemHome();
+  }
+}
+
+void FarmerMiniGame::depositSelectedItem(Sprite* sign) {
+  playEffect("sfx/farmer/deposit.mp3", false, 1.0f);
+  touchListener->setEnabled(false);
+  // Into the sign, in the pieces' own space (a layer of the visible size at the origin).
+  const Vec2 target = itemsLayer->convertToNodeSpace(worldPosition(sign));
+  selectedItem->runAction(Sequence::create(Spawn::create(MoveTo::create(0.1f, target), ScaleTo::create(0.1f, 0)),
+                                           CallFunc::create([this] {
+                                             touchListener->setEnabled(true);
+                                             selectedItem = nullptr;
+                                           })));
+  if (Node* crate = sign->getParent()) {
+    crate->runAction(Sequence::create(ScaleTo::create(0.1f, 1.2f), ScaleTo::create(0.1f, 1.0f)));
+  }
+  itemsRemaining -= 1;
+  if (itemsRemaining <= 0) {
+    playEndSequence();
+  } else if (itemsRemaining % 3 == 0) {
+    playEncouragementPrompt();
+  }
+}
+
+void FarmerMiniGame::sendSelectedItemHome() {
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/farmer/item_return.mp3", 0.5f),
+                             SoundAction::create("sfx/farmer/error_1.mp3", 0.5f)));
+  touchListener->setEnabled(false);
+  Node* item = selectedItem;
+  item->runAction(Sequence::create(MoveTo::create(0.1f, selectedItemHome), CallFunc::create([this, item] {
+                                     touchListener->setEnabled(true);
+                                     item->setLocalZOrder(0);
+                                     item->setScale(1.0f);
+                                     selectedItem = nullptr;
+                                   })));
+}
+
+void FarmerMiniGame::playEndSequence() {
+  JTLayer::playEndSequence();
+  playEffect("sfx/farmer/end_sound.mp3", false, 1.0f);
+  instructionsLabel->setString("That's what I call a job well done!");
+
+  for (Sprite* sign : crateSigns) {
+    Node* crate = sign->getParent();
+    if (!crate) continue;
+    const Size size = crate->getContentSize();
+    Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance(Vec2(size.width / 2, size.height / 2));
+    stars->setNormalizedPosition(Vec2(0.5f, 0.5f));
+    crate->addChild(stars);
+  }
+
+  // The closing line is waited for rather than given a half-second step: gameOver stops every
+  // sound, so a half-second step would leave the child only its first words.
+  runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] {
+                               sayClosingLineThenGameOver("sfx/farmer/game_completed.mp3");
+                             })));
+}

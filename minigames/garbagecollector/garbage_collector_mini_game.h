@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "engine/event/event_dispatcher.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
+#include "framework/jt_layer.h"
+
+// The garbage collector's game. Six pieces of rubbish lie on the pavement below three bins
+// (food, paper, plastic); the child drags each piece into its bin. Picking a piece up says its
+// kind; a drop within reach of the right bin swallows it, anything else sends it home with a
+// gentle correction. The very first game introduces the bins one by one before touch opens.
+// Two rubbish sets alternate from one game to the next, set 1 on a fresh store.
+//
+// Kinds are carried by tags, the same on a bin and on the pieces that belong in it.
+class GarbageCollectorMiniGame : public JTLayer {
+ public:
+  enum Kind { kFood = 1, kPaper = 2, kPlastic = 3 };
+
+  static engine::Ref<engine::Scene> createScene();
+
+  GarbageCollectorMiniGame() = default;
+
+  bool init() override;
+  void setGameUI() override;
+
+  void addTrashSet1(engine::Node* parent);
+  void addTrashSet2(engine::Node* parent);
+  // Says the kind of the piece; a tag outside the three kinds says nothing.
+  void playHintForItem(engine::Node* item);
+  void playIntroSound();
+  void enableTouch();
+  void playEndSequence() override;
+
+  bool onTouchBegan(engine::Touch* touch);
+  void onTouchMoved(engine::Touch* touch);
+  void onTouchEnded(engine::Touch* touch);
+
+  // The sounds preloaded at set-up and unloaded when the scene is left.
+  static const std::vector<std::string>& soundFiles();
+
+  // Read-only views for tests and tools.
+  bool getVariation() const { return variation; }
+  int getItemsRemaining() const { return itemsRemaining; }
+  engine::Node* getSelectedItem() const { return selectedItem; }
+  engine::Node* getItemsLayer() const { return itemsLayer; }
+  engine::Sprite* getBin(int kind) const;
+  bool isTouchEnabled() const { return touchListener && touchListener->isEnabled(); }
+
+ private:
+  void addTrashSet(engine::Node* parent, int set);
+  // The drop missed its own bin: correction, and the piece floats home with touch closed.
+  void sendSelectedItemHome();
+  void swallowSelectedItem(engine::Sprite* bin);
+
+  engine::Ref<engine::TouchListener> touchListener;
+  int itemsRemaining = 6;
+  int introSoundId = 0;
+  engine::Node* selectedItem = nullptr;
+  engine::Vec2 selectedItemHome;
+  bool variation = false;
+  engine::Sprite* foodBin = nullptr;
+  engine::Sprite* paperBin = nullptr;
+  engine::Sprite* plasticBin = nullptr;
+  engine::Node* itemsLayer = nullptr;
+};

@@ -1,0 +1,289 @@
+#include "minigames/gardner/gardner_mini_game.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/action/action.h"
+#include "engine/action/ease.h"
+#include "engine/action/transform_actions.h"
+#include "engine/core/engine.h"
+#include "engine/core/store.h"
+#include "engine/scene/particle_emitter.h"
+#include "framework/jt_utility.h"
+#include "sound/sound_action.h"
+#include "sound/sound_manager.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kVariationKey = "GardnerPreviousVaration";
+// A drop fills a place whose centre lies closer than this, in points on the canvas.
+constexpr float kDropDistance = 100;
+
+// Preloaded at set-up and unloaded when the game is left.
+const char* const kSounds[] = {
+    "sfx/gardner/game_intro.mp3",       "sfx/gardner/error_1.mp3",         "sfx/gardner/error_2.mp3",
+    "sfx/gardner/encouragement_1.mp3",  "sfx/gardner/encouragement_2.mp3", "sfx/gardner/game_completed.mp3",
+    "sfx/gardner/leaves_spreadout.mp3", "sfx/gardner/placement.mp3",       "sfx/gardner/pickup.mp3",
+    "sfx/gardner/return.mp3",           "sfx/gardner/stars.mp3",
+};
+
+std::string picture(const char* name) { return std::string("images/gardner/") + name; }
+
+}  // namespace
+
+const std::vector<GardenItem>& GardnerMiniGame::stagItems() {
+  static const std::vector<GardenItem> items = {
+      {"body", "stag_body.png", 15, 56, 0, 0, 0, 63.4f, 44.6f, 1},
+      {"face", "stag_face.png", 33, 28, 10, 0, 0, 30.8f, 62.6f, 2},
+      {"right_ear", "stag_ear.png", 6, 72, 0, 0, 0, 40.5f, 68.3f, 0},
+      {"left_ear", "stag_ear.png", 28, 71, 0, 1, 0, 21.6f, 68.3f, 0},
+      {"leg", "stag_leg.png", 15, 77, -50, 0, 0, 70.5f, 26.4f, 0},
+      {"leg", "stag_leg.png", 30, 80, -90, 0, 0, 50.5f, 26.4f, 0},
+      {"leg", "stag_leg.png", 27, 37, 20, 0, 0, 75, 24.4f, 2},
+      {"leg", "stag_leg.png", 6, 32, -30, 0, 0, 55, 24.4f, 2},
+      {"right_horn", "stag_horn.png", 17, 28, 0, 0, 0, 41.8f, 78.4f, 0},
+      {"left_horn", "stag_horn.png", 34, 55, 20, 1, 0, 19.8f, 78.4f, 0},
+  };
+  return items;
+}
+
+const std::vector<GardenItem>& GardnerMiniGame::butterflyItems() {
+  static const std::vector<GardenItem> items = {
+      {"torso", "butterfly_torso.png", 8, 72, 30, 0, 0, 49.6f, 42.6f, 1},
+      {"right_upper", "butterfly_upperwing.png", 11, 34, -20, 0, 0, 76, 56.3f, 0},
+      {"right_lower", "butterfly_lowerwing.png", 35, 38, 0, 0, 0, 66.8f, 32.2f, 0},
+      {"left_upper", "butterfly_upperwing.png", 27, 80, 20, 1, 0, 23.7f, 56.3f, 0},
+      {"left_lower", "butterfly_lowerwing.png", 17, 59, 20, 1, 0, 33.5f, 32.2f, 0},
+      {"right_antenna", "butterfly_antenna.png", 30, 55, 0, 1, 0, 61.2f, 69.4f, 0},
+      {"left_antenna", "butterfly_antenna.png", 27, 26, 0, 0, 0, 38, 69.4f, 0},
+  };
+  return items;
+}
+
+Ref<Scene> GardnerMiniGame::createScene() { return makeGameScene<GardnerMiniGame>(); }
+
+bool GardnerMiniGame::init() {
+  if (!JTLayer::init()) return false;
+  helperName = "gardner";
+
+  touchListener = TouchListener::create();
+  touchListener->setSwallowTouches(true);
+  touchListener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
+  touchListener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
+  touchListener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+  // A touch taken away (the app went to the background) is no drop: the piece goes home, or it
+  // would hang in mid-air and keep every later touch from picking anything up.
+  touchListener->onTouchCancelled = [this](Touch*) {
+    if (selectedItem) moveSelectedPieceBackToOriginalPosition();
+  };
+  Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
+
+  Ref<Sprite> bg = Sprite::create(picture("gardner_minigame_bg.jpg"));
+  bg->setNormalizedPosition(Vec2(0.5f, 0.5f));
+  addChild(bg);
+  background = bg;
+
+  setOnExitCallback([] {
+    for (const char* file : kSounds) SoundManager::getInstance()->unloadEffect(file);
+  });
+  return true;
+}
+
+void GardnerMiniGame::setGameUI() {
+  touchListener->setEnabled(false);
+  selectedItem = nullptr;
+
+  SoundManager* sound = SoundManager::getInstance();
+  for (const char* file : kSounds) sound->preloadEffect(file);
+
+  addInstructionsPromptOnTop(false);
+  instructionsLabel->setString("Would you like to make a design with these items?");
+
+  Store& store = Engine::instance()->getStore();
+  variation = !store.getBool(kVariationKey, false);
+  store.setBool(kVariationKey, variation);
+  store.flush();
+
+  Ref<Sprite> shadow = Sprite::create(picture("canvas_shadow.png"));
+  shadow->setPosition(0.71f * visibleSize.width, 0.54f * visibleSize.height);
+  addChild(shadow);
+  canvasShadow = shadow;
+  Ref<Sprite> canvasRef = Sprite::create(picture("canvas.jpg"));
+  canvasRef->setNormalizedPosition(Vec2(0.47f, 0.53f));
+  canvasShadow->addChild(canvasRef);
+  canvas = canvasRef;
+
+  if (variation) {
+    setupButterflyGame();
+  } else {
+    setupStagGame();
+  }
+
+  errorPrompts = {"sfx/gardner/error_1.mp3", "sfx/gardner/error_2.mp3"};
+  encouragementPrompts = {"sfx/gardner/encouragement_1.mp3", "sfx/gardner/encouragement_2.mp3"};
+  JTUtility::shuffleWithRand(errorPrompts);
+  JTUtility::shuffleWithRand(encouragementPrompts);
+
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/gardner/leaves_spreadout.mp3", 0.5f),
+                             CallFunc::create([this] {
+                               introSoundId = SoundManager::getInstance()->playEffect("sfx/gardner/game_intro.mp3",
+                                                                                      false, 1.0f);
+                             })));
+  // The child may start while the pieces still fan out and the intro plays.
+  touchListener->setEnabled(true);
+}
+
+void GardnerMiniGame::addDesign(const char* outline, const std::vector<GardenItem>& items) {
+  Ref<Sprite> outlineSprite = Sprite::create(picture(outline));
+  outlineSprite->setNormalizedPosition(Vec2(0.5f, 0.5f));
+  canvas->addChild(outlineSprite);
+  for (const GardenItem& item : items) addItem(item);
+  itemsRemaining = static_cast<int>(items.size());
+}
+
+void GardnerMiniGame::setupStagGame() { addDesign("stag_outline.png", stagItems()); }
+
+void GardnerMiniGame::setupButterflyGame() { addDesign("butterfly_outline.png", butterflyItems()); }
+
+void GardnerMiniGame::addItem(GardenItem item) {
+  const Size canvasSize = canvas->getContentSize();
+  Ref<Sprite> place = Sprite::create(picture(item.picture));
+  place->setFlippedX(item.flipX != 0);
+  place->setFlippedY(item.flipY != 0);
+  place->setPosition(canvasSize.width * item.placeX / 100, canvasSize.height * item.placeY / 100);
+  place->setVisible(false);
+  canvas->addChild(place, item.depth, std::string(item.name));
+
+  const Size size = getContentSize();
+  Ref<Sprite> loose = Sprite::create(picture(item.picture));
+  loose->setName(item.name);
+  loose->setRotation(item.startRotation);
+  loose->setFlippedX(item.flipX != 0);
+  loose->setFlippedY(item.flipY != 0);
+  loose->setPosition(0.18f * size.width, 0.49f * size.height);
+  addChild(loose);
+  // Every piece starts from one spot, so the set fans out across the table.
+  loose->runAction(MoveTo::create(0.2f, Vec2(size.width * item.startX / 100, size.height * item.startY / 100)));
+  looseItems.push_back(loose);
+}
+
+std::vector<Node*> GardnerMiniGame::getPlaces() const {
+  std::vector<Node*> places;
+  if (!canvas) return places;
+  const auto& children = canvas->getChildren();
+  // The outline is the canvas's first child, added before any place.
+  Node* outline = nullptr;
+  for (const Ref<Node>& c : children) {
+    if (!outline || c->getOrderOfArrival() < outline->getOrderOfArrival()) outline = c.get();
+  }
+  for (const Ref<Node>& c : children) {
+    if (c.get() != outline) places.push_back(c.get());
+  }
+  std::stable_sort(places.begin(), places.end(), [](const Node* a, const Node* b) {
+    if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+    return a->getOrderOfArrival() < b->getOrderOfArrival();
+  });
+  return places;
+}
+
+bool GardnerMiniGame::onTouchBegan(Touch* touch) {
+  for (Sprite* piece : looseItems) {
+    const Node* parent = piece->getParent();
+    const Vec2 p = parent ? parent->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
+    if (!piece->getBoundingBox().containsPoint(p)) continue;
+    if (selectedItem) return false;
+    selectedItem = piece;
+    selectedItemHome = piece->getPosition();
+    selectedItemRotation = piece->getRotation();
+    // Upright while carried, as it will stand on the canvas.
+    piece->setRotation(0);
+    piece->setLocalZOrder(100);
+    SoundManager::getInstance()->stopEffect(introSoundId);
+    playEffect("sfx/gardner/pickup.mp3", false, 1.0f);
+    return true;
+  }
+  return false;
+}
+
+void GardnerMiniGame::onTouchMoved(Touch* touch) {
+  if (!selectedItem) return;
+  const Node* parent = selectedItem->getParent();
+  const Vec2 delta = parent ? parent->convertToNodeSpace(touch->getLocation()) -
+                                  parent->convertToNodeSpace(touch->getPreviousLocation())
+                            : touch->getDelta();
+  selectedItem->setPosition(selectedItem->getPosition() + delta);
+  limitInsideBox(selectedItem, Vec2(0.1f * visibleSize.width, 0.1f * visibleSize.height),
+                 Vec2(0.9f * visibleSize.width, 0.9f * visibleSize.height));
+}
+
+void GardnerMiniGame::onTouchEnded(Touch*) {
+  if (!selectedItem) return;
+  const Node* parent = selectedItem->getParent();
+  const Vec2 world = parent ? parent->convertToWorldSpace(selectedItem->getPosition()) : selectedItem->getPosition();
+  const Vec2 onCanvas = canvas->convertToNodeSpace(world);
+
+  Node* found = nullptr;
+  for (Node* place : getPlaces()) {
+    if (place->getName() == selectedItem->getName() && !place->isVisible() &&
+        place->getPosition().distance(onCanvas) < kDropDistance) {
+      found = place;
+      break;
+    }
+  }
+  if (!found) {
+    moveSelectedPieceBackToOriginalPosition();
+    return;
+  }
+
+  selectedItem->setVisible(false);
+  looseItems.erase(std::remove(looseItems.begin(), looseItems.end(), selectedItem), looseItems.end());
+  found->setVisible(true);
+  selectedItem = nullptr;
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/gardner/placement.mp3", 0.5f),
+                             CallFunc::create([this] {
+                               --itemsRemaining;
+                               if (itemsRemaining == 0) {
+                                 playEndSequence();
+                               } else if (itemsRemaining % 2 == 0) {
+                                 playEncouragementPrompt();
+                               }
+                             })));
+}
+
+void GardnerMiniGame::moveSelectedPieceBackToOriginalPosition() {
+  if (!selectedItem) return;
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/gardner/return.mp3", 0.5f)));
+  touchListener->setEnabled(false);
+  Node* piece = selectedItem;
+  piece->runAction(Sequence::create(
+      Spawn::create(EaseElasticOut::create(MoveTo::create(0.2f, selectedItemHome), 0.3f),
+                    RotateTo::create(0.2f, selectedItemRotation)),
+      CallFunc::create([this, piece] {
+        piece->setLocalZOrder(0);
+        touchListener->setEnabled(true);
+        selectedItem = nullptr;
+      })));
+}
+
+void GardnerMiniGame::playEndSequence() {
+  touchListener->setEnabled(false);
+  JTLayer::playEndSequence();
+  instructionsLabel->setString("Now that's a work of art!");
+  playEffect("sfx/gardner/stars.mp3", false, 1.0f);
+
+  const Size canvasSize = canvas->getContentSize();
+  canvasShadow->runAction(Sequence::create(
+      DelayTime::create(0.3f), MoveTo::create(0.5f, Vec2(0.53f * visibleSize.width, 0.53f * visibleSize.height)),
+      CallFunc::create([this, canvasSize] {
+        Ref<ParticleEmitter> stars =
+            JTUtility::animatedStarsWithPositionVariance(Vec2(canvasSize.width / 2, canvasSize.height / 2));
+        stars->setNormalizedPosition(Vec2(0.5f, 0.5f));
+        canvas->addChild(stars);
+      }),
+      DelayTime::create(1.0f),
+      // The closing line is waited for rather than given a half-second step (plus the short
+      // pause after it): gameOver stops every sound, so a fixed step would cut it to a word.
+      CallFunc::create([this] { sayClosingLineThenGameOver("sfx/gardner/game_completed.mp3", 0.8f); })));
+}

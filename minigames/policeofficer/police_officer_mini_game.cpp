@@ -1,0 +1,358 @@
+#include "minigames/policeofficer/police_officer_mini_game.h"
+
+#include <algorithm>
+#include <random>
+
+#include "engine/action/action.h"
+#include "engine/action/transform_actions.h"
+#include "engine/core/engine.h"
+#include "engine/scene/particle_emitter.h"
+#include "framework/jt_utility.h"
+#include "sound/sound_action.h"
+#include "sound/sound_manager.h"
+
+using namespace engine;
+
+namespace {
+
+// Preloaded at set-up and unloaded when the game is left. The options' own lines are not among
+// them: they are played once each, when their page opens.
+const char* const kSounds[] = {
+    "sfx/policeofficer/game_intro.mp3",     "sfx/policeofficer/game_hint.mp3",
+    "sfx/policeofficer/error_1.mp3",        "sfx/policeofficer/encouragement_1.mp3",
+    "sfx/policeofficer/game_completed.mp3", "sfx/policeofficer/pickup.mp3",
+    "sfx/policeofficer/feature_place.mp3",  "sfx/policeofficer/wrong_selection.mp3",
+    "sfx/policeofficer/captured.mp3",       "sfx/policeofficer/next_feature.mp3",
+};
+
+constexpr const char* kSentence = "The criminal had ";
+constexpr int kPageCount = 5;
+// The option that matches the criminal; every other child of a page keeps the default tag.
+constexpr int kRightTag = 1;
+
+std::string picture(const std::string& name) { return "images/policeofficer/" + name; }
+
+Ref<Sprite> addSprite(Node* parent, const std::string& name, Vec2 normalized) {
+  Ref<Sprite> s = Sprite::create(picture(name));
+  s->setNormalizedPosition(normalized);
+  parent->addChild(s);
+  return s;
+}
+
+// Three options stacked at 22 %, 48 % and 74 % of the page's height, right of the label.
+Vec2 stacked(int i) { return Vec2(0.68f, static_cast<float>(22 + 26 * i) / 100); }
+// Three noses side by side at 80 %, 50 % and 20 % of the page's width.
+Vec2 sideBySide(int i) { return Vec2(static_cast<float>(80 - 30 * i) / 100, 0.5f); }
+// Three pairs of ears from the top: 68 %, 44 % and 20 % of the page's height.
+Vec2 earRows(int i) { return Vec2(0.6f, static_cast<float>(68 - 24 * i) / 100); }
+
+}  // namespace
+
+Ref<Scene> PoliceOfficerMiniGame::createScene() {
+  Ref<PoliceOfficerMiniGame> layer = create();
+  if (!layer) return nullptr;
+  Ref<Scene> scene = Scene::create();
+  scene->addChild(layer);
+  return scene;
+}
+
+Ref<PoliceOfficerMiniGame> PoliceOfficerMiniGame::create() {
+  Ref<PoliceOfficerMiniGame> layer = makeRef<PoliceOfficerMiniGame>();
+  if (!layer->init()) return nullptr;
+  return layer;
+}
+
+bool PoliceOfficerMiniGame::init() {
+  if (!JTLayer::init()) return false;
+  helperName = "policeofficer";
+
+  touchListener = TouchListener::create();
+  touchListener->setSwallowTouches(true);
+  touchListener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
+  touchListener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
+  touchListener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+  // A touch taken away (the app went to the background) is no choice: the option just goes
+  // back, or it would stay in mid-air and keep every later touch from being claimed.
+  touchListener->onTouchCancelled = [this](Touch*) {
+    if (!selectedItem) return;
+    putHeldOptionBack();
+    selectedItem = nullptr;
+  };
+  Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
+
+  Ref<Sprite> bg = Sprite::create(picture("police_minigame_bg.jpg"));
+  bg->setNormalizedPosition(Vec2(0.5f, 0.5f));
+  addChild(bg);
+  background = bg;
+
+  setOnExitCallback([] {
+    for (const char* file : kSounds) SoundManager::getInstance()->unloadEffect(file);
+  });
+  return true;
+}
+
+void PoliceOfficerMiniGame::setGameUI() {
+  touchListener->setEnabled(false);
+  selectedItem = nullptr;
+
+  SoundManager* sound = SoundManager::getInstance();
+  for (const char* file : kSounds) sound->preloadEffect(file);
+  sound->preloadEffect("sfx/policeofficer/game_intro.mp3");
+  if (!hasHintBeenPlayed()) sound->preloadEffect("sfx/policeofficer/game_hint.mp3");
+
+  addInstructionsPromptOnTop(false);
+  instructionsLabel->setString("Would you like to help me draw a poster of the wanted criminal?");
+
+  // The poster and its empty face. The parts are added ears first, so hair, eyes, mouth and
+  // nose draw over the ears; they stay hidden until the child picks them.
+  Ref<Sprite> posterRef = addSprite(this, "poster.png", Vec2(0.75f, 0.56f));
+  poster = posterRef;
+  Ref<Sprite> faceRef = addSprite(poster, "face.png", Vec2(0.5f, 0.54f));
+  face = faceRef;
+  Ref<Sprite> ears = addSprite(face, "long_ears.png", Vec2(0.5f, 0.46f));
+  Ref<Sprite> hair = addSprite(face, "black_hair.png", Vec2(0.49f, 0.82f));
+  Ref<Sprite> eyes = addSprite(face, "blue_eyes.png", Vec2(0.5f, 0.57f));
+  eyes->setScale(0.6f);
+  Ref<Sprite> mouth = addSprite(face, "tongue_out_mouth.png", Vec2(0.5f, 0.21f));
+  Ref<Sprite> nose = addSprite(face, "round_nose.png", Vec2(0.5f, 0.46f));
+  nose->setScale(0.65f);
+  faceParts = {hair, eyes, nose, mouth, ears};
+  for (Sprite* part : faceParts) part->setVisible(false);
+
+  // The pad: a base sheet always under the pages, the five pages, and the clip over them all.
+  Ref<Sprite> pad = addSprite(this, "paperpad.png", Vec2(0.29f, 0.55f));
+  paperPad = pad;
+  addSprite(paperPad, "paper.png", Vec2(0.5f, 0.5f));
+  pages.clear();
+  criminalFeatures.clear();
+  pages.push_back(addHairOptionsToPaperPad());
+  pages.push_back(addEyesOptionsToPaperPad());
+  pages.push_back(addNoseOptionsToPaperPad());
+  pages.push_back(addMouthOptionsToPaperPad());
+  pages.push_back(addEarOptionsToPaperPad());
+  Ref<Sprite> clip = Sprite::create(picture("clip.png"));
+  clip->setAnchorPoint(Vec2(0.5f, 1.0f));
+  clip->setNormalizedPosition(Vec2(0.1f, 1.0f));
+  paperPad->addChild(clip, 200);
+
+  placedCount = 0;
+  for (Sprite* page : pages) deActivateFeaturePage(page);
+
+  errorPrompts = {"sfx/policeofficer/error_1.mp3"};
+  encouragementPrompts = {"sfx/policeofficer/encouragement_1.mp3"};
+
+  runAction(Sequence::create(DelayTime::create(0.5f), SoundAction::create("sfx/policeofficer/game_intro.mp3", 0.5f),
+                             CallFunc::create([this] { playHintStep(); })));
+}
+
+Sprite* PoliceOfficerMiniGame::addPage(const char* name, const char* labelPicture, const Option (&rows)[3],
+                                       Placement place, float optionScale) {
+  Ref<Sprite> page = addSprite(paperPad, "paper.png", Vec2(0.5f, 0.5f));
+  addSprite(page, labelPicture, Vec2(0.18f, 0.78f));
+
+  std::vector<Ref<Feature>> options;
+  for (const Option& row : rows) options.push_back(Feature::createFeatureWith(row.description, row.sound, row.picture));
+  JTUtility::shuffleWithRand(options);
+  const int right = std::uniform_int_distribution<int>(0, 2)(Engine::instance()->getRandom());
+
+  const Size size = page->getContentSize();
+  for (int i = 0; i < 3; ++i) {
+    const Feature* option = options[static_cast<size_t>(i)];
+    Ref<Sprite> s = Sprite::create(picture(option->getPicture()));
+    s->setName(option->getPicture());
+    if (optionScale != 1.0f) s->setScale(optionScale);
+    page->addChild(s);
+    const Vec2 at = place(i);
+    s->setPosition(at.x * size.width, at.y * size.height);
+    if (i == right) {
+      s->setTag(kRightTag);
+      criminalFeatures.push_back(options[static_cast<size_t>(i)]);
+    }
+  }
+  page->setName(name);
+  return page;
+}
+
+Sprite* PoliceOfficerMiniGame::addHairOptionsToPaperPad() {
+  static const Option rows[3] = {{"black hair", "black_hair.mp3", "black_hair.png"},
+                                 {"golden hair", "golden_hair.mp3", "blonde_hair.png"},
+                                 {"brown hair", "brown_hair.mp3", "brown_hair.png"}};
+  return addPage("Hair", "hair_label.png", rows, stacked, 0.9f);
+}
+
+Sprite* PoliceOfficerMiniGame::addEyesOptionsToPaperPad() {
+  static const Option rows[3] = {{"blue eyes", "blue_eyes.mp3", "blue_eyes.png"},
+                                 {"green eyes", "green_eyes.mp3", "green_eyes.png"},
+                                 {"brown eyes", "brown_eyes.mp3", "brown_eyes.png"}};
+  return addPage("Eyes", "eyes_label.png", rows, stacked, 1.0f);
+}
+
+Sprite* PoliceOfficerMiniGame::addNoseOptionsToPaperPad() {
+  static const Option rows[3] = {{"a round nose", "round_nose.mp3", "round_nose.png"},
+                                 {"a long nose", "long_nose.mp3", "long_nose.png"},
+                                 {"a wide nose", "wide_nose.mp3", "broad_nose.png"}};
+  return addPage("Nose", "nose_label.png", rows, sideBySide, 1.0f);
+}
+
+Sprite* PoliceOfficerMiniGame::addMouthOptionsToPaperPad() {
+  static const Option rows[3] = {{"a smiling mouth", "smiling.mp3", "smiling_mouth.png"},
+                                 {"his tongue sticking out", "tongue_out.mp3", "tongue_out_mouth.png"},
+                                 {"a tooth sticking out", "tooth_out.mp3", "tooth_out_mouth.png"}};
+  return addPage("Mouth", "mouth_label.png", rows, stacked, 1.0f);
+}
+
+Sprite* PoliceOfficerMiniGame::addEarOptionsToPaperPad() {
+  static const Option rows[3] = {{"long ears", "long_ears.mp3", "long_ears.png"},
+                                 {"round ears", "round_ears.mp3", "round_ears.png"},
+                                 {"hairy ears", "hairy_ears.mp3", "hairy_ears.png"}};
+  return addPage("Ear", "ears_label.png", rows, earRows, 1.0f);
+}
+
+void PoliceOfficerMiniGame::activateFeaturePage(Node* page) {
+  page->setVisible(true);
+  touchListener->setEnabled(true);
+}
+
+void PoliceOfficerMiniGame::deActivateFeaturePage(Node* page) {
+  page->setVisible(false);
+  touchListener->setEnabled(false);
+}
+
+void PoliceOfficerMiniGame::playHintStep() {
+  if (hasHintBeenPlayed()) {
+    runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] { openFirstPage(); })));
+    return;
+  }
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/policeofficer/game_hint.mp3", 0.5f),
+                             CallFunc::create([this] { openFirstPage(); })));
+}
+
+void PoliceOfficerMiniGame::openFirstPage() {
+  setHasHintBeenPlayed(true);
+  currentPage = 0;
+  activateFeaturePage(pages[0]);
+  instructionsLabel->setString(kSentence + criminalFeatures[0]->getDescription());
+  playEffect(criminalFeatures[0]->getSound(), false, 1.0f);
+}
+
+void PoliceOfficerMiniGame::openNextPage() {
+  currentPage = (currentPage + 1) % kPageCount;
+  const size_t page = static_cast<size_t>(currentPage);
+  activateFeaturePage(pages[page]);
+  instructionsLabel->setString(kSentence + criminalFeatures[page]->getDescription());
+  const std::string line = criminalFeatures[page]->getSound();
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/policeofficer/next_feature.mp3", 0.5f),
+                             CallFunc::create([line] { SoundManager::getInstance()->playEffect(line, false, 1.0f, true); })));
+}
+
+bool PoliceOfficerMiniGame::onTouchBegan(Touch* touch) {
+  Sprite* page = pages[static_cast<size_t>(currentPage)];
+  // In the order they were added: the label first, then the options as laid out. The label
+  // can be picked up too (and letting it go is a wrong choice).
+  std::vector<Node*> children;
+  for (const Ref<Node>& child : page->getChildren()) children.push_back(child.get());
+  std::stable_sort(children.begin(), children.end(),
+                   [](const Node* a, const Node* b) { return a->getOrderOfArrival() < b->getOrderOfArrival(); });
+  const Vec2 p = page->convertToNodeSpace(touch->getLocation());
+  for (Node* child : children) {
+    if (!child->getBoundingBox().containsPoint(p)) continue;
+    if (selectedItem) return false;
+    playEffect("sfx/policeofficer/pickup.mp3", false, 1.0f);
+    selectedItem = child;
+    selectedItemHome = child->getPosition();
+    selectedItemDepth = child->getLocalZOrder();
+    child->setLocalZOrder(2);
+    return true;
+  }
+  return false;
+}
+
+void PoliceOfficerMiniGame::onTouchMoved(Touch* touch) {
+  if (!selectedItem) return;
+  const Node* parent = selectedItem->getParent();
+  const Vec2 delta = parent ? parent->convertToNodeSpace(touch->getLocation()) -
+                                  parent->convertToNodeSpace(touch->getPreviousLocation())
+                            : touch->getDelta();
+  selectedItem->setPosition(selectedItem->getPosition() + delta);
+  limitInsideBox(selectedItem, Vec2(0.1f * visibleSize.width, 0.1f * visibleSize.height),
+                 Vec2(0.9f * visibleSize.width, 0.9f * visibleSize.height));
+}
+
+void PoliceOfficerMiniGame::putHeldOptionBack() {
+  selectedItem->setPosition(selectedItemHome);
+  selectedItem->setLocalZOrder(selectedItemDepth);
+}
+
+void PoliceOfficerMiniGame::onTouchEnded(Touch*) {
+  if (!selectedItem) return;
+  // Where the finger lets go is not looked at: letting go chooses what is held.
+  putHeldOptionBack();
+  Node* held = selectedItem;
+  if (held->getTag() == kRightTag) {
+    showFeature(held->getName());
+  } else {
+    // A second wrong choice restarts the correction (and cuts a page's cue still running).
+    stopAllActions();
+    runAction(Sequence::create(DelayTime::create(0.1f),
+                               SoundAction::create("sfx/policeofficer/wrong_selection.mp3", 0.5f),
+                               CallFunc::create([this] { playErrorPrompt(); })));
+  }
+  selectedItem = nullptr;
+}
+
+void PoliceOfficerMiniGame::showFeature(const std::string& pictureName) {
+  playEffect("sfx/policeofficer/feature_place.mp3", false, 1.0f);
+  Sprite* part = faceParts[static_cast<size_t>(currentPage)];
+  part->setVisible(true);
+  part->setTexture(picture(pictureName));
+  Ref<ScaleBy> grow = ScaleBy::create(0.1f, 1.2f);
+  part->runAction(Sequence::create(grow, grow->reverse()));
+  ++placedCount;
+
+  if (placedCount == kPageCount) {
+    // The Ear page stays on show, without touches, until the end takes the pad away.
+    touchListener->setEnabled(false);
+    runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] { playEndSequence(); })));
+    return;
+  }
+  deActivateFeaturePage(pages[static_cast<size_t>(currentPage)]);
+  if (placedCount % 2 == 1) {
+    runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] { openNextPage(); })));
+  } else {
+    runAction(Sequence::create(DelayTime::create(0.5f),
+                               SoundAction::create("sfx/policeofficer/encouragement_1.mp3", 0.5f),
+                               DelayTime::create(0.3f), CallFunc::create([this] { openNextPage(); })));
+  }
+}
+
+void PoliceOfficerMiniGame::playEndSequence() {
+  JTLayer::playEndSequence();
+
+  background->removeFromParent();
+  paperPad->removeFromParent();
+  paperPad = nullptr;
+  pages.clear();
+
+  Ref<Sprite> endBackground = addSprite(this, "police_minigame_end_bg.png", Vec2(0.5f, 0.5f));
+  background = endBackground;
+  Ref<Sprite> body = addSprite(background, "criminal_body.png", Vec2(0.5f, 0.5f));
+  replaceParentOfChild(face, body, 1, true);
+  face->setNormalizedPosition(Vec2(0.5f, 0.67f));
+  poster->removeFromParent();
+  poster = nullptr;
+  addSprite(background, "middle_bars.png", Vec2(0.5f, 0.5f));
+
+  const Size size = getContentSize();
+  Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance(Vec2(size.width / 3, size.height * 0.5f));
+  stars->setNormalizedPosition(Vec2(0.5f, 0.5f));
+  background->addChild(stars);
+
+  playEffect("sfx/policeofficer/captured.mp3", false, 1.0f);
+  instructionsLabel->setString("You dit it chief! You helped us catch him.");
+
+  // The closing line is waited for rather than given a half-second step: gameOver stops every
+  // sound, so a half-second step would leave the child only its first word.
+  runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([this] {
+                               sayClosingLineThenGameOver("sfx/policeofficer/game_completed.mp3");
+                             })));
+}

@@ -1,0 +1,344 @@
+#include "minigames/postman/postman_mini_game.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/action/action.h"
+#include "engine/action/colour_actions.h"
+#include "engine/action/transform_actions.h"
+#include "engine/core/engine.h"
+#include "engine/scene/render_texture.h"
+#include "framework/jt_utility.h"
+#include "sound/sound_action.h"
+#include "sound/sound_manager.h"
+
+using namespace engine;
+
+namespace {
+
+// How close, in screen points, a parcel must be released to its mailbox's anchor point.
+constexpr float kDropDistance = 100;
+// Parcels are drawn above everything else on the street while they travel under the finger.
+constexpr int kHeldZOrder = 100;
+// Inside a mailbox a parcel lies between the box's back (0) and its front (10).
+constexpr int kInMailboxZOrder = 5;
+constexpr int kMailboxFrontZOrder = 10;
+// A game plays two streets of three: it ends once fewer than seven numbers are left.
+constexpr size_t kNumbersForAnotherStreet = 7;
+
+// Preloaded at set-up and unloaded when the game is left. The entry and number sounds are
+// played without preloading.
+const char* const kSounds[] = {
+    "sfx/postman/game_intro.mp3",      "sfx/postman/error_1.mp3",         "sfx/postman/incorrect.mp3",
+    "sfx/postman/encouragement_1.mp3", "sfx/postman/encouragement_2.mp3", "sfx/postman/encouragement_3.mp3",
+    "sfx/postman/game_completed.mp3",  "sfx/postman/pickup.mp3",          "sfx/postman/delivery.mp3",
+    "sfx/postman/return.mp3",          "sfx/postman/end_sound.mp3",
+};
+
+std::string picture(const char* name) { return std::string("images/postman/") + name; }
+
+// prefix + n + suffix, e.g. "sfx/postman/number_" 7 ".mp3".
+std::string numbered(const char* prefix, int n, const char* suffix) {
+  return std::string(prefix) + std::to_string(n) + suffix;
+}
+
+Vec2 worldPosition(const Node* n) {
+  const Node* parent = n->getParent();
+  return parent ? parent->convertToWorldSpace(n->getPosition()) : n->getPosition();
+}
+
+Ref<Sprite> addSprite(Node* parent, const std::string& file, Vec2 at, int z = 0) {
+  Ref<Sprite> s = Sprite::create(file);
+  s->setNormalizedPosition(at);
+  parent->addChild(s, z);
+  return s;
+}
+
+// The first three house numbers (the current street's), in an order of their own.
+std::vector<int> shuffledStreetNumbers(const std::vector<int>& houseNumbers) {
+  std::vector<int> street(houseNumbers.begin(), houseNumbers.begin() + std::min<size_t>(3, houseNumbers.size()));
+  JTUtility::shuffleWithRand(street);
+  return street;
+}
+
+}  // namespace
+
+Ref<Scene> PostmanMiniGame::createScene() {
+  Ref<PostmanMiniGame> layer = create();
+  if (!layer) return nullptr;
+  Ref<Scene> scene = Scene::create();
+  scene->addChild(layer);
+  return scene;
+}
+
+Ref<PostmanMiniGame> PostmanMiniGame::create() {
+  Ref<PostmanMiniGame> layer = makeRef<PostmanMiniGame>();
+  if (!layer->init()) return nullptr;
+  return layer;
+}
+
+bool PostmanMiniGame::init() {
+  if (!JTLayer::init()) return false;
+  helperName = "postman";
+
+  touchListener = TouchListener::create();
+  touchListener->setSwallowTouches(true);
+  touchListener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
+  touchListener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
+  touchListener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+  // A touch taken away (the app went to the background) is not a drop: the parcel hops home,
+  // or it would hang in mid-air and keep every later touch from picking anything.
+  touchListener->onTouchCancelled = [this](Touch*) {
+    if (heldParcel) sendHeldParcelHome();
+  };
+  Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
+
+  street = addSprite(this, picture("postman_minigame_bg.png"), Vec2(0.5f, 0.5f), -1);
+
+  setOnExitCallback([] {
+    for (const char* file : kSounds) SoundManager::getInstance()->unloadEffect(file);
+  });
+  return true;
+}
+
+void PostmanMiniGame::setGameUI() {
+  touchListener->setEnabled(false);
+  heldParcel = nullptr;
+
+  SoundManager* sound = SoundManager::getInstance();
+  for (const char* file : kSounds) sound->preloadEffect(file);
+
+  addInstructionsPromptOnTop(true);
+  instructionsLabel->setString("Would you like to help me deliver some letters and packages?");
+
+  houseNumbers = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  JTUtility::shuffleWithRand(houseNumbers);
+
+  addHousesAnimated(false);
+  addPackagesToBeDelivered();
+
+  // Loaded for the prompt rotation; this game itself plays from neither list.
+  errorPrompts = {"sfx/postman/error_1.mp3"};
+  encouragementPrompts = {"sfx/postman/encouragement_1.mp3", "sfx/postman/encouragement_2.mp3",
+                          "sfx/postman/encouragement_3.mp3"};
+  JTUtility::shuffleWithRand(errorPrompts);
+  JTUtility::shuffleWithRand(encouragementPrompts);
+
+  // The invitation is played through the sound manager after the half-second pause rather than
+  // as the last half-second step of a sequence: the end and release of that sequence would cut
+  // it to its first words. A pick's stopAllEffect still cuts it, as it should.
+  runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] {
+                               playEffect("sfx/postman/game_intro.mp3", false, 1.0f);
+                             })));
+
+  // The child may start during the introduction.
+  touchListener->setEnabled(true);
+}
+
+void PostmanMiniGame::addHousesAnimated(bool animated) {
+  const std::vector<int> numbers = shuffledStreetNumbers(houseNumbers);
+
+  if (animated) street = addSprite(this, picture("postman_minigame_bg.png"), Vec2(0.5f, 0.5f), -1);
+
+  const float columns[] = {0.26f, 0.53f, 0.76f};
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    const int n = numbers[i];
+    Ref<Sprite> mailbox = addSprite(street, picture("mailbox_back.png"), Vec2(columns[i], 0.6f));
+    mailbox->setAnchorPoint(Vec2(0.5f, 0.7f));
+    mailbox->setTag(n);
+    mailboxes.push_back(mailbox);
+
+    Ref<Sprite> front = Sprite::create(picture("mailbox_front.png"));
+    front->setAnchorPoint(Vec2(0, 0));
+    mailbox->addChild(front, kMailboxFrontZOrder);
+    addSprite(front, picture(numbered("number_", n, ".png").c_str()), Vec2(0.6f, 0.73f));
+  }
+
+  if (animated) {
+    const Vec2 target(visibleSize.width * 0.5f, visibleSize.height * 0.5f);
+    const Size size = street->getContentSize();
+    street->setPosition(street->getPosition().x + size.width, size.height * 0.5f);
+    street->runAction(MoveTo::create(0.3f, target));
+  }
+}
+
+void PostmanMiniGame::addPackagesToBeDelivered() {
+  std::vector<std::string> pictures = {picture("package1.png"), picture("package2.png"), picture("package3.png")};
+  JTUtility::shuffleWithRand(pictures);
+  const std::vector<int> numbers = shuffledStreetNumbers(houseNumbers);
+
+  for (int n = 0; n < 3; ++n) {
+    const float f = static_cast<float>(15 + 35 * n) * 0.01f;
+    const int number = numbers[static_cast<size_t>(n)];
+    Ref<Sprite> parcel = addSprite(this, pictures[static_cast<size_t>(n)], Vec2(f, 0.13f));
+    addSprite(parcel, picture(numbered("number_", number, ".png").c_str()), Vec2(0.5f, 0.45f));
+    parcel->setTag(number);
+
+    // Below its place, then it pops up with its own sound.
+    parcel->setPosition(parcel->getPosition() - Vec2(0, 0.3f * visibleSize.height));
+    Sprite* p = parcel;
+    const Vec2 place(visibleSize.width * f, visibleSize.height * 0.13f);
+    parcel->runAction(Sequence::create(DelayTime::create(0.3f + 0.2f * static_cast<float>(n)),
+                                       CallFunc::create([this, p, n, place] {
+                                         playEffect(numbered("sfx/postman/item_entry_", n + 1, ".mp3"), false, 1.0f);
+                                         p->runAction(MoveTo::create(0.1f, place));
+                                       })));
+    parcels.push_back(parcel);
+  }
+  parcelsLeft = 3;
+}
+
+bool PostmanMiniGame::onTouchBegan(Touch* touch) {
+  for (Sprite* parcel : parcels) {
+    const Node* parent = parcel->getParent();
+    const Vec2 p = parent ? parent->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
+    if (!parcel->getBoundingBox().containsPoint(p)) continue;
+    if (heldParcel) return false;
+    heldParcel = parcel;
+    heldParcelHome = parcel->getPosition();
+    parcel->setLocalZOrder(kHeldZOrder);
+    // Cuts off the introduction, or a number still being said.
+    SoundManager::getInstance()->stopAllEffect();
+    playEffect("sfx/postman/pickup.mp3", false, 1.0f);
+    return true;
+  }
+  return false;
+}
+
+void PostmanMiniGame::onTouchMoved(Touch* touch) {
+  if (!heldParcel) return;
+  // The finger's movement in the parcel's parent space: a delivered parcel lies in a scaled
+  // mailbox, where a screen point is not a local point.
+  const Node* parent = heldParcel->getParent();
+  const Vec2 delta = parent ? parent->convertToNodeSpace(touch->getLocation()) -
+                                  parent->convertToNodeSpace(touch->getPreviousLocation())
+                            : touch->getDelta();
+  heldParcel->setPosition(heldParcel->getPosition() + delta);
+  limitInsideBox(heldParcel, Vec2(0.1f * visibleSize.width, 0.1f * visibleSize.height),
+                 Vec2(0.9f * visibleSize.width, 0.9f * visibleSize.height));
+}
+
+void PostmanMiniGame::onTouchEnded(Touch*) {
+  if (!heldParcel) return;
+  const Vec2 at = worldPosition(heldParcel);
+  for (Sprite* mailbox : mailboxes) {
+    if (at.distance(worldPosition(mailbox)) <= kDropDistance && mailbox->getTag() == heldParcel->getTag()) {
+      deliver(mailbox);
+      return;
+    }
+  }
+  sendHeldParcelHome();
+}
+
+void PostmanMiniGame::deliver(Sprite* mailbox) {
+  Node* parcel = heldParcel;
+  const Size size = mailbox->getContentSize();
+  const int number = mailbox->getTag();
+
+  // Behind the mailbox's front, just left of it, then in through its open end.
+  replaceParentOfChild(parcel, mailbox, kInMailboxZOrder, true);
+  parcel->setPosition(-0.4f * size.width, 0.7f * size.height);
+
+  touchListener->setEnabled(false);
+  parcel->runAction(Sequence::create(
+      Spawn::create(MoveTo::create(0.2f, Vec2(0.4f * size.width, 0.7f * size.height)), ScaleTo::create(0.2f, 0.5f),
+                    Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/postman/delivery.mp3", 0.5f),
+                                     SoundAction::create(numbered("sfx/postman/number_", number, ".mp3"), 0.5f))),
+      CallFunc::create([this] {
+        touchListener->setEnabled(true);
+        heldParcel = nullptr;
+      })));
+
+  mailbox->setTag(-1);
+  if (--parcelsLeft == 0) {
+    runAction(Sequence::create(DelayTime::create(1), CallFunc::create([this] { nextStreet(); })));
+  }
+}
+
+void PostmanMiniGame::sendHeldParcelHome() {
+  playEffect("sfx/postman/return.mp3", false, 1.0f);
+  touchListener->setEnabled(false);
+  Node* parcel = heldParcel;
+  parcel->runAction(Sequence::create(MoveTo::create(0.1f, heldParcelHome), CallFunc::create([this, parcel] {
+                                       parcel->setLocalZOrder(0);
+                                       heldParcel = nullptr;
+                                       touchListener->setEnabled(true);
+                                     })));
+}
+
+void PostmanMiniGame::nextStreet() {
+  if (houseNumbers.size() < kNumbersForAnotherStreet) {
+    touchListener->setEnabled(false);
+    playEndSequence();
+    return;
+  }
+  houseNumbers.erase(houseNumbers.begin(), houseNumbers.begin() + 3);
+  // The old street slides out to the left and stays there, out of sight.
+  street->runAction(MoveTo::create(0.3f, Vec2(street->getPosition().x - street->getContentSize().width,
+                                              street->getPosition().y)));
+  addHousesAnimated(true);
+  addPackagesToBeDelivered();
+}
+
+void PostmanMiniGame::playEndSequence() {
+  JTLayer::playEndSequence();
+  playEffect("sfx/postman/end_sound.mp3", false, 1.0f);
+  instructionsLabel->setString("All done for the day! See you next time.");
+
+  addSprite(this, picture("postman_minigame_end_bg.png"), Vec2(0.5f, 0.5f));
+
+  Ref<Sprite> truck = Sprite::create(picture("mail_truck1.png"));
+  addSprite(truck, picture("window_seat.png"), Vec2(0.62f, 0.73f), -2);
+  addSprite(truck, picture("postman_in_truck.png"), Vec2(0.625f, 0.73f), -1);
+  std::vector<Sprite*> wheels = {addSprite(truck, picture("wheel.png"), Vec2(0.23f, 0.25f)),
+                                 addSprite(truck, picture("wheel.png"), Vec2(0.81f, 0.25f))};
+  truck->setNormalizedPosition(Vec2(0.03f, 0.36f));
+  addChild(truck);
+
+  // The street as it was, drawn once into a texture that darkens what lies under it by its own
+  // alpha: the end scene shows first as the street's dark silhouette, which then fades away.
+  const Size size = getContentSize();
+  Ref<RenderTexture> snapshot =
+      RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+  Sprite* truckSprite = truck;
+  if (!snapshot) {
+    // No drawing target on this device: the end scene just shows at once.
+    street->removeFromParentAndCleanup(true);
+    street = nullptr;
+    driveOff(truckSprite, wheels);
+    return;
+  }
+  snapshot->setAnchorPoint(Vec2(0.5f, 0.5f));
+  snapshot->setPosition(size.width / 2, size.height / 2);
+  snapshot->beginWithClear(0, 0, 0, 0);
+  snapshot->visitNode(street);
+  snapshot->end();
+  Sprite* shadow = snapshot->getSprite();
+  shadow->setAnchorPoint(Vec2(0.5f, 0.5f));
+  shadow->setBlendFunc(BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
+  // Default z-order, added last: over the end scene and the van, under the speech bubble.
+  addChild(snapshot);
+  shadow->setOpacity(255);
+
+  street->removeFromParentAndCleanup(true);
+  street = nullptr;
+
+  shadow->runAction(Sequence::create(FadeTo::create(1, 0), CallFunc::create([this, truckSprite, wheels] {
+                                       driveOff(truckSprite, wheels);
+                                     })));
+}
+
+void PostmanMiniGame::driveOff(Sprite* truck, const std::vector<Sprite*>& wheels) {
+  const float distance = getContentSize().width * 1.5f;
+  truck->runAction(MoveBy::create(5, Vec2(distance, 0)));
+  for (Sprite* wheel : wheels) {
+    // Rolling without slipping: the angle is the distance over the radius, in degrees.
+    wheel->runAction(RotateBy::create(5, distance / (wheel->getContentSize().width * 0.5f) * 57.29578f));
+  }
+  // The closing line is waited for rather than given a half-second step: gameOver stops every
+  // sound, so a half-second step and the 1.5 s pause after it could still cut the line. The
+  // game never closes sooner than those two seconds.
+  runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] {
+                               sayClosingLineThenGameOver("sfx/postman/game_completed.mp3", 2.0f);
+                             })));
+}

@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""The farmer played from its start to its end on a fresh store, twice: the first play sorts
+fruit (nine pieces), the second vegetables (eleven). A drop on a wrong crate and one on the open
+meadow on the way; what was heard and kept is checked.
+
+    python3 tests/e2e/test_farmer.py PROGRAM [--shots DIR]
+
+With --shots (or $FARMER_SHOTS) the phases are saved as screenshots into DIR.
+"""
+import os
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from jobtown_driver import FRAME, Jobtown  # noqa: E402
+from strategies import farmer  # noqa: E402
+
+SFX = "sfx/farmer/"
+# A sound "follows" a drop when it starts in the frame the finger lifts (or the next).
+NEAR = 2 * FRAME
+
+EXPECTED = [
+    {"variation": "fruit", "kinds": ["apple", "banana", "grapes"], "pieces": 9, "praise_left": (6, 3),
+     "stored": True},
+    {"variation": "vegetables", "kinds": ["broccoli", "peppers", "tomatoes"], "pieces": 11,
+     "praise_left": (9, 6, 3), "stored": False},
+]
+
+
+def near(calls, t, after=0.0):
+    return [c for c in calls if abs(c["time"] - (t + after)) <= NEAR]
+
+
+def check_play(n, p, sounds, store, expect, warnings):
+    what = f"play {n + 1}"
+    for key in ("variation", "kinds", "pieces"):
+        assert p.notes[key] == expect[key], (what, key, p.notes)
+
+    assert len(sounds.plays(SFX + "items_drop.mp3")) == 1, what
+    intro = sounds.plays(SFX + "game_intro.mp3")
+    assert len(intro) == 1, (what, intro)
+    drop = sounds.first(SFX + "items_drop.mp3")
+    assert abs(intro[0]["time"] - drop["time"] - 0.5) < 0.05, (what, drop, intro)
+
+    rights = p.of("right")
+    assert len(rights) == expect["pieces"], (what, rights)
+    deposits = sounds.plays(SFX + "deposit.mp3")
+    assert len(deposits) == len(rights), (what, deposits)
+    for move in rights:
+        assert len(near(deposits, move.time)) == 1, (what, move)
+
+    # Praise as 9, 6 and 3 pieces are left, never after the last one; the two lines rotate.
+    praise = [c for c in sounds.plays() if "encouragement_" in c["file"]]
+    praised_at = [expect["pieces"] - 1 - i for i, m in enumerate(rights) if near(praise, m.time)]
+    assert tuple(praised_at) == expect["praise_left"], (what, praised_at, praise)
+    assert len(praise) == len(expect["praise_left"]), (what, praise)
+    assert praise[0]["file"] != praise[1]["file"], (what, praise)
+
+    # Each miss: the return sound 0.1 s after the finger lifts, then "Look!" half a second later.
+    misses = p.of("wrong") + p.of("away")
+    assert len(misses) == 2, (what, p.moves)
+    returns, errors = sounds.plays(SFX + "item_return.mp3"), sounds.plays(SFX + "error_1.mp3")
+    for move in misses:
+        assert len(near(returns, move.time, 0.1)) == 1, (what, move, returns)
+        assert len(near(errors, move.time, 0.6)) == 1, (what, move, errors)
+    assert len(returns) == 2 and len(errors) == 2, (what, returns, errors)
+
+    # The end: the fanfare with the last piece, then the closing line heard to its end.
+    last = rights[-1]
+    assert len(near(sounds.plays(SFX + "end_sound.mp3"), last.time)) == 1, (what, last)
+    closing = sounds.plays(SFX + "game_completed.mp3")
+    assert len(closing) == 1, (what, closing)
+    assert abs(closing[0]["time"] - last.time - 1.0) < 0.05, (what, closing, last)
+    cut = sounds.ended_at(closing[0])
+    assert cut is None or cut - closing[0]["time"] >= 1.9, ("closing line cut short", what, closing, cut)
+
+    tree = p.notes["end_tree"]
+    crates = tree.find_all(picture="crate_back.png")
+    assert len(crates) == 3 and all(c.find(type="ParticleEmitter") is not None for c in crates), what
+    label = tree.find(type="Label", where=lambda l: "job well done" in l.text)
+    assert label is not None, what
+
+    assert store.get("FarmerPreviousVaration") is expect["stored"], (what, store)
+    assert not warnings, (what, warnings)
+
+
+def main():
+    program = sys.argv[1]
+    shots = os.environ.get("FARMER_SHOTS")
+    if "--shots" in sys.argv:
+        shots = sys.argv[sys.argv.index("--shots") + 1]
+    with tempfile.TemporaryDirectory() as d:
+        store = os.path.join(d, "store.json")
+        for n, expect in enumerate(EXPECTED):
+            with Jobtown(program, game="farmer", seed=21 + n, store=store) as jt:
+                p = farmer.play(jt, mistakes=True, shots=shots)
+                sounds, kept, warnings = jt.sounds(), jt.store(), jt.warnings()
+                depth = jt.tree().depth
+            assert depth == 1, ("back on the home screen after the game", depth)
+            check_play(n, p, sounds, kept, expect, warnings)
+            print(f"farmer play {n + 1} ({p.notes['variation']}): {len(p.moves)} moves, ok")
+    print("farmer: ok")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""The postman played from `--game postman` to its end on a fresh store, twice with different
+seeds (the game has no variation; the seeds give different house numbers). Wrong drops on the
+way; what was delivered, heard and kept is checked.
+
+    python3 tests/e2e/test_postman.py PROGRAM [--shots DIR]
+
+With --shots (or $POSTMAN_SHOTS) the phases are saved as screenshots into DIR.
+"""
+import os
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from jobtown_driver import FRAME, Jobtown  # noqa: E402
+from strategies import postman  # noqa: E402
+
+SFX = "sfx/postman/"
+NEAR = 2 * FRAME
+
+
+def near(calls, t, after=0.0):
+    return [c for c in calls if abs(c["time"] - t - after) <= NEAR]
+
+
+def check_play(what, p, sounds, store, warnings):
+    streets = p.notes["streets"]
+    assert len(streets) == 2, (what, streets)
+    for st in streets:
+        # Each street's parcels carry exactly the numbers of its mailboxes.
+        assert sorted(st["mailboxes"]) == st["parcels"], (what, st)
+    used = streets[0]["parcels"] + streets[1]["parcels"]
+    assert len(set(used)) == 6 and all(1 <= n <= 9 for n in used), (what, used)
+
+    intro = sounds.plays(SFX + "game_intro.mp3")
+    assert len(intro) == 1 and abs(intro[0]["time"] - 0.5) < 0.3, (what, intro)
+    # The first pick cut the introduction off.
+    first_pick = sounds.plays(SFX + "pickup.mp3")[0]
+    cut = sounds.ended_at(intro[0])
+    assert cut is not None and cut <= first_pick["time"] + 1e-6, (what, intro, first_pick, cut)
+
+    entries = [c["file"] for c in sounds.plays() if "/item_entry_" in c["file"]]
+    assert entries == [SFX + f"item_entry_{k}.mp3" for k in (1, 2, 3)] * 2, (what, entries)
+
+    rights, wrongs, aways, agains = p.of("right"), p.of("wrong"), p.of("away"), p.of("again")
+    assert len(rights) == 6 and len(wrongs) == 1 and len(aways) == 1 and len(agains) == 1, (what, p.moves)
+    returns = sounds.plays(SFX + "return.mp3")
+    deliveries = sounds.plays(SFX + "delivery.mp3")
+    for m in wrongs + aways + agains:
+        assert len(near(returns, m.time)) == 1, (what, m, returns)
+        assert not near(deliveries, m.time, 0.1), (what, m)
+    assert len(returns) == 3, (what, returns)
+    # A delivery: the slide sound 0.1 s after the release, the house number half a second later.
+    for m in rights:
+        assert len(near(deliveries, m.time, 0.1)) == 1, (what, m, deliveries)
+        said = near(sounds.plays(SFX + f"number_{m.detail['item']}.mp3"), m.time, 0.6)
+        assert len(said) == 1, (what, m, said)
+    assert len(deliveries) == 6, (what, deliveries)
+
+    # Never a correction nor praise, whatever the child does.
+    prompts = [c for c in sounds.plays() if "/error_" in c["file"] or "/encouragement_" in c["file"]
+               or c["file"].endswith("/incorrect.mp3")]
+    assert not prompts, (what, prompts)
+
+    # The end: the fanfare 1 s after the last delivery, the closing line after the 1 s fade,
+    # heard to its end (2.58 s).
+    last = rights[-1].time
+    end = sounds.plays(SFX + "end_sound.mp3")
+    assert len(end) == 1 and abs(end[0]["time"] - last - 1.0) < 0.1, (what, end, last)
+    closing = sounds.plays(SFX + "game_completed.mp3")
+    assert len(closing) == 1 and abs(closing[0]["time"] - end[0]["time"] - 1.1) < 0.1, (what, closing, end)
+    cut = sounds.ended_at(closing[0])
+    assert cut is None or cut - closing[0]["time"] >= 2.5, ("closing line cut short", what, closing, cut)
+
+    tree = p.notes["end_tree"]
+    truck = tree.one(picture="mail_truck1.png")
+    assert len(truck.find_all(picture="wheel.png")) == 2, what
+    assert truck.find(picture="postman_in_truck.png") is not None, what
+    assert tree.find(picture="postman_minigame_end_bg.png") is not None, what
+    assert tree.find(where=lambda n: n.text == "All done for the day! See you next time.") is not None, what
+    assert not warnings, (what, warnings)
+
+
+def main():
+    program = sys.argv[1]
+    shots = os.environ.get("POSTMAN_SHOTS")
+    if "--shots" in sys.argv:
+        shots = sys.argv[sys.argv.index("--shots") + 1]
+    for seed in (21, 22):
+        with tempfile.TemporaryDirectory() as d:
+            store = os.path.join(d, "store.json")
+            with Jobtown(program, game="postman", seed=seed, store=store) as jt:
+                p = postman.play(jt, mistakes=True, shots=shots if seed == 21 else None)
+                sounds, kept, warnings = jt.sounds(), jt.store(), jt.warnings()
+                depth = jt.tree().depth
+            assert depth == 1, ("back on the home screen after the game", depth)
+            assert kept.get("ShouldContinueToNextGame", False) is False, kept
+            assert not any(k.startswith("Postman") or k.startswith("postman") for k in kept), kept
+            check_play(f"seed {seed}", p, sounds, kept, warnings)
+            print(f"postman seed {seed}: streets {p.notes['streets']}, {len(p.moves)} moves, ok")
+    print("postman: ok")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/store.h"
+#include "engine/scene/particle_emitter.h"
+#include "engine/scene/scene.h"
+#include "game_harness.h"
+#include "minigames/farmer/farmer_mini_game.h"
+
+using engine::Node;
+using engine::Ref;
+using engine::Scene;
+using engine::Sprite;
+using engine::Vec2;
+using testing_support::GameHarness;
+
+namespace {
+
+const std::string kSfx = "sfx/farmer/";
+constexpr double kFrame = 1.0 / 60;
+
+Vec2 worldOf(const Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
+
+// The farmer pushed over an empty scene (as the home screen would), on the real engine with the
+// built assets and its sounds recorded. Each test starts on a fresh store.
+class FarmerTest : public ::testing::Test {
+ public:
+  FarmerTest() {
+    g_.addAssets();
+    home_ = Scene::create();
+    g_.h.run(home_);
+  }
+
+  // Starts a new game over the home scene and runs it until its pieces exist.
+  FarmerMiniGame* start() {
+    Ref<Scene> scene = FarmerMiniGame::createScene();
+    EXPECT_TRUE(scene);
+    if (!scene) return nullptr;
+    g_.h.eng->pushScene(scene);
+    game_ = dynamic_cast<FarmerMiniGame*>(scene->getChildren().front().get());
+    for (int i = 0; i < 120 && !game_->getItemsLayer(); ++i) g_.h.frames(1);
+    EXPECT_TRUE(game_->getItemsLayer());
+    return game_;
+  }
+  // Starts a game and lets every piece land.
+  FarmerMiniGame* startLanded() {
+    start();
+    g_.h.advance(1.0);
+    return game_;
+  }
+  bool gameGone() const { return g_.h.eng->getRunningScene() == home_.get(); }
+  double now() const { return g_.h.eng->getTime(); }
+
+  std::vector<Sprite*> pieces() const {
+    std::vector<Sprite*> out;
+    for (auto& c : game_->getItemsLayer()->getChildren()) out.push_back(dynamic_cast<Sprite*>(c.get()));
+    return out;
+  }
+  std::vector<Sprite*> loose() const {
+    std::vector<Sprite*> out;
+    for (Sprite* p : pieces())
+      if (p->getScale() > 0.01f) out.push_back(p);
+    return out;
+  }
+  Sprite* signFor(const Node* piece) const {
+    return game_->getCrateSigns()[static_cast<size_t>(piece->getTag() - 1)];
+  }
+  Sprite* otherSignFor(const Node* piece) const { return game_->getCrateSigns()[static_cast<size_t>(piece->getTag() % 3)]; }
+
+  // A finger from `from` to `to` over a few frames, lifted there.
+  void drag(Vec2 from, Vec2 to) {
+    g_.h.eng->touchBegan(0, from);
+    for (int i = 1; i <= 6; ++i) {
+      g_.h.frames(1);
+      g_.h.eng->touchMoved(0, from + (to - from) * (static_cast<float>(i) / 6));
+    }
+    g_.h.eng->touchEnded(0, to);
+  }
+  void drag(Node* piece, Vec2 to) { drag(worldOf(piece), to); }
+
+  int playsSince(const std::string& file, double since) const {
+    int n = 0;
+    for (auto& c : g_.audio.calls())
+      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) ++n;
+    return n;
+  }
+  double firstPlaySince(const std::string& file, double since) const {
+    for (auto& c : g_.audio.calls())
+      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) return c.time;
+    return -1;
+  }
+  int praiseSince(double since) const {
+    return playsSince(kSfx + "encouragement_1.mp3", since) + playsSince(kSfx + "encouragement_2.mp3", since);
+  }
+
+  GameHarness g_;
+  Ref<Scene> home_;
+  FarmerMiniGame* game_ = nullptr;
+};
+
+// Plays alternate from a fresh store, and each set puts its own heaps on the crates, with the
+// pieces in their order and tags; the whole game is then played: praise as 9, 6 and 3 pieces
+// are left (never after the last), the end cues, and the game gone 1 s after the closing line
+// starts once the line is over.
+TEST_F(FarmerTest, PlaysAlternateAndEachSetSortsToTheEnd) {
+  struct Play {
+    bool fruit;
+    std::vector<std::string> signs;
+    std::vector<std::string> pieces;
+    std::vector<int> praisedWhenLeft;
+  };
+  const std::vector<Play> plays = {
+      {true,
+       {"apple_bunch", "banana_bunch", "grapes_bunch"},
+       {"apple", "apple", "apple", "banana", "banana", "banana", "grapes", "grapes", "grapes"},
+       {6, 3}},
+      {false,
+       {"peppers_bunch", "broccoli_bunch", "tomatoes_bunch"},
+       {"pepper", "pepper", "pepper", "pepper", "broccoli", "broccoli", "broccoli", "broccoli", "tomato", "tomato",
+        "tomato"},
+       {9, 6, 3}},
+      {true, {"apple_bunch", "banana_bunch", "grapes_bunch"}, {}, {6, 3}},
+  };
+  for (size_t n = 0; n < plays.size(); ++n) {
+    const Play& play = plays[n];
+    SCOPED_TRACE("play " + std::to_string(n + 1));
+    startLanded();
+    EXPECT_EQ(game_->getVariation(), play.fruit);
+    EXPECT_EQ(g_.h.store->getBool("FarmerPreviousVaration", !play.fruit), play.fruit);
+    for (size_t i = 0; i < 3; ++i)
+      EXPECT_EQ(game_->getCrateSigns()[i]->getPictureFile(), "images/farmer/" + play.signs[i] + ".png");
+    const std::vector<Sprite*> all = pieces();
+    ASSERT_EQ(all.size(), play.fruit ? 9u : 11u);
+    EXPECT_EQ(game_->getItemsRemaining(), static_cast<int>(all.size()));
+    for (size_t i = 0; i < play.pieces.size(); ++i) {
+      EXPECT_EQ(all[i]->getPictureFile(), "images/farmer/" + play.pieces[i] + ".png") << i;
+      EXPECT_EQ(game_->getCrateSigns()[static_cast<size_t>(all[i]->getTag() - 1)]->getPictureFile(),
+                "images/farmer/" + play.signs[static_cast<size_t>(all[i]->getTag() - 1)] + ".png");
+    }
+
+    std::vector<int> praisedWhenLeft;
+    double lastDrop = 0;
+    while (!loose().empty()) {
+      Sprite* piece = loose().front();
+      const int before = game_->getItemsRemaining();
+      const double t = now();
+      drag(piece, worldOf(signFor(piece)));
+      lastDrop = now();
+      EXPECT_EQ(game_->getItemsRemaining(), before - 1);
+      EXPECT_EQ(playsSince(kSfx + "deposit.mp3", t), 1);
+      if (praiseSince(t) > 0) praisedWhenLeft.push_back(game_->getItemsRemaining());
+      if (game_->getItemsRemaining() == 0) break;
+      g_.h.advance(0.15);
+      EXPECT_FLOAT_EQ(piece->getScale(), 0.0f);
+      EXPECT_EQ(game_->getSelectedItem(), nullptr);
+    }
+    EXPECT_EQ(praisedWhenLeft, play.praisedWhenLeft);
+    EXPECT_EQ(playsSince(kSfx + "end_sound.mp3", lastDrop), 1);
+    EXPECT_EQ(game_->getInstructionsLabel()->getString(), "That's what I call a job well done!");
+    for (Sprite* sign : game_->getCrateSigns()) {
+      bool stars = false;
+      for (auto& c : sign->getParent()->getChildren()) stars = stars || dynamic_cast<engine::ParticleEmitter*>(c.get());
+      EXPECT_TRUE(stars);
+    }
+    for (int i = 0; i < 60 * 6 && !gameGone(); ++i) g_.h.eng->tick(static_cast<float>(kFrame));
+    ASSERT_TRUE(gameGone());
+    EXPECT_NEAR(firstPlaySince(kSfx + "game_completed.mp3", lastDrop), lastDrop + 1.0, 0.05);
+    EXPECT_EQ(praiseSince(lastDrop), 0);
+    EXPECT_GE(now() - lastDrop, 1.0 + 1.9) << "the closing line was cut";
+  }
+}
+
+// A drop is judged by the distance to the piece's own sign only: within 100 points it goes in,
+// anywhere else (a wrong crate, the meadow, just outside) it flies home with the return sound
+// and "Look!" after it, and comes back to its size and depth.
+TEST_F(FarmerTest, DropsAreJudgedByDistanceToTheirOwnSign) {
+  struct Case {
+    const char* what;
+    bool onOtherSign;
+    Vec2 offset;
+    bool deposited;
+  };
+  const std::vector<Case> cases = {
+      {"on its sign", false, Vec2(0, 0), true},
+      {"99 points off", false, Vec2(0, -99), true},
+      {"101 points off", false, Vec2(101, 0), false},
+      {"on another crate", true, Vec2(0, 0), false},
+  };
+  startLanded();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sprite* piece = loose().front();
+    const Vec2 home = piece->getPosition();
+    const int before = game_->getItemsRemaining();
+    const Vec2 target = worldOf(c.onOtherSign ? otherSignFor(piece) : signFor(piece)) + c.offset;
+
+    const Vec2 from = worldOf(piece);
+    g_.h.eng->touchBegan(0, from);
+    g_.h.frames(1);
+    EXPECT_EQ(game_->getSelectedItem(), piece);
+    EXPECT_FLOAT_EQ(piece->getScale(), 1.2f);
+    EXPECT_EQ(piece->getLocalZOrder(), 100);
+    g_.h.eng->touchMoved(0, target);
+    const double t = now();
+    g_.h.eng->touchEnded(0, target);
+    EXPECT_FALSE(game_->isTouchEnabled()) << "closed while the piece travels";
+    EXPECT_EQ(game_->getItemsRemaining(), before - (c.deposited ? 1 : 0));
+    g_.h.advance(0.15);
+    EXPECT_TRUE(game_->isTouchEnabled());
+    EXPECT_EQ(game_->getSelectedItem(), nullptr);
+    if (c.deposited) {
+      EXPECT_FLOAT_EQ(piece->getScale(), 0.0f);
+      EXPECT_EQ(playsSince(kSfx + "item_return.mp3", t), 0);
+      g_.h.advance(0.6);
+      EXPECT_EQ(playsSince(kSfx + "error_1.mp3", t), 0);
+    } else {
+      EXPECT_EQ(piece->getPosition(), home);
+      EXPECT_FLOAT_EQ(piece->getScale(), 1.0f);
+      EXPECT_EQ(piece->getLocalZOrder(), 0);
+      g_.h.advance(0.6);
+      EXPECT_NEAR(firstPlaySince(kSfx + "item_return.mp3", t), t + 0.1, 0.02);
+      EXPECT_NEAR(firstPlaySince(kSfx + "error_1.mp3", t), t + 0.6, 0.02);
+    }
+  }
+}
+
+// Set-up: the pieces start above the top edge and touch is open at once, so a falling piece can
+// be caught; the drop sound comes at 0.2 s and the introduction half a second later, cut by the
+// first grab. Only one piece is held at a time, and where pieces overlap the first in child
+// order is taken.
+TEST_F(FarmerTest, PiecesCanBeCaughtWhileFallingAndTheFirstUnderTheFingerIsTaken) {
+  const double t0 = now();
+  start();
+  EXPECT_TRUE(game_->isTouchEnabled());
+  for (Sprite* p : pieces()) EXPECT_GE(p->getPositionY(), 768.0f);
+  g_.h.advance(1.0);
+  const double drop = firstPlaySince(kSfx + "items_drop.mp3", t0);
+  EXPECT_NEAR(drop, t0 + 0.2, 0.05);
+  EXPECT_NEAR(firstPlaySince(kSfx + "game_intro.mp3", t0), drop + 0.5, 0.02);
+  ASSERT_TRUE(g_.soundingNow(kSfx + "game_intro.mp3"));
+
+  // Two pieces on one spot: the first in child order is taken, and the grab cuts the
+  // introduction; a second finger takes nothing while one is held.
+  std::vector<Sprite*> ps = loose();
+  ASSERT_GE(ps.size(), 3u);
+  ps[2]->setPosition(ps[1]->getPosition());
+  g_.h.eng->touchBegan(0, worldOf(ps[2]));
+  g_.h.frames(1);
+  EXPECT_EQ(game_->getSelectedItem(), ps[1]);
+  EXPECT_FALSE(g_.soundingNow(kSfx + "game_intro.mp3")) << "the grab cuts the introduction";
+  g_.h.eng->touchBegan(1, worldOf(ps[0]));
+  g_.h.frames(1);
+  EXPECT_EQ(game_->getSelectedItem(), ps[1]);
+  EXPECT_FLOAT_EQ(ps[0]->getScale(), 1.0f);
+  g_.h.eng->touchEnded(0, worldOf(ps[1]));
+  g_.h.eng->touchEnded(1, worldOf(ps[0]));
+  g_.h.advance(0.2);
+
+  // A new game, caught in its first frames: a piece still on its way down can be taken.
+  g_.h.eng->popScene();
+  g_.h.frames(2);
+  start();
+  Sprite* falling = nullptr;
+  for (int i = 0; i < 60 && !falling; ++i) {
+    g_.h.frames(1);
+    for (Sprite* p : pieces()) {
+      if (p->getNumberOfRunningActions() > 0 && p->getPositionY() < 700 && p->getPositionY() > 400) {
+        falling = p;
+        break;
+      }
+    }
+  }
+  ASSERT_NE(falling, nullptr);
+  g_.h.eng->touchBegan(0, worldOf(falling));
+  g_.h.frames(1);
+  EXPECT_EQ(game_->getSelectedItem(), falling);
+  EXPECT_FLOAT_EQ(falling->getScale(), 1.2f);
+}
+
+}  // namespace
