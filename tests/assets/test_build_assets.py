@@ -145,6 +145,14 @@ class BuildTree(unittest.TestCase):
         self.assertGreater(float(row["duration_s"]), 0.3)
         self.assertEqual(row["words"], "Hello there!")
 
+    def test_two_sources_with_one_content_each_make_their_own_file(self):
+        recipe = "synth 0.1 sine 440 fade q 0.01 0.1 0.05\n"
+        self.write("sfx/a/pop.sox", recipe)
+        self.write("sfx/b/pop_again.sox", recipe)
+        self.build()
+        self.assertTrue((self.out / "sfx/a/pop.mp3").is_file())
+        self.assertTrue((self.out / "sfx/b/pop_again.mp3").is_file())
+
 
 class Recipes(unittest.TestCase):
     def test_sox_recipe_parts_and_options(self):

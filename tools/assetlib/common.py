@@ -38,6 +38,11 @@ class Job:
     # Output paths known before building (a family learns its outputs only by running).
     expected: list[str] = field(default_factory=list)
 
+    def __post_init__(self) -> None:
+        # The source's path is part of the key: it decides where the outputs go, so two sources
+        # with the same content (two effects with one recipe) must not share a cache entry.
+        self.key = hashlib.sha256(f"{self.key}\n{self.source}".encode()).hexdigest()
+
 
 # The Debian package that brings each command, for the message when it is missing.
 TOOL_PACKAGES = {
