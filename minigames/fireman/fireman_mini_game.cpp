@@ -1,0 +1,176 @@
+#include "minigames/fireman/fireman_mini_game.h"
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "engine/action/action.h"
+#include "engine/action/animation.h"
+#include "engine/core/engine.h"
+#include "framework/jt_utility.h"
+#include "sound/sound_action.h"
+#include "sound/sound_manager.h"
+
+using namespace engine;
+
+namespace {
+// Preloaded at set-up and unloaded when the game is left. The looping fire and hose sounds are
+// started and stopped by the windows and the truck themselves.
+const char* const kSounds[] = {
+    "sfx/fireman/game_intro.mp3",      "sfx/fireman/game_hint.mp3", "sfx/fireman/game_completed.mp3",
+    "sfx/fireman/encouragement_1.mp3", "sfx/fireman/encouragement_2.mp3", "sfx/fireman/fire_out.mp3",
+    "sfx/fireman/crowd_cheering.mp3",
+};
+}  // namespace
+
+Ref<Scene> FiremanMiniGame::createScene() { return makeGameScene<FiremanMiniGame>(); }
+
+FiremanMiniGame::~FiremanMiniGame() {
+  // No looping crackle or hose may outlive the game, however it was left.
+  if (firetruck) firetruck->stopWateringAnimated(false);
+  for (Window* w : windows) w->stopFireSound();
+}
+
+bool FiremanMiniGame::init() {
+  if (!JTLayer::init()) return false;
+  helperName = "fireman";
+
+  // Claims no touch: all play goes through the truck's own listener, which works from the moment
+  // the truck exists (the child may drive it during the demonstration too).
+  touchListener = TouchListener::create();
+  touchListener->setSwallowTouches(true);
+  touchListener->onTouchBegan = [](Touch*) { return false; };
+  Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
+
+  Ref<Sprite> bg = Sprite::create("images/fireman/fireman_minigame_bg.jpg");
+  bg->setNormalizedPosition(Vec2(0.5f, 0.5f));
+  addChild(bg);
+  background = bg;
+
+  setOnExitCallback([] {
+    for (const char* file : kSounds) SoundManager::getInstance()->unloadEffect(file);
+  });
+  return true;
+}
+
+void FiremanMiniGame::setGameUI() {
+  touchListener->setEnabled(false);
+  SoundManager* sound = SoundManager::getInstance();
+  for (const char* file : kSounds) sound->preloadEffect(file);
+
+  addInstructionsPromptOnTop(true);
+  instructionsLabel->setString("Would you like to help me extinguish the fire in this building?");
+
+  firesRemaining = 5;
+  windows.clear();
+  const Size bgSize = background->getContentSize();
+  for (int i = 0; i < 9; ++i) {
+    Ref<Window> w = Window::create();
+    if (!w) continue;
+    const int column = i / 3;
+    const int row = i % 3;
+    w->setPosition(static_cast<float>(25 + 8 * column) / 100 * bgSize.width,
+                   (43.4f + 15.5f * static_cast<float>(row)) / 100 * bgSize.height);
+    w->setTag(i);
+    background->addChild(w);
+    windows.push_back(w);
+  }
+  JTUtility::shuffleWithRand(windows);
+
+  showFireInNextWindow();
+
+  Ref<Firetruck> truck = Firetruck::create();
+  truck->setNormalizedPosition(Vec2(0.8f, 0.2f));
+  addChild(truck);
+  firetruck = truck;
+  firetruck->startWatering();
+
+  if (hasHintBeenPlayed()) {
+    enableGestures();
+    playEffect("sfx/fireman/game_intro.mp3", false, 1.0f);
+    startFireCheck();
+  } else {
+    runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/fireman/game_intro.mp3", 0.5f),
+                               CallFunc::create([this] { playIntructionsAndShowGestures(); })));
+  }
+}
+
+void FiremanMiniGame::playIntructionsAndShowGestures() {
+  playEffect("sfx/fireman/game_hint.mp3", false, 1.0f);
+  const float width = getContentSize().width;
+  Firetruck* truck = firetruck;
+  // Left, right, back to the start: each move runs during the pause after it.
+  runAction(Sequence::create(
+      DelayTime::create(0.5f), CallFunc::create([truck, width] { truck->moveTruckBy(-0.1f * width, 0.5f, true); }),
+      DelayTime::create(0.5f), CallFunc::create([truck, width] { truck->moveTruckBy(0.2f * width, 0.5f, true); }),
+      DelayTime::create(1.0f), CallFunc::create([truck, width] { truck->moveTruckBy(-0.1f * width, 0.5f, true); }),
+      DelayTime::create(1.0f), CallFunc::create([truck] { truck->showCraneMovement(); }), DelayTime::create(1.0f),
+      CallFunc::create([this] {
+        setHasHintBeenPlayed(true);
+        enableGestures();
+        startFireCheck();
+      })));
+}
+
+void FiremanMiniGame::showFireInNextWindow() {
+  for (Window* w : windows) {
+    if (w->getHasCaughtFire()) continue;
+    w->setIsOnFire(true);
+    --firesRemaining;
+    return;
+  }
+}
+
+void FiremanMiniGame::enableGestures() { touchListener->setEnabled(true); }
+
+void FiremanMiniGame::startFireCheck() {
+  schedule([this](float dt) { update(dt); }, 1.0f, kCheckKey);
+}
+
+void FiremanMiniGame::update(float) {
+  const Vec2 drop = firetruck->getWaterDropPosition();
+  for (Window* w : windows) {
+    if (!w->getIsOnFire()) continue;
+    const Vec2 centre = w->getParent()->convertToWorldSpace(w->getPosition());
+    w->setIsBeingSprayed((centre - drop).length() < kSprayDistance);
+    return;
+  }
+  if (firesRemaining > 0) {
+    showFireInNextWindow();
+    return;
+  }
+  firetruck->stopWateringAnimated(true);
+  unschedule(kCheckKey);
+  runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] { playEndSequence(); })));
+}
+
+void FiremanMiniGame::playEndSequence() {
+  JTLayer::playEndSequence();
+  instructionsLabel->setString("Great work lieutenant! You saved the day.");
+
+  const Size bgSize = background->getContentSize();
+  for (unsigned i = 1; i <= 5; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "images/fireman/%02ucharacter_0001.png", i);
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "images/fireman/0%dcharacter_000", static_cast<int>(i));
+    Ref<Sprite> fighter = Sprite::create(name);
+    fighter->setAnchorPoint(Vec2(0.5f, 0));
+    fighter->setPosition(static_cast<float>(5 * i + 18) / 100 * bgSize.width, 0.13f * bgSize.height);
+    background->addChild(fighter);
+    std::uniform_int_distribution<int> pick(0, 2);
+    const float wait = static_cast<float>(pick(Engine::instance()->getRandom())) * 0.3f;
+    Ref<Animation> cheer = JTUtility::AnimationWithFormat(prefix, 1, 2, 0.2f);
+    fighter->runAction(Sequence::create(DelayTime::create(wait), CallFunc::create([f = fighter.get(), cheer] {
+                                          f->runAction(RepeatForever::create(Animate::create(cheer)));
+                                        })));
+  }
+
+  playEffect("sfx/fireman/crowd_cheering.mp3", false, 1.0f);
+  // The closing line is said whole before the game ends: a half-second sound step followed by
+  // gameOver would cut it to its first word, since gameOver stops every sound.
+  runAction(Sequence::create(DelayTime::create(3.0f), CallFunc::create([this] {
+                               sayClosingLineThenGameOver("sfx/fireman/game_completed.mp3");
+                             })));
+}

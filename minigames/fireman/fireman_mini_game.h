@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/event/event_dispatcher.h"
+#include "engine/scene/scene.h"
+#include "framework/jt_layer.h"
+#include "minigames/fireman/firetruck.h"
+#include "minigames/fireman/window.h"
+
+// The fireman's game: nine windows on a building, five of which catch fire one after another.
+// The child drives the truck and turns its crane to aim the running jet; a check once a second
+// tells the window on fire whether the jet lands on it. After the fifth fire the jet stops and
+// five firefighters cheer. The first play opens with a spoken hint and a short demonstration.
+class FiremanMiniGame : public JTLayer {
+ public:
+  static engine::Ref<engine::Scene> createScene();
+
+  FiremanMiniGame() = default;
+  ~FiremanMiniGame() override;
+
+  bool init() override;
+  void setGameUI() override;
+  void playIntructionsAndShowGestures();
+  void showFireInNextWindow();
+  void enableGestures();
+  void playEndSequence() override;
+  // One fire check; run every second once play has begun.
+  void update(float dt) override;
+
+  int getFiresRemaining() const { return firesRemaining; }
+  const std::vector<Window*>& getWindows() const { return windows; }
+  Firetruck* getFiretruck() const { return firetruck; }
+  bool isCheckRunning() const { return isScheduled(kCheckKey); }
+  bool isTouchEnabled() const { return touchListener && touchListener->isEnabled(); }
+
+  static constexpr const char* kCheckKey = "fireCheck";
+  // The jet puts a window out when it lands strictly closer than this, in points.
+  static constexpr float kSprayDistance = 40;
+
+ private:
+  void startFireCheck();
+
+  engine::Ref<engine::TouchListener> touchListener;
+  int firesRemaining = 5;
+  std::vector<Window*> windows;
+  Firetruck* firetruck = nullptr;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/scene.h"
+#include "framework/jt_layer.h"
+#include "minigames/teacher/answer_sheet.h"
+
+// The teacher's game: two worksheets in turn on the desk. The child ticks the rows whose letter
+// begins the pictured word and crosses the others; once every row carries a mark the sheet is
+// checked half a second later. A wrong marking wobbles the wrong rows; a right one circles the
+// right letters, praises, and throws the sheet off to the upper left.
+class TeacherMiniGame : public JTLayer {
+ public:
+  static engine::Ref<engine::Scene> createScene();
+  static engine::Ref<TeacherMiniGame> create();
+
+  bool init() override;
+  void setGameUI() override;
+  void showNextSheetWithIntro(bool withIntro);
+  void answerMarked();
+  void goToNextSheet(float dt);
+  void playEndSequence() override;
+
+  AnswerSheet* getCurrentSheet() const { return currentSheet; }
+  const std::vector<std::string>& getRemainingWords() const { return remainingWords; }
+
+ private:
+  void cutIntroduction();
+
+  AnswerSheet* currentSheet = nullptr;
+  std::vector<std::string> remainingWords;
+};

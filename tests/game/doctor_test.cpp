@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/scene/label.h"
+#include "engine/scene/scene.h"
+#include "game_harness.h"
+#include "minigames/doctor/doctor_mini_game.h"
+
+using engine::Label;
+using engine::Node;
+using engine::Ref;
+using engine::Scene;
+using engine::Sprite;
+using engine::Vec2;
+using testing_support::GameHarness;
+
+namespace {
+
+const std::string kSfx = "sfx/doctor/";
+
+Vec2 worldOf(const Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
+// The middle of a node's picture on screen (a syringe hangs by its corner).
+Vec2 centreOf(const Node* n) {
+  const engine::Rect b = n->getBoundingBox();
+  return n->getParent()->convertToWorldSpace(Vec2(b.minX() + b.size.width / 2, b.minY() + b.size.height / 2));
+}
+Sprite* syringeOf(const Sprite* tray) { return static_cast<Sprite*>(tray->getChildren().front().get()); }
+const Label* labelIn(const Node* n) {
+  for (auto& c : n->getChildren())
+    if (auto* l = dynamic_cast<const Label*>(c.get())) return l;
+  return nullptr;
+}
+
+// The doctor on the real engine with the built assets and the recording audio engine; the C
+// generator is seeded, so the shuffles repeat.
+class DoctorTest : public ::testing::Test {
+ public:
+  DoctorTest() {
+    g_.addAssets();
+    std::srand(7);
+    Ref<Scene> scene = DoctorMiniGame::createScene();
+    EXPECT_TRUE(scene);
+    g_.h.run(scene);
+    game_ = dynamic_cast<DoctorMiniGame*>(scene->getChildren().front().get());
+    // Past the introduction's wait and the trays' slide.
+    g_.h.advance(1.5);
+  }
+
+  double now() const { return g_.h.eng->getTime(); }
+  Sprite* syringe(bool right) const {
+    for (Sprite* tray : game_->getTrays())
+      if ((syringeOf(tray)->getTag() == 1) == right) return syringeOf(tray);
+    return nullptr;
+  }
+  // A finger from the node's middle along `path` offsets, lifted at the last one.
+  void stroke(Node* item, std::vector<Vec2> path) {
+    const Vec2 from = centreOf(item);
+    g_.h.eng->touchBegan(0, from);
+    Vec2 at = from;
+    for (Vec2 step : path) {
+      g_.h.frames(1);
+      at = from + step;
+      g_.h.eng->touchMoved(0, at);
+    }
+    g_.h.eng->touchEnded(0, at);
+    g_.h.frames(1);
+  }
+  void dragTo(Node* item, Vec2 to) {
+    const Vec2 d = to - centreOf(item);
+    stroke(item, {d * 0.5f, d});
+  }
+  void push(float dx) {
+    std::vector<Vec2> path;
+    for (int i = 1; i <= 10; ++i) path.push_back(Vec2(dx * static_cast<float>(i) / 10, 0));
+    stroke(game_->getPlunger(), path);
+  }
+  int playsSince(const std::string& file, double since) const {
+    int n = 0;
+    for (auto& c : g_.audio.calls())
+      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) ++n;
+    return n;
+  }
+  void treatPatient() {
+    dragTo(syringe(true), worldOf(game_->getTargetDot()));
+    ASSERT_EQ(game_->getState(), 1);
+    push(400);
+  }
+
+  GameHarness g_;
+  DoctorMiniGame* game_ = nullptr;
+};
+
+TEST_F(DoctorTest, SetsUpTwoPatientsAndThreeMatchingTrays) {
+  EXPECT_EQ(game_->getPatients().size(), 2u);
+  EXPECT_EQ(game_->getInstructionsLabel()->getString(), "Would you like to help me give injections to my patients?");
+  ASSERT_EQ(game_->getTrays().size(), 3u);
+  int right = 0;
+  for (Sprite* tray : game_->getTrays()) {
+    Sprite* s = syringeOf(tray);
+    if (s->getTag() == 1) {
+      ++right;
+      EXPECT_EQ(s->getName(), game_->getCurrentLetter());
+    }
+    // The tag behind the syringe says the small letter; the patient wears the capital.
+    const Label* small = labelIn(s->getChildren().front().get());
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->getString(), std::string(1, static_cast<char>(std::tolower(s->getName()[0]))));
+  }
+  EXPECT_EQ(right, 1);
+  ASSERT_TRUE(labelIn(game_->getPatient()));
+  EXPECT_EQ(labelIn(game_->getPatient())->getString(), game_->getCurrentLetter());
+  EXPECT_EQ(playsSince(kSfx + "game_intro.mp3", 0), 1);
+}
+
+// Where a syringe is let go decides what is said; only the right one counts, wherever it lands.
+TEST_F(DoctorTest, ReleasingASyringe) {
+  struct Case {
+    const char* what;
+    bool right;
+    bool nearDot;
+    const char* heard;
+  };
+  const Case cases[] = {
+      {"wrong, near the patient", false, true, "error_2.mp3"},
+      {"wrong, far away", false, false, "error_1.mp3"},
+      {"right, far away", true, false, "correct_syringe.mp3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sprite* s = syringe(c.right);
+    const Vec2 home = s->getPosition();
+    const std::string letterFile = kSfx + std::string(1, static_cast<char>(std::tolower(s->getName()[0]))) + ".mp3";
+    const double t0 = now();
+    const Vec2 dot = worldOf(game_->getTargetDot());
+    dragTo(s, c.nearDot ? dot + Vec2(30, 0) : Vec2(560, 140));
+    g_.h.advance(1.2);
+    EXPECT_EQ(playsSince(kSfx + "pickup.mp3", t0), 1);
+    EXPECT_EQ(playsSince(kSfx + c.heard, t0), 1);
+    if (c.right) {
+      EXPECT_EQ(game_->getState(), 1);
+      EXPECT_TRUE(game_->getTrays().empty());
+      EXPECT_TRUE(game_->getPlunger());
+    } else {
+      EXPECT_EQ(game_->getState(), 0);
+      EXPECT_EQ(playsSince(kSfx + "return.mp3", t0), 1);
+      EXPECT_EQ(playsSince(letterFile, t0), 1);
+      EXPECT_EQ(s->getPosition(), home);
+      EXPECT_EQ(s->getParent()->getLocalZOrder(), 0);
+      EXPECT_EQ(game_->getSelectedItem(), nullptr);
+    }
+  }
+}
+
+TEST_F(DoctorTest, OnlyPushingRightEmptiesTheSyringe) {
+  dragTo(syringe(true), worldOf(game_->getTargetDot()));
+  ASSERT_EQ(game_->getState(), 1);
+  Sprite* medicine = game_->getMedicineLevel();
+  const float start = game_->getPlunger()->getPositionX();
+  stroke(game_->getPlunger(), {Vec2(-60, 0), Vec2(-120, 0), Vec2(-120, 80)});
+  EXPECT_FLOAT_EQ(game_->getPlunger()->getPositionX(), start);
+  EXPECT_FLOAT_EQ(medicine->getScaleX(), 1.0f);
+  // Lifted halfway: it stays there and the next push goes on from it.
+  const double t0 = now();
+  push(100);
+  EXPECT_LT(medicine->getScaleX(), 1.0f);
+  EXPECT_GT(medicine->getScaleX(), 0.25f);
+  push(100);
+  EXPECT_EQ(playsSince(kSfx + "syringe_sound.mp3", t0), 2);
+  EXPECT_EQ(playsSince(kSfx + "pop.mp3", t0), 0);
+  push(200);
+  EXPECT_EQ(playsSince(kSfx + "pop.mp3", t0), 1);
+  EXPECT_EQ(game_->getPatients().size(), 1u);
+  EXPECT_EQ(game_->getState(), 0);
+  EXPECT_FALSE(game_->isTouchEnabled());
+}
+
+TEST_F(DoctorTest, SecondPatientThenTheWaitingRoom) {
+  const std::vector<std::string> letters = game_->getLetters();  // already rotated once
+  treatPatient();
+  // A second later the next patient wears the next letter, its options that letter and the two after it.
+  g_.h.advance(1.05);
+  EXPECT_TRUE(game_->isTouchEnabled());
+  EXPECT_EQ(game_->getCurrentLetter(), letters[0]);
+  std::vector<std::string> names;
+  for (Sprite* tray : game_->getTrays()) names.push_back(syringeOf(tray)->getName());
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected(letters.begin(), letters.begin() + 3);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+
+  // The "next patient" voice waits a second; a pick-up before it silences it.
+  g_.h.advance(0.5);
+  dragTo(syringe(false), Vec2(560, 140));
+  g_.h.advance(1.0);
+  EXPECT_EQ(playsSince(kSfx + "next_patient.mp3", 0), 0);
+
+  g_.h.advance(0.5);
+  const double t0 = now();
+  treatPatient();
+  EXPECT_EQ(game_->getState(), 2);
+  g_.h.advance(1.1);
+  EXPECT_EQ(playsSince(kSfx + "end_sound.mp3", t0), 1);
+  EXPECT_EQ(game_->getInstructionsLabel()->getString(),
+            "Great work little doctor! Everyone's got their shots for the day.");
+  g_.h.advance(1.0);
+  EXPECT_EQ(playsSince(kSfx + "game_completed.mp3", t0), 1);
+}
+
+}  // namespace

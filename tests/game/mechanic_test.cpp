@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/scene/scene.h"
+#include "framework/jt_utility.h"
+#include "game_harness.h"
+#include "minigames/mechanic/mechanic_mini_game.h"
+#include "sound/sound_manager.h"
+
+using engine::Node;
+using engine::Ref;
+using engine::Scene;
+using engine::Sprite;
+using engine::Vec2;
+using testing_support::GameHarness;
+
+namespace {
+
+const std::string kSfx = "sfx/mechanic/";
+
+Vec2 worldOf(const Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
+
+// The mechanic on the real engine with the built assets, its sounds recorded with their real
+// lengths; the C generator is seeded so the cars' colours and wheels repeat.
+class MechanicTest : public ::testing::Test {
+ public:
+  MechanicTest() {
+    g_.addAssets();
+    std::srand(3);
+  }
+
+  MechanicMiniGame* start() {
+    Ref<Scene> scene = MechanicMiniGame::createScene();
+    EXPECT_TRUE(scene);
+    if (!scene) return nullptr;
+    if (!g_.h.eng->getRunningScene()) g_.h.run(Scene::create());
+    if (g_.h.eng->sceneStackDepth() > 1) {
+      g_.h.eng->replaceScene(scene);
+    } else {
+      g_.h.eng->pushScene(scene);
+    }
+    g_.h.frames(1);
+    game_ = dynamic_cast<MechanicMiniGame*>(scene->getChildren().front().get());
+    return game_;
+  }
+
+  double now() const { return g_.h.eng->getTime(); }
+  int playsSince(const std::string& file, double since) const {
+    int n = 0;
+    for (auto& c : g_.audio.calls())
+      if (c.op == "play" && c.file == kSfx + file && c.time >= since - 1e-6) ++n;
+    return n;
+  }
+  Node* wheelOption(bool right) const {
+    for (Node* tile : game_->getWheelOptions()) {
+      Node* wheel = tile->getChildren().front();
+      if ((wheel->getTag() == game_->getFrontWheel()->getTag()) == right) return wheel;
+    }
+    return nullptr;
+  }
+  Node* gun(bool right) const {
+    for (Node* tile : game_->getPaintOptions()) {
+      Node* g = tile->getChildren().front();
+      if ((g->getName() == game_->getCarColour()) == right) return g;
+    }
+    return nullptr;
+  }
+  // Picks `item` up at its centre, puts it exactly `offset` points from the front wheel place
+  // and lifts the finger.
+  void dropNearPlace(Node* item, Vec2 offset) {
+    const Vec2 to = worldOf(game_->getFrontWheel()) + offset;
+    g_.h.eng->touchBegan(0, worldOf(item));
+    ASSERT_EQ(game_->getSelectedItem(), item);
+    item->setPosition(item->getParent()->convertToNodeSpace(to));
+    g_.h.eng->touchEnded(0, to);
+  }
+  void fitWheel() {
+    dropNearPlace(wheelOption(true), Vec2(0, 0));
+    g_.h.advance(1.0);
+    ASSERT_EQ(game_->getState(), 1);
+  }
+  // Holds the right gun and sweeps it over the car, one move a frame, until the car is done or
+  // `maxPasses` sweeps are over; the finger stays down. Returns the number of moves.
+  int sprayCar(int maxPasses = 3) {
+    Node* g = gun(true);
+    const Vec2 from = worldOf(g);
+    g_.h.eng->touchBegan(0, from);
+    EXPECT_EQ(game_->getSelectedItem(), g);
+    const engine::Rect box = game_->getCar()->getBoundingBox();
+    const Vec2 origin = game_->getCar()->getParent()->convertToWorldSpace(box.origin);
+    const int carsBefore = game_->getCarsRemaining();
+    int moves = 0;
+    for (int pass = 0; pass < maxPasses && game_->getCarsRemaining() == carsBefore; ++pass) {
+      for (int row = 0; row < 5 && game_->getCarsRemaining() == carsBefore; ++row) {
+        for (int k = 0; k <= 16 && game_->getCarsRemaining() == carsBefore; ++k) {
+          const float x = origin.x + 20 + (row % 2 ? 16 - k : k) * (box.size.width - 40) / 16;
+          const float y = origin.y + 30 + row * (box.size.height - 60) / 4;
+          g_.h.eng->touchMoved(0, Vec2(x, y));
+          g_.h.frames(1);
+          ++moves;
+        }
+      }
+    }
+    return moves;
+  }
+
+  GameHarness g_;
+  MechanicMiniGame* game_ = nullptr;
+};
+
+TEST_F(MechanicTest, SetUpPicksTwoCarsFromShuffledListsAndQueuesTheIntroduction) {
+  MechanicMiniGame* game = start();
+  ASSERT_TRUE(game);
+  EXPECT_EQ(game->getInstructionsLabel()->getString(), "Would you like to help me finish up the work on some cars?");
+  EXPECT_EQ(game->getState(), 0);
+  EXPECT_EQ(game->getCarIndex(), 1);
+  EXPECT_EQ(game->getCarsRemaining(), 2);
+  EXPECT_EQ(game->getCarColour(), game->getColours()[0]);
+  EXPECT_EQ(game->getFrontWheel()->getTag(), game->getWheelNumbers()[0]);
+  EXPECT_FALSE(game->getFrontWheel()->isVisible());
+  EXPECT_TRUE(game->getCarJack()->isVisible());
+  EXPECT_FLOAT_EQ(game->getCar()->getRotation(), -1);
+  ASSERT_EQ(game->getWheelOptions().size(), 3u);
+  ASSERT_TRUE(game->getOverlay());
+  // The grey coat covers the car, and the coloured picture lies beneath it.
+  const float greyClear = JTUtility::getPercentageTransparent(game->getOverlay());
+  EXPECT_GT(greyClear, 0);
+  EXPECT_LT(greyClear, 50);
+  EXPECT_TRUE(game->isTouchEnabled());
+
+  const double t0 = now();
+  g_.h.advance(1.6);
+  const double intro = g_.firstPlay(kSfx + "game_intro.mp3");
+  const double hint = g_.firstPlay(kSfx + "wheel_hint.mp3");
+  ASSERT_GT(intro, 0);
+  EXPECT_NEAR(intro - t0, 0.5, 0.05);
+  EXPECT_NEAR(hint - intro, 0.5, 0.05);
+}
+
+TEST_F(MechanicTest, WheelDropsAreJudgedBySeventyPointsAndTheTag) {
+  struct Case {
+    const char* what;
+    bool rightWheel;
+    float offset;
+    bool fits;
+    const char* correction;
+  };
+  const std::vector<Case> cases = {
+      {"right wheel just inside", true, 69, true, nullptr},
+      {"right wheel at 70 points", true, 70, false, "error_1.mp3"},
+      {"wrong wheel on the place", false, 0, false, "incorrect.mp3"},
+      {"wrong wheel far away", false, 200, false, "error_1.mp3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MechanicMiniGame* game = start();
+    ASSERT_TRUE(game);
+    g_.h.advance(2.0);
+    Node* wheel = wheelOption(c.rightWheel);
+    const Vec2 home = wheel->getPosition();
+    const double t0 = now();
+    dropNearPlace(wheel, Vec2(c.offset, 0));
+    if (c.fits) {
+      EXPECT_EQ(game->getState(), 1);
+      EXPECT_TRUE(game->getFrontWheel()->isVisible());
+      EXPECT_FALSE(game->getCarJack()->isVisible());
+      EXPECT_FLOAT_EQ(game->getCar()->getRotation(), 0);
+      EXPECT_TRUE(game->getWheelOptions().empty());
+      EXPECT_EQ(game->getPaintOptions().size(), 3u);
+      g_.h.advance(1.0);
+      EXPECT_EQ(playsSince("wheel_placement.mp3", t0), 1);
+      EXPECT_EQ(playsSince("encouragement_1.mp3", t0) + playsSince("encouragement_2.mp3", t0), 1);
+    } else {
+      EXPECT_FALSE(game->isTouchEnabled());
+      g_.h.advance(0.1);
+      EXPECT_TRUE(game->isTouchEnabled());
+      EXPECT_EQ(game->getSelectedItem(), nullptr);
+      EXPECT_EQ(wheel->getPosition(), home);
+      EXPECT_EQ(game->getState(), 0);
+      g_.h.advance(1.0);
+      EXPECT_EQ(playsSince("item_return.mp3", t0), 1);
+      EXPECT_EQ(playsSince(c.correction, t0), 1);
+      EXPECT_EQ(playsSince(std::string(c.correction) == "incorrect.mp3" ? "error_1.mp3" : "incorrect.mp3", t0), 0);
+    }
+  }
+}
+
+TEST_F(MechanicTest, APickCutsTheIntroductionAndAGunPickedEarlyCancelsThePaintHintForGood) {
+  MechanicMiniGame* game = start();
+  ASSERT_TRUE(game);
+  g_.h.advance(0.7);
+  ASSERT_TRUE(g_.soundingNow(kSfx + "game_intro.mp3"));
+  fitWheel();  // picks the wheel during the introduction: the wheel hint never starts
+  EXPECT_EQ(g_.playsOf(kSfx + "wheel_hint.mp3"), 0);
+  EXPECT_FALSE(g_.soundingNow(kSfx + "game_intro.mp3"));
+  EXPECT_TRUE(game->getPaintHintPlayed());
+  // A gun picked 1 s after the wheel went on cuts the queued hint; it never comes back.
+  g_.h.eng->touchBegan(0, worldOf(gun(false)));
+  g_.h.eng->touchEnded(0, worldOf(gun(false)));
+  g_.h.advance(3.0);
+  EXPECT_EQ(g_.playsOf(kSfx + "paint_hint.mp3"), 0);
+}
+
+TEST_F(MechanicTest, AWrongGunMovesFreelyUpToThreeHundredPointsThenJumpsHome) {
+  MechanicMiniGame* game = start();
+  ASSERT_TRUE(game);
+  fitWheel();
+  g_.h.advance(3.0);
+  Node* wrong = gun(false);
+  const Vec2 home = wrong->getPosition();
+  const Vec2 from = worldOf(wrong);
+  const float before = JTUtility::getPercentageTransparent(game->getOverlay());
+  g_.h.eng->touchBegan(0, from);
+  const double t0 = now();
+  g_.h.eng->touchMoved(0, from + Vec2(0, 290));
+  EXPECT_EQ(game->getSelectedItem(), wrong);
+  EXPECT_EQ(wrong->getPosition(), home + Vec2(0, 290));
+  g_.h.eng->touchMoved(0, from + Vec2(0, 310));
+  EXPECT_EQ(game->getSelectedItem(), nullptr);
+  EXPECT_EQ(wrong->getPosition(), home);
+  // The rest of the touch does nothing: no paint, no second return.
+  g_.h.eng->touchMoved(0, from + Vec2(0, 200));
+  g_.h.eng->touchEnded(0, from + Vec2(0, 200));
+  EXPECT_EQ(wrong->getPosition(), home);
+  EXPECT_EQ(game->getSpraySoundId(), 0);
+  g_.h.advance(1.2);
+  EXPECT_EQ(playsSince("item_return.mp3", t0), 1);
+  EXPECT_EQ(playsSince("incorrect.mp3", t0), 1);
+  EXPECT_FLOAT_EQ(JTUtility::getPercentageTransparent(game->getOverlay()), before);
+}
+
+TEST_F(MechanicTest, TwoCarsPaintedToNinetyPercentDriveOffAndTheGameEnds) {
+  MechanicMiniGame* game = start();
+  ASSERT_TRUE(game);
+  const std::vector<std::string> colours = game->getColours();
+  const std::vector<int> wheels = game->getWheelNumbers();
+  const float greyClear = JTUtility::getPercentageTransparent(game->getOverlay());
+  fitWheel();
+  // The first splat shows a patch of the true colour before any spraying.
+  EXPECT_GT(JTUtility::getPercentageTransparent(game->getOverlay()), greyClear + 2);
+  g_.h.advance(2.0);
+  EXPECT_EQ(g_.playsOf(kSfx + "paint_hint.mp3"), 1);
+
+  Sprite* firstCar = game->getCar();
+  Ref<Node> right(gun(true));  // held: the finished car's guns leave the screen
+  const Vec2 home = right->getPosition();
+  const int moves = sprayCar();
+  EXPECT_LT(moves, 3 * 85);
+  EXPECT_EQ(game->getCarsRemaining(), 1);
+  // Done while the finger is still down: the gun is home at once, the spray loop stopped.
+  EXPECT_EQ(right->getPosition(), home);
+  EXPECT_EQ(game->getSelectedItem(), nullptr);
+  EXPECT_EQ(game->getSpraySoundId(), 0);
+  EXPECT_EQ(g_.playsOf(kSfx + "spray.mp3"), 1);
+  EXPECT_FALSE(g_.soundingNow(kSfx + "spray.mp3"));
+  EXPECT_FLOAT_EQ(JTUtility::getPercentageTransparent(game->getOverlay()), 100);
+  EXPECT_TRUE(game->getPaintOptions().empty());
+  EXPECT_FALSE(game->isTouchEnabled());
+  g_.h.eng->touchEnded(0, Vec2(600, 400));
+
+  g_.h.advance(4.1);
+  ASSERT_NE(game->getCar(), firstCar);
+  EXPECT_LT(firstCar->getPositionX() + firstCar->getBoundingBox().size.width, 0);
+  EXPECT_EQ(game->getCarColour(), colours[1]);
+  EXPECT_EQ(game->getFrontWheel()->getTag(), wheels[1]);
+  EXPECT_EQ(game->getState(), 0);
+  EXPECT_TRUE(game->isTouchEnabled());
+  EXPECT_EQ(g_.playsOf(kSfx + "next_car.mp3"), 1);
+
+  fitWheel();
+  g_.h.advance(2.5);
+  EXPECT_EQ(g_.playsOf(kSfx + "paint_hint.mp3"), 1);  // the second car has no hint
+  sprayCar();
+  EXPECT_EQ(game->getCarsRemaining(), 0);
+  g_.h.eng->touchEnded(0, Vec2(600, 400));
+  EXPECT_EQ(game->getInstructionsLabel()->getString(), "You're a pro! My customers are gonna be so delighted.");
+  EXPECT_FALSE(game->isTouchEnabled());
+  const double end = now();
+  g_.h.advance(3.1);
+  EXPECT_NEAR(g_.firstPlay(kSfx + "end_sound.mp3") - end, 2.0, 0.05);
+  EXPECT_NEAR(g_.firstPlay(kSfx + "game_completed.mp3") - end, 3.0, 0.05);
+
+  Scene* scene = g_.h.eng->getRunningScene();
+  for (int i = 0; i < 60 * 8 && g_.h.eng->getRunningScene() == scene; ++i) g_.h.frames(1);
+  EXPECT_NE(g_.h.eng->getRunningScene(), scene);
+  EXPECT_EQ(g_.h.eng->sceneStackDepth(), 1);
+}
+
+TEST_F(MechanicTest, LeavingTheGameUnloadsItsFourteenSounds) {
+  start();
+  g_.h.advance(0.2);
+  const double t0 = now();
+  g_.h.eng->popScene();
+  g_.h.frames(2);
+  const std::vector<std::string> fourteen = {
+      "game_intro.mp3", "error_1.mp3",       "incorrect.mp3",       "encouragement_1.mp3", "encouragement_2.mp3",
+      "game_completed.mp3", "pickup.mp3",    "item_return.mp3",     "wheel_placement.mp3", "wheel_hint.mp3",
+      "paint_hint.mp3", "car_exit.mp3",      "next_car.mp3",        "end_sound.mp3"};
+  for (const std::string& f : fourteen) {
+    bool dropped = false;
+    for (auto& c : g_.audio.calls())
+      if (c.op == "uncache" && c.file == kSfx + f && c.time >= t0 - 1e-6) dropped = true;
+    EXPECT_TRUE(dropped) << f;
+  }
+}
+
+}  // namespace
