@@ -5,7 +5,6 @@
 #include "engine/action/action.h"
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
-#include "engine/core/store.h"
 #include "framework/jt_utility.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
@@ -98,10 +97,7 @@ void BakerMiniGame::setGameUI() {
   frostingCount = 0;
   toppingCount = 0;
 
-  Store& store = Engine::instance()->getStore();
-  variation = !store.getBool(kVariationKey, false);
-  store.setBool(kVariationKey, variation);
-  store.flush();
+  variation = nextVariation(kVariationKey);
 
   errorPrompts = {"sfx/baker/error_1.mp3", "sfx/baker/error_2.mp3"};
   encouragementPrompts = {"sfx/baker/encouragement_1.mp3", "sfx/baker/encouragement_2.mp3",
@@ -280,15 +276,7 @@ bool BakerMiniGame::onTouchBegan(Touch* touch) {
 
 void BakerMiniGame::onTouchMoved(Touch* touch) {
   if (!selectedItem) return;
-  // The finger's movement in the item's parent space, so the item stays under the finger even
-  // while its plate is still scaled by its pulse.
-  const Node* parent = selectedItem->getParent();
-  const Vec2 delta = parent ? parent->convertToNodeSpace(touch->getLocation()) -
-                                  parent->convertToNodeSpace(touch->getPreviousLocation())
-                            : touch->getDelta();
-  selectedItem->setPosition(selectedItem->getPosition() + delta);
-  limitInsideBox(selectedItem, Vec2(0.1f * visibleSize.width, 0.1f * visibleSize.height),
-                 Vec2(0.9f * visibleSize.width, 0.9f * visibleSize.height));
+  followFinger(selectedItem, touch);
 }
 
 void BakerMiniGame::onTouchEnded(Touch*) {

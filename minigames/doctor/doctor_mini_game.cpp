@@ -274,9 +274,7 @@ void DoctorMiniGame::onTouchMoved(Touch* touch) {
   if (!selectedItem) return;
   const Vec2 delta = touch->getDelta();
   if (state == 0) {
-    selectedItem->setPosition(selectedItem->getPosition() + delta);
-    limitInsideBox(selectedItem, Vec2(0.1f * visibleSize.width, 0.1f * visibleSize.height),
-                   Vec2(0.9f * visibleSize.width, 0.9f * visibleSize.height));
+    followFinger(selectedItem, touch);
     return;
   }
   if (state != 1 || delta.x <= 0) return;

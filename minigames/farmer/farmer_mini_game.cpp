@@ -7,7 +7,6 @@
 #include "engine/action/ease.h"
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
-#include "engine/core/store.h"
 #include "framework/jt_utility.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
@@ -93,10 +92,7 @@ void FarmerMiniGame::setGameUI() {
   addInstructionsPromptOnTop(false);
   instructionsLabel->setString("Would you like to help me sort these items?");
 
-  Store& store = Engine::instance()->getStore();
-  variation = !store.getBool(kVariationKey, false);
-  store.setBool(kVariationKey, variation);
-  store.flush();
+  variation = nextVariation(kVariationKey);
 
   encouragementPrompts = {"sfx/farmer/encouragement_1.mp3", "sfx/farmer/encouragement_2.mp3"};
   JTUtility::shuffleWithRand(encouragementPrompts);
@@ -202,9 +198,7 @@ bool FarmerMiniGame::onTouchBegan(Touch* touch) {
 
 void FarmerMiniGame::onTouchMoved(Touch* touch) {
   if (!selectedItem) return;
-  selectedItem->setPosition(selectedItem->getPosition() + touch->getDelta());
-  limitInsideBox(selectedItem, Vec2(0.1f * visibleSize.width, 0.1f * visibleSize.height),
-                 Vec2(0.9f * visibleSize.width, 0.9f * visibleSize.height));
+  followFinger(selectedItem, touch);
 }
 
 void FarmerMiniGame::onTouchEnded(Touch*) {

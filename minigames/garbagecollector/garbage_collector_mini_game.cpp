@@ -6,7 +6,6 @@
 #include "engine/action/instant_actions.h"
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
-#include "engine/core/store.h"
 #include "framework/jt_utility.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
@@ -126,10 +125,7 @@ void GarbageCollectorMiniGame::setGameUI() {
   addInstructionsPromptOnTop(false);
   instructionsLabel->setString("Would you like to help me sort the trash into the right bins?");
 
-  Store& store = Engine::instance()->getStore();
-  variation = !store.getBool(kVariationKey, false);
-  store.setBool(kVariationKey, variation);
-  store.flush();
+  variation = nextVariation(kVariationKey);
 
   itemsRemaining = 6;
 
@@ -230,9 +226,7 @@ bool GarbageCollectorMiniGame::onTouchBegan(Touch* touch) {
 
 void GarbageCollectorMiniGame::onTouchMoved(Touch* touch) {
   if (!selectedItem) return;
-  selectedItem->setPosition(selectedItem->getPosition() + touch->getDelta());
-  limitInsideBox(selectedItem, Vec2(0.1f * visibleSize.width, 0.1f * visibleSize.height),
-                 Vec2(0.9f * visibleSize.width, 0.9f * visibleSize.height));
+  followFinger(selectedItem, touch);
 }
 
 void GarbageCollectorMiniGame::onTouchEnded(Touch*) {

@@ -7,7 +7,6 @@
 #include "engine/action/ease.h"
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
-#include "engine/core/store.h"
 #include "engine/scene/particle_emitter.h"
 #include "framework/jt_utility.h"
 #include "sound/sound_action.h"
@@ -101,10 +100,7 @@ void GardnerMiniGame::setGameUI() {
   addInstructionsPromptOnTop(false);
   instructionsLabel->setString("Would you like to make a design with these items?");
 
-  Store& store = Engine::instance()->getStore();
-  variation = !store.getBool(kVariationKey, false);
-  store.setBool(kVariationKey, variation);
-  store.flush();
+  variation = nextVariation(kVariationKey);
 
   Ref<Sprite> shadow = Sprite::create(picture("canvas_shadow.png"));
   shadow->setPosition(0.71f * visibleSize.width, 0.54f * visibleSize.height);
@@ -209,13 +205,7 @@ bool GardnerMiniGame::onTouchBegan(Touch* touch) {
 
 void GardnerMiniGame::onTouchMoved(Touch* touch) {
   if (!selectedItem) return;
-  const Node* parent = selectedItem->getParent();
-  const Vec2 delta = parent ? parent->convertToNodeSpace(touch->getLocation()) -
-                                  parent->convertToNodeSpace(touch->getPreviousLocation())
-                            : touch->getDelta();
-  selectedItem->setPosition(selectedItem->getPosition() + delta);
-  limitInsideBox(selectedItem, Vec2(0.1f * visibleSize.width, 0.1f * visibleSize.height),
-                 Vec2(0.9f * visibleSize.width, 0.9f * visibleSize.height));
+  followFinger(selectedItem, touch);
 }
 
 void GardnerMiniGame::onTouchEnded(Touch*) {

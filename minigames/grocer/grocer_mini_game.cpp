@@ -6,7 +6,6 @@
 
 #include "engine/action/actions.h"
 #include "engine/core/engine.h"
-#include "engine/core/store.h"
 #include "engine/ui/menu_item.h"
 #include "framework/jt_utility.h"
 #include "sound/sound_action.h"
@@ -109,10 +108,7 @@ void GrocerMiniGame::setGameUI() {
   for (const std::string& file : soundFiles()) SoundManager::getInstance()->preloadEffect(file);
   instructionsLabel->setString("Would you like to help me count the items bought by this customer?");
 
-  Store& store = Engine::instance()->getStore();
-  variation = !store.getBool(kVariationKey, false);
-  store.setBool(kVariationKey, variation);
-  store.flush();
+  variation = nextVariation(kVariationKey);
 
   buildScreen();
 

@@ -245,12 +245,7 @@ bool MechanicMiniGame::onTouchBegan(Touch* touch) {
 
 void MechanicMiniGame::onTouchMoved(Touch* touch) {
   if (!selectedItem) return;
-  const Node* parent = selectedItem->getParent();
-  const Vec2 delta = parent->convertToNodeSpace(touch->getLocation()) -
-                     parent->convertToNodeSpace(touch->getPreviousLocation());
-  selectedItem->setPosition(selectedItem->getPosition() + delta);
-  limitInsideBox(selectedItem, Vec2(0.1f * visibleSize.width, 0.1f * visibleSize.height),
-                 Vec2(0.9f * visibleSize.width, 0.9f * visibleSize.height));
+  followFinger(selectedItem, touch);
   if (state != 1) return;
 
   if (selectedItem->getName() != carColour) {

@@ -8,7 +8,6 @@
 #include "engine/action/ease.h"
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
-#include "engine/core/store.h"
 #include "framework/jt_utility.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
@@ -128,10 +127,7 @@ void PlumberMiniGame::setGameUI() {
   addInstructionsPromptOnTop(false);
   instructionsLabel->setString("Would you like to help me fix these pipes?");
 
-  Store& store = Engine::instance()->getStore();
-  variation = !store.getBool(kVariationKey, false);
-  store.setBool(kVariationKey, variation);
-  store.flush();
+  variation = nextVariation(kVariationKey);
 
   pipesLeft = 4;
 
@@ -202,13 +198,7 @@ bool PlumberMiniGame::onTouchBegan(Touch* touch) {
 
 void PlumberMiniGame::onTouchMoved(Touch* touch) {
   if (!selectedItem) return;
-  const Node* parent = selectedItem->getParent();
-  const Vec2 delta = parent ? parent->convertToNodeSpace(touch->getLocation()) -
-                                  parent->convertToNodeSpace(touch->getPreviousLocation())
-                            : touch->getDelta();
-  selectedItem->setPosition(selectedItem->getPosition() + delta);
-  limitInsideBox(selectedItem, Vec2(0.1f * visibleSize.width, 0.1f * visibleSize.height),
-                 Vec2(0.9f * visibleSize.width, 0.9f * visibleSize.height));
+  followFinger(selectedItem, touch);
 }
 
 void PlumberMiniGame::onTouchEnded(Touch*) {

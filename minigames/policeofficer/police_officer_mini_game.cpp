@@ -269,13 +269,7 @@ bool PoliceOfficerMiniGame::onTouchBegan(Touch* touch) {
 
 void PoliceOfficerMiniGame::onTouchMoved(Touch* touch) {
   if (!selectedItem) return;
-  const Node* parent = selectedItem->getParent();
-  const Vec2 delta = parent ? parent->convertToNodeSpace(touch->getLocation()) -
-                                  parent->convertToNodeSpace(touch->getPreviousLocation())
-                            : touch->getDelta();
-  selectedItem->setPosition(selectedItem->getPosition() + delta);
-  limitInsideBox(selectedItem, Vec2(0.1f * visibleSize.width, 0.1f * visibleSize.height),
-                 Vec2(0.9f * visibleSize.width, 0.9f * visibleSize.height));
+  followFinger(selectedItem, touch);
 }
 
 void PoliceOfficerMiniGame::putHeldOptionBack() {

@@ -207,15 +207,7 @@ bool PostmanMiniGame::onTouchBegan(Touch* touch) {
 
 void PostmanMiniGame::onTouchMoved(Touch* touch) {
   if (!heldParcel) return;
-  // The finger's movement in the parcel's parent space: a delivered parcel lies in a scaled
-  // mailbox, where a screen point is not a local point.
-  const Node* parent = heldParcel->getParent();
-  const Vec2 delta = parent ? parent->convertToNodeSpace(touch->getLocation()) -
-                                  parent->convertToNodeSpace(touch->getPreviousLocation())
-                            : touch->getDelta();
-  heldParcel->setPosition(heldParcel->getPosition() + delta);
-  limitInsideBox(heldParcel, Vec2(0.1f * visibleSize.width, 0.1f * visibleSize.height),
-                 Vec2(0.9f * visibleSize.width, 0.9f * visibleSize.height));
+  followFinger(heldParcel, touch);
 }
 
 void PostmanMiniGame::onTouchEnded(Touch*) {
