@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "engine/base/log.h"
@@ -40,6 +42,24 @@ SDL_BlendMode toSdl(BlendFunc b) {
 
 void destroyTexture(void* native) { SDL_DestroyTexture(static_cast<SDL_Texture*>(native)); }
 
+// Whether OpenGL here could only be Mesa rasterising on the CPU: no GPU device node at all, or
+// software asked of Mesa. Measured on such a machine, SDL's own software renderer draws this
+// game's frames as fast as Mesa's and costs about 70 MB less and 0.1 s less to start, so it is
+// the one to take there. Deciding from the device nodes costs nothing; asking OpenGL itself
+// would pay the very start-up and memory that are to be saved.
+bool openGlIsSoftwareOnly() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  if (const char* s = std::getenv("LIBGL_ALWAYS_SOFTWARE"); s && *s && std::strcmp(s, "0") != 0) return true;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
+  }
+  return !std::filesystem::exists("/dev/nvidia0", ec);
+#else
+  return false;
+#endif
+}
+
 struct Command {
   enum class Kind { Batch, Custom, PushTarget, PopTarget, Clear };
   explicit Command(Kind k) : kind(k) {}
@@ -68,17 +88,22 @@ struct SdlDevice::Impl {
   // Where blendOnCpu draws a brush alone to learn its pixels; grown on demand.
   SDL_Texture* scratch = nullptr;
   int scratchW = 0, scratchH = 0;
+  // What blendOnCpu copies back onto the screen (a screen cannot be written to directly).
+  SDL_Texture* patch = nullptr;
+  int patchW = 0, patchH = 0;
 
-  // Draws the quads of `v` into `target` with a blend function the renderer cannot do itself,
+  // Draws the quads of `v` into `target` (null: the screen) with a blend function the renderer cannot do itself,
   // blending each pixel on the CPU. False if the pixels could not be read or written.
   bool blendOnCpu(SDL_Texture* texture, SDL_Texture* target, const SDL_Vertex* v, size_t count,
                   BlendFunc blend);
+  bool copyToScreen(const SDL_Rect& r, const void* pixels, int pitch);
   int nextFinger = 1;
   bool ttf = false;
 
   ~Impl() {
     for (auto& [key, font] : fonts) TTF_CloseFont(font);
     if (scratch) SDL_DestroyTexture(scratch);
+    if (patch) SDL_DestroyTexture(patch);
     if (ttf) TTF_Quit();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -116,8 +141,10 @@ std::unique_ptr<SdlDevice> SdlDevice::create(const WindowOptions& o) {
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // SDL_RENDER_DRIVER (a hint or the environment) names the renderer; unset, OpenGL unless
+  // it would only be a software rasteriser.
   const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  const bool wantGl = !forced || std::strcmp(forced, "software") != 0;
+  const bool wantGl = forced ? std::strcmp(forced, "software") != 0 : !openGlIsSoftwareOnly();
   if (wantGl) {
     im.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  o.width, o.height, flags | SDL_WINDOW_OPENGL);
@@ -332,10 +359,10 @@ void SdlDevice::flush() {
         SDL_BlendMode mode = toSdl(c.blend);
         if (c.texture) {
           if (SDL_SetTextureBlendMode(c.texture, mode) != 0) {
-            // SDL's software renderer has no custom blend modes; into a render texture the
-            // blend is done on the CPU instead.
+            // SDL's software renderer has no custom blend modes; the blend is done on the CPU
+            // instead, into a render texture or onto the screen.
             SDL_Texture* bound = im.boundTargets.empty() ? nullptr : im.boundTargets.back();
-            if (bound && im.blendOnCpu(c.texture, bound, &vertices[c.firstVertex], c.vertexCount, c.blend)) {
+            if (im.blendOnCpu(c.texture, bound, &vertices[c.firstVertex], c.vertexCount, c.blend)) {
               ++drawCalls_;
               SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
               break;
@@ -420,7 +447,13 @@ bool SdlDevice::Impl::blendOnCpu(SDL_Texture* texture, SDL_Texture* target, cons
                                  size_t count, BlendFunc blend) {
   Impl& im = *this;
   int tw = 0, th = 0;
-  if (SDL_QueryTexture(target, nullptr, nullptr, &tw, &th) != 0) return false;
+  if (target ? SDL_QueryTexture(target, nullptr, nullptr, &tw, &th) != 0
+             : SDL_GetRendererOutputSize(im.renderer, &tw, &th) != 0) {
+    return false;
+  }
+  // Erasing by the brush's alpha is the blend the games use: done in integers, it keeps a
+  // full-screen fade inside a frame.
+  const bool erase = blend == BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha};
   if (!im.scratch || im.scratchW < tw || im.scratchH < th) {
     if (im.scratch) SDL_DestroyTexture(im.scratch);
     im.scratchW = std::max(tw, im.scratchW);
@@ -473,6 +506,11 @@ bool SdlDevice::Impl::blendOnCpu(SDL_Texture* texture, SDL_Texture* target, cons
         const SDL_FPoint centre{static_cast<float>(r.x + xx) + 0.5f, static_cast<float>(r.y + yy) + 0.5f};
         if (!inTriangle(p0, p1, p2, centre) && !inTriangle(p2, p1, p3, centre)) continue;
         const size_t at = static_cast<size_t>(yy) * static_cast<size_t>(pitch) + static_cast<size_t>(xx) * 4;
+        if (erase) {
+          const unsigned keep = 255u - src[at + 3];
+          for (int k = 0; k < 4; ++k) dst[at + k] = static_cast<Uint8>((dst[at + k] * keep + 127u) / 255u);
+          continue;
+        }
         float s[4], d[4];
         for (int k = 0; k < 4; ++k) {
           s[k] = static_cast<float>(src[at + k]) / 255.0f;
@@ -484,13 +522,26 @@ bool SdlDevice::Impl::blendOnCpu(SDL_Texture* texture, SDL_Texture* target, cons
         }
       }
     }
-    if (SDL_UpdateTexture(target, &r, dst.data(), pitch) != 0) {
+    if (!(target ? SDL_UpdateTexture(target, &r, dst.data(), pitch) == 0 : copyToScreen(r, dst.data(), pitch))) {
       ok = false;
       break;
     }
   }
   SDL_SetRenderTarget(im.renderer, target);
   return ok;
+}
+
+bool SdlDevice::Impl::copyToScreen(const SDL_Rect& r, const void* pixels, int pitch) {
+  if (!patch || patchW < r.w || patchH < r.h) {
+    if (patch) SDL_DestroyTexture(patch);
+    patchW = std::max(r.w, patchW);
+    patchH = std::max(r.h, patchH);
+    patch = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, patchW, patchH);
+    if (!patch) return false;
+  }
+  const SDL_Rect from{0, 0, r.w, r.h};
+  SDL_SetTextureBlendMode(patch, SDL_BLENDMODE_NONE);
+  return SDL_UpdateTexture(patch, &from, pixels, pitch) == 0 && SDL_RenderCopy(renderer, patch, &from, &r) == 0;
 }
 
 bool SdlDevice::readPixels(int x, int y, int w, int h, void* rgba) {
@@ -521,6 +572,12 @@ bool SdlDevice::readPixels(int x, int y, int w, int h, void* rgba) {
 }
 
 void SdlDevice::present() { SDL_RenderPresent(impl_->renderer); }
+
+void SdlDevice::finishFrame() {
+  Uint32 pixel = 0;
+  SDL_Rect r{0, 0, 1, 1};
+  SDL_RenderReadPixels(impl_->renderer, &r, SDL_PIXELFORMAT_ABGR8888, &pixel, 4);
+}
 
 bool SdlDevice::saveScreenshot(const std::string& path) {
   Size out = outputPixels();

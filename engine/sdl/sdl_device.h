@@ -63,6 +63,9 @@ class SdlDevice final : public GraphicsDevice, public Renderer {
   // Window pixel (origin top-left) to view points (origin bottom-left).
   Vec2 pixelToPoint(Vec2 pixel) const;
   void present();
+  // Blocks until everything queued so far is drawn (one pixel is read back), so a frame's
+  // measured time includes the driver's work and frames cannot pile up inside the driver.
+  void finishFrame();
   // Writes the last flushed screen as PNG. False with a logged reason on failure.
   bool saveScreenshot(const std::string& path);
   // Pending window events, in order.

@@ -73,7 +73,10 @@ class Program : public engine::AutomationTarget {
     FrameRecord r{engine_.getTime(), (t1 - t0) * 1000, 0, 0};
     if (drawEveryFrame_) {
       draw();
-      device_.present();  // the GPU's share of the frame counts too
+      // Waits for the drawing to be done: without it a GL driver queues frames faster than it
+      // draws them, the time measured is the submission alone and the backlog grows unbounded.
+      device_.finishFrame();
+      device_.present();
       r.drawMs = (engine::sdl::SdlDevice::now() - t1) * 1000;
       r.drawCalls = lastDrawCalls_;
     }
@@ -107,6 +110,7 @@ class Program : public engine::AutomationTarget {
   std::string treeJson() override { return engine::sceneTreeJson(engine_); }
   std::string soundsJson() override { return audio_.toJson(); }
   std::string storeJson() override { return store_.toJson(); }
+  // The frames stepped since the last call (so a long run does not keep every frame it made).
   std::string framesJson() override {
     std::ostringstream o;
     o << "[";
@@ -118,6 +122,7 @@ class Program : public engine::AutomationTarget {
       o << buf;
     }
     o << "]\n";
+    frames_.clear();
     return o.str();
   }
   bool ended() const override { return engine_.hasEnded(); }

@@ -61,14 +61,15 @@ int brightestNear(testing_support::Headless& h, int x, int y, int r) {
   return best;
 }
 
-// Makes the devices created while it lives use SDL's software renderer.
-class SoftwareRendering {
+// Makes the devices created while it lives use the renderer named ("software", "opengl"),
+// whatever the device would pick on this machine.
+class ForcedRenderer {
  public:
-  SoftwareRendering() {
+  explicit ForcedRenderer(const char* name) {
     if (const char* v = std::getenv("SDL_RENDER_DRIVER")) old_ = v;
-    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_RENDER_DRIVER", name, 1);
   }
-  ~SoftwareRendering() {
+  ~ForcedRenderer() {
     if (old_) setenv("SDL_RENDER_DRIVER", old_->c_str(), 1);
     else unsetenv("SDL_RENDER_DRIVER");
   }
@@ -141,8 +142,7 @@ TEST(RenderTexture, VisitedNodeDrawsAtItsOwnPositionFromTheBottomLeft) {
 class ClearingBrush : public testing::TestWithParam<bool> {};
 
 TEST_P(ClearingBrush, ErasesWhereTheBrushIsOpaque) {
-  std::optional<SoftwareRendering> software;
-  if (GetParam()) software.emplace();
+  ForcedRenderer forced(GetParam() ? "software" : "opengl");
   testing_support::Headless h;
   ASSERT_EQ(h.device->isSoftware(), GetParam()) << h.device->rendererName();
 
