@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/action/action.h"
 #include "engine/core/engine.h"
 #include "engine/core/store.h"
 #include "engine/scene/texture_cache.h"
@@ -79,7 +80,7 @@ void MiniGames::reset() {
 
 void MiniGames::preloadNext() const {
   // The next game's pictures are decoded while this one plays, so that building its scene at
-  // the fade does not stall a frame.
+  // the fade does not stall a frame. The picture cache keeps this game's own batch meanwhile.
   engine::Engine* e = engine::Engine::instance();
   if (!e) return;
   for (const std::string& name : names_) {
@@ -100,7 +101,17 @@ engine::Ref<engine::Scene> MiniGames::getNextGame() {
       e->getStore().setBool(kPlayModeKey, true);
       e->getStore().flush();
     }
-    preloadNext();
+    if (!scene) {
+      preloadNext();
+      return scene;
+    }
+    // Not before this game's play field is up: its set-up runs as its entry ends and takes the
+    // pictures loaded for it, and the next game's loads must not share those frames. One frame
+    // after the entry is over, then.
+    engine::Scene* built = scene;
+    scene->setOnEnterTransitionDidFinishCallback([built] {
+      built->runAction(engine::CallFunc::create([] { getInstance()->preloadNext(); }));
+    });
     return scene;
   }
   return nullptr;

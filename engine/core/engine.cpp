@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/audio/audio_engine.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/renderer.h"
@@ -12,6 +16,19 @@
 namespace engine {
 namespace {
 Engine* gInstance = nullptr;
+
+// Half a second after a scene was left: its memory is free by then, and the frames that build
+// the new scene are not made longer by the allocator's walk.
+constexpr uint64_t kTrimDelayFrames = 30;
+
+// Gives the pages the allocator holds free back to the system. A game's scene frees tens of
+// megabytes of pictures and nodes; without this the allocator keeps them and the process only
+// grows from game to game.
+void releaseFreeMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 }  // namespace
 
 Texture::~Texture() {
@@ -119,6 +136,7 @@ void Engine::applyNextScene() {
       old->onExitTransitionDidStart();
       old->onExit();
       if (cleanup) old->cleanup();
+      trimAtFrame_ = frames_ + kTrimDelayFrames;
     }
     running_ = incoming;
     incoming->onEnter();
@@ -137,6 +155,7 @@ void Engine::finishTransition(TransitionScene* transition) {
   if (out) {
     out->onExit();
     if (tr->cleansUpOut()) out->cleanup();
+    trimAtFrame_ = frames_ + kTrimDelayFrames;
   }
   tr->onExit();
   running_ = in;
@@ -150,6 +169,10 @@ void Engine::tick(float dt) {
   if (!animating_ || ended_) return;
   time_ += dt;
   ++frames_;
+  if (trimAtFrame_ && frames_ >= trimAtFrame_) {
+    trimAtFrame_ = 0;
+    releaseFreeMemory();
+  }
   audio_->update(time_);
   textures_->pump();
   // Step every node that has actions or schedules. The list may change during the step: nodes
