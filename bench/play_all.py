@@ -91,11 +91,14 @@ def main():
             if a.draw_every_frame and frames:
                 t0 = frames[0]["time"]
                 ms = [f["updateMs"] + f["drawMs"] for f in frames]
+                cpu = [f["cpuMs"] for f in frames]
                 start = [f["updateMs"] + f["drawMs"] for f in frames if f["time"] - t0 < 2.0]
                 worst = max(range(len(ms)), key=ms.__getitem__)
                 line += (f"  frames {len(ms):5d}  median {statistics.median(ms):5.1f} ms  longest {ms[worst]:5.1f} ms"
                          f" (at {frames[worst]['time'] - t0:5.2f} s)  start {max(start):5.1f} ms"
-                         f"  over 33 ms: {sum(1 for m in ms if m > 33)}")
+                         f"  over 33 ms: {sum(1 for m in ms if m > 33)}"
+                         f"  | main thread CPU: median {statistics.median(cpu):4.1f} ms, longest {max(cpu):5.1f} ms"
+                         f" (at {frames[max(range(len(cpu)), key=cpu.__getitem__)]['time'] - t0:5.2f} s)")
                 rows.append((game.HELPER, statistics.median(ms), ms[worst]))
             if (i + 1) % a.every == 0 or i + 1 == a.games:
                 print(line, flush=True)

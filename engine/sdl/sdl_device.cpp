@@ -40,6 +40,10 @@ SDL_BlendMode toSdl(BlendFunc b) {
                                     toSdl(b.dst), SDL_BLENDOPERATION_ADD);
 }
 
+// Marks a texture whose every pixel is opaque (user data): drawn at full opacity with the normal
+// blend, it can be copied instead of blended.
+char kOpaqueMark;
+
 void destroyTexture(void* native) { SDL_DestroyTexture(static_cast<SDL_Texture*>(native)); }
 
 // Whether OpenGL here could only be Mesa rasterising on the CPU: no GPU device node at all, or
@@ -99,6 +103,9 @@ struct SdlDevice::Impl {
   bool copyToScreen(const SDL_Rect& r, const void* pixels, int pitch);
   int nextFinger = 1;
   bool ttf = false;
+  // Render textures, and the pixels blended on the CPU, in the screen's layout where the software
+  // renderer draws (its blitters' fast path), otherwise in the byte order OpenGL reads back.
+  Uint32 targetFormat = SDL_PIXELFORMAT_ABGR8888;
 
   ~Impl() {
     for (auto& [key, font] : fonts) TTF_CloseFont(font);
@@ -177,6 +184,9 @@ std::unique_ptr<SdlDevice> SdlDevice::create(const WindowOptions& o) {
     dev->rendererName_ = info.name;
     if (std::strcmp(info.name, "software") == 0) dev->software_ = true;
   }
+  if (dev->software_ && SDL_GetWindowPixelFormat(im.window) == SDL_PIXELFORMAT_RGB888) {
+    im.targetFormat = SDL_PIXELFORMAT_ARGB8888;
+  }
   dev->fullscreen_ = o.fullscreen;
   return dev;
 }
@@ -201,10 +211,25 @@ std::string SdlDevice::prefPath() {
 Ref<Texture> SdlDevice::loadTexture(const std::string& resolvedPath, const std::string& name) {
   SDL_Surface* surface = IMG_Load(resolvedPath.c_str());
   if (!surface) return nullptr;
+  const bool opaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !surface->format->palette;
+  if (software_) {
+    // In the layout of the screen (alpha aside), SDL's software blitters take their fast paths:
+    // a picture in another byte order is blended pixel by pixel in generic code, several times
+    // slower. An opaque picture keeps no alpha at all, so it can be copied instead of blended.
+    const Uint32 screen = SDL_GetWindowPixelFormat(impl_->window);
+    const Uint32 wanted = opaque ? screen : (screen == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_ARGB8888 : 0);
+    if (wanted && wanted != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != wanted) {
+      if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, wanted, 0)) {
+        SDL_FreeSurface(surface);
+        surface = converted;
+      }
+    }
+  }
   SDL_Texture* tex = SDL_CreateTextureFromSurface(impl_->renderer, surface);
   int w = surface->w, h = surface->h;
   SDL_FreeSurface(surface);
   if (!tex) return nullptr;
+  if (opaque) SDL_SetTextureUserData(tex, &kOpaqueMark);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   Ref<Texture> t = makeRef<Texture>(tex, w, h, name);
@@ -214,7 +239,7 @@ Ref<Texture> SdlDevice::loadTexture(const std::string& resolvedPath, const std::
 
 Ref<Texture> SdlDevice::createTarget(int width, int height) {
   if (width <= 0 || height <= 0) return nullptr;
-  SDL_Texture* tex = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ABGR8888,
+  SDL_Texture* tex = SDL_CreateTexture(impl_->renderer, impl_->targetFormat,
                                        SDL_TEXTUREACCESS_TARGET, width, height);
   if (!tex) {
     logWarning(std::string("cannot make a render texture: ") + SDL_GetError());
@@ -357,6 +382,11 @@ void SdlDevice::flush() {
     switch (c.kind) {
       case Command::Kind::Batch: {
         SDL_BlendMode mode = toSdl(c.blend);
+        if (mode == SDL_BLENDMODE_BLEND && c.texture && SDL_GetTextureUserData(c.texture) == &kOpaqueMark &&
+            std::all_of(&vertices[c.firstVertex], &vertices[c.firstVertex] + c.vertexCount,
+                        [](const SDL_Vertex& v) { return v.color.a == 255; })) {
+          mode = SDL_BLENDMODE_NONE;
+        }
         if (c.texture) {
           if (SDL_SetTextureBlendMode(c.texture, mode) != 0) {
             // SDL's software renderer has no custom blend modes; the blend is done on the CPU
@@ -458,7 +488,7 @@ bool SdlDevice::Impl::blendOnCpu(SDL_Texture* texture, SDL_Texture* target, cons
     if (im.scratch) SDL_DestroyTexture(im.scratch);
     im.scratchW = std::max(tw, im.scratchW);
     im.scratchH = std::max(th, im.scratchH);
-    im.scratch = SDL_CreateTexture(im.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET,
+    im.scratch = SDL_CreateTexture(im.renderer, im.targetFormat, SDL_TEXTUREACCESS_TARGET,
                                    im.scratchW, im.scratchH);
     if (!im.scratch) return false;
   }
@@ -490,10 +520,10 @@ bool SdlDevice::Impl::blendOnCpu(SDL_Texture* texture, SDL_Texture* target, cons
     SDL_RenderFillRect(im.renderer, &r);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     SDL_RenderGeometry(im.renderer, texture, quad, 4, quadIndices, 6);
-    ok = SDL_RenderReadPixels(im.renderer, &r, SDL_PIXELFORMAT_ABGR8888, src.data(), pitch) == 0;
+    ok = SDL_RenderReadPixels(im.renderer, &r, im.targetFormat, src.data(), pitch) == 0;
     SDL_SetRenderTarget(im.renderer, target);
     if (!ok) break;
-    if (SDL_RenderReadPixels(im.renderer, &r, SDL_PIXELFORMAT_ABGR8888, dst.data(), pitch) != 0) {
+    if (SDL_RenderReadPixels(im.renderer, &r, im.targetFormat, dst.data(), pitch) != 0) {
       ok = false;
       break;
     }
@@ -536,7 +566,7 @@ bool SdlDevice::Impl::copyToScreen(const SDL_Rect& r, const void* pixels, int pi
     if (patch) SDL_DestroyTexture(patch);
     patchW = std::max(r.w, patchW);
     patchH = std::max(r.h, patchH);
-    patch = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, patchW, patchH);
+    patch = SDL_CreateTexture(renderer, targetFormat, SDL_TEXTUREACCESS_STREAMING, patchW, patchH);
     if (!patch) return false;
   }
   const SDL_Rect from{0, 0, r.w, r.h};

@@ -56,7 +56,14 @@ struct FrameRecord {
   double time;
   double updateMs, drawMs;
   int drawCalls;
+  double cpuMs;  // the main thread's CPU time in the frame: what it cost, however loaded the machine
 };
+
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 class Program : public engine::AutomationTarget {
  public:
@@ -67,10 +74,11 @@ class Program : public engine::AutomationTarget {
   // --- the script's view ---
   void stepFrame() override {
     audio_.settleLoads();
+    const double cpu0 = threadCpuSeconds();
     double t0 = engine::sdl::SdlDevice::now();
     engine_.tick(1.0f / 60);
     double t1 = engine::sdl::SdlDevice::now();
-    FrameRecord r{engine_.getTime(), (t1 - t0) * 1000, 0, 0};
+    FrameRecord r{engine_.getTime(), (t1 - t0) * 1000, 0, 0, 0};
     if (drawEveryFrame_) {
       draw();
       // Waits for the drawing to be done: without it a GL driver queues frames faster than it
@@ -80,6 +88,7 @@ class Program : public engine::AutomationTarget {
       r.drawMs = (engine::sdl::SdlDevice::now() - t1) * 1000;
       r.drawCalls = lastDrawCalls_;
     }
+    r.cpuMs = (threadCpuSeconds() - cpu0) * 1000;
     frames_.push_back(r);
   }
   void touch(Phase phase, engine::Vec2 p) override {
@@ -116,9 +125,10 @@ class Program : public engine::AutomationTarget {
     o << "[";
     for (size_t i = 0; i < frames_.size(); ++i) {
       const FrameRecord& f = frames_[i];
-      char buf[160];
-      std::snprintf(buf, sizeof buf, "%s{\"time\":%.4f,\"updateMs\":%.3f,\"drawMs\":%.3f,\"drawCalls\":%d}",
-                    i ? "," : "", f.time, f.updateMs, f.drawMs, f.drawCalls);
+      char buf[200];
+      std::snprintf(buf, sizeof buf,
+                    "%s{\"time\":%.4f,\"updateMs\":%.3f,\"drawMs\":%.3f,\"drawCalls\":%d,\"cpuMs\":%.3f}",
+                    i ? "," : "", f.time, f.updateMs, f.drawMs, f.drawCalls, f.cpuMs);
       o << buf;
     }
     o << "]\n";
