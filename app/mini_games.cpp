@@ -85,7 +85,12 @@ void MiniGames::preloadNext() const {
   if (!e) return;
   for (const std::string& name : names_) {
     if (!isRegistered(name)) continue;
-    e->getTextureCache().preloadFolder("images/" + name + "/");
+    // The helper's info page shares the folder; a game never shows its pictures (a full-screen
+    // background among them), so they are not loaded for it.
+    e->getTextureCache().preloadFolder("images/" + name + "/", [](const std::string& file) {
+      const std::string base = file.substr(file.rfind('/') + 1);
+      return base.rfind("info_", 0) != 0 && base.find("_info_bg.") == std::string::npos;
+    });
     return;
   }
 }

@@ -5,8 +5,10 @@ program uses it, is Mesa's on the CPU). Rounds interleave the programs; the tabl
 
   memory at home   VmRSS of the process once its first screen has settled
   CPU at rest      utime + stime of the process (all threads) over a still first screen
-  first frame      process start to the first pixel on the screen that is not black
-  installed        Jobtown: the program and its asset folder; the others: their Debian packages
+  first frame      process start to the first pixel on the screen that is not black (the bare
+                   SDL program of bench/bare_sdl.cpp is the yardstick: one picture, then nothing)
+  installed        Jobtown: the program (stripped, as a package would hold it) and its asset
+                   folder; the others: their Debian packages (Installed-Size)
 
 Usage: bench/peers.py [--rounds 7] [--settle 8] [--window 10] [--program build/jobtown]
                       [--no-install]
@@ -27,6 +29,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 SCREEN = (1600, 900)
+# GCompris takes far longer than the others to reach its still first screen.
+SETTLE = {"GCompris": 20.0}
 
 
 class Screen:
@@ -83,17 +87,21 @@ def package_mb(packages):
     return total * 1024 / 1e6
 
 
-def folder_mb(paths):
-    total = 0
-    for p in paths:
-        if os.path.isfile(p):
-            total += os.path.getsize(p)
-        for dirpath, _, files in os.walk(p):
-            total += sum(os.path.getsize(os.path.join(dirpath, f)) for f in files)
+def jobtown_mb(program, work):
+    stripped = os.path.join(work, "jobtown.stripped")
+    subprocess.run(["strip", "-o", stripped, program], check=True)
+    total = os.path.getsize(stripped)
+    for dirpath, _, files in os.walk(os.path.join(os.path.dirname(program), "JobtownResources")):
+        total += sum(os.path.getsize(os.path.join(dirpath, f)) for f in files)
     return total / 1e6
 
 
+def find(program):
+    return shutil.which(program) or next((p for p in (f"/usr/games/{program}",) if os.path.exists(p)), None)
+
+
 def one_round(name, cmd, env, screen, settle, window):
+    settle = SETTLE.get(name, settle)
     hz = os.sysconf("SC_CLK_TCK")
     t0 = time.perf_counter()
     p = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -132,7 +140,7 @@ def main():
     ap.add_argument("--no-install", action="store_true")
     a = ap.parse_args()
 
-    if not a.no_install and (not shutil.which("tuxpaint") or not shutil.which("gcompris-qt")):
+    if not a.no_install and (not find("tuxpaint") or not find("gcompris-qt")):
         if os.geteuid() == 0:
             env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
             subprocess.run(["apt-get", "install", "-y", "-qq", "--no-install-recommends", "tuxpaint",
@@ -157,12 +165,16 @@ def main():
         env.pop("SDL_VIDEODRIVER", None)
         env.pop("SDL_RENDER_DRIVER", None)
         programs = {"Jobtown": ([a.program, "--store", os.path.join(work, "store.json"), "--seed", "1"],
-                                folder_mb([a.program, os.path.join(os.path.dirname(a.program), "JobtownResources")]))}
-        if shutil.which("tuxpaint"):
-            programs["Tux Paint"] = (["tuxpaint", "--windowed", "--nosound", "--1366x768"],
+                                jobtown_mb(a.program, work))}
+        bare = os.path.join(os.path.dirname(a.program), "bench", "jt_bare_sdl")
+        if os.path.exists(bare):
+            picture = os.path.join(os.path.dirname(a.program), "JobtownResources", "images", "common", "kestrelapps.png")
+            programs["bare SDL program, one picture"] = ([bare, picture, "--hold"], 0.0)
+        if find("tuxpaint"):
+            programs["Tux Paint"] = ([find("tuxpaint"), "--windowed", "--nosound", "--1366x768"],
                                      package_mb(["tuxpaint", "tuxpaint-data", "tuxpaint-plugins-default"]))
-        if shutil.which("gcompris-qt"):
-            programs["GCompris"] = (["gcompris-qt", "--windowed", "--disable-audio", "--software-renderer"],
+        if find("gcompris-qt"):
+            programs["GCompris"] = ([find("gcompris-qt"), "--window", "--mute"],
                                     package_mb(["gcompris-qt", "gcompris-qt-data"]))
         results = {k: [] for k in programs}
         for _ in range(a.rounds):

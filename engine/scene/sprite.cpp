@@ -167,7 +167,7 @@ void TextureCache::preload(const std::string& file) {
   pending_.emplace_back(file, batch_);
 }
 
-void TextureCache::preloadFolder(const std::string& folder) {
+void TextureCache::preloadFolder(const std::string& folder, const std::function<bool(const std::string&)>& wanted) {
   ++batch_;
   for (auto it = preloaded_.begin(); it != preloaded_.end();) {
     if (it->second.batch < batch_ - 1) it = preloaded_.erase(it);
@@ -178,7 +178,7 @@ void TextureCache::preloadFolder(const std::string& folder) {
   for (const std::string& file : files_->listFiles(folder)) {
     const auto dot = file.rfind('.');
     const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
-    if (ext == ".png" || ext == ".jpg") preload(file);
+    if ((ext == ".png" || ext == ".jpg") && (!wanted || wanted(file))) preload(file);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -24,9 +25,10 @@ class TextureCache {
   // for or until the batch after next begins: the screen on show may still want the pictures
   // of its own batch while the next one's are loaded.
   void preload(const std::string& file);
-  // Every .png and .jpg directly in `folder` (found through the search paths); starts a new
-  // batch, which drops the unused pictures of the batch before the last.
-  void preloadFolder(const std::string& folder);
+  // Every .png and .jpg directly in `folder` (found through the search paths) that `wanted`
+  // accepts (given the file's path; no filter takes all); starts a new batch, which drops the
+  // unused pictures of the batch before the last.
+  void preloadFolder(const std::string& folder, const std::function<bool(const std::string&)>& wanted = {});
   // Main thread, once a frame: loads the next picture asked for.
   void pump();
   bool isPreloading() const { return !pending_.empty(); }

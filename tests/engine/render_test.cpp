@@ -1,10 +1,12 @@
 // Render textures, read-back, the clearing brush on both renderers, where sprites land, and the
 // particle emitter, all on the real device.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -215,6 +217,64 @@ TEST(ScreenDrawing, SpritePixelsLandWhereItsTransformSays) {
   EXPECT_EQ(screenPixel(h, 663, 450).r, 0);
   EXPECT_EQ(screenPixel(h, 640, 463).r, 0);
 }
+
+// A picture without alpha is copied rather than blended where it is drawn opaque; faded or
+// tinted it must still blend as any picture. A colour layer too faint to move a pixel by a
+// level is not drawn at all.
+class OpaquePictures : public testing::TestWithParam<bool> {};
+
+TEST_P(OpaquePictures, FadeAndTintAsAnyPictureAndFaintLayersAreSkipped) {
+  ForcedRenderer forced(GetParam() ? "software" : "opengl");
+  testing_support::Headless h;
+  ASSERT_EQ(h.device->isSoftware(), GetParam()) << h.device->rendererName();
+  const std::string bmp = (std::filesystem::temp_directory_path() /
+                           ("jt_render_test_blue_" + std::to_string(::getpid()) + ".bmp")).string();
+  SDL_Surface* blue = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(blue, nullptr);
+  SDL_FillRect(blue, nullptr, SDL_MapRGB(blue->format, 0, 0, 255));
+  ASSERT_EQ(SDL_SaveBMP(blue, bmp.c_str()), 0);
+  SDL_FreeSurface(blue);
+
+  Ref<Scene> scene = Scene::create();
+  Ref<ColorLayer> red = ColorLayer::create({255, 0, 0, 255});
+  scene->addChild(red);
+  auto place = [&](float x, uint8_t opacity, Color3B tint) {
+    Ref<Sprite> s = Sprite::create(bmp);
+    s->setPosition(x, 100);
+    s->setOpacity(opacity);
+    s->setColor(tint);
+    scene->addChild(s);
+  };
+  place(100, 255, {255, 255, 255});
+  place(200, 128, {255, 255, 255});
+  place(300, 255, {0, 255, 255});  // blue with no red in the tint: still blue
+  place(400, 255, {255, 255, 0});  // tinted to black
+  h.run(scene);
+  h.eng->drawFrame();
+  std::remove(bmp.c_str());
+  EXPECT_EQ(screenPixel(h, 100, 100), (Color4B{0, 0, 255, 255}));
+  const Color4B half = screenPixel(h, 200, 100);
+  EXPECT_NEAR(half.r, 127, 2);
+  EXPECT_NEAR(half.b, 128, 2);
+  EXPECT_EQ(screenPixel(h, 300, 100), (Color4B{0, 0, 255, 255}));
+  EXPECT_EQ(screenPixel(h, 400, 100), (Color4B{0, 0, 0, 255}));
+
+  h.device->resetDrawCalls();
+  h.eng->drawFrame();
+  const int calls = h.device->drawCalls();
+  Ref<ColorLayer> faint = ColorLayer::create({0, 255, 0, 1});
+  scene->addChild(faint);
+  h.device->resetDrawCalls();
+  h.eng->drawFrame();
+  EXPECT_EQ(h.device->drawCalls(), calls) << "a layer at 1/255 is not drawn";
+  faint->setOpacity(2);
+  h.device->resetDrawCalls();
+  h.eng->drawFrame();
+  EXPECT_EQ(h.device->drawCalls(), calls + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, OpaquePictures, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Software" : "OpenGL"; });
 
 TEST(ScreenDrawing, ScreenshotHasTheWindowsSize) {
   testing_support::Headless h(nullptr, 800, 450);

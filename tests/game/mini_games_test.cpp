@@ -165,7 +165,7 @@ TEST_F(MiniGamesTest, CreateSceneBuildsOneGameOutsideTheRotation) {
 
 // The real games in play mode: what was loaded ahead for a game is still there when its play
 // field is built after its entry, and the next game's pictures come after that, so no picture
-// of a game is decoded twice.
+// of a game is decoded twice; the info pages' pictures, in the same folders, are left alone.
 TEST(RotationPreload, EveryPictureOfAGameIsDecodedOnce) {
   testing_support::GameHarness g;
   g.addAssets();
@@ -182,7 +182,10 @@ TEST(RotationPreload, EveryPictureOfAGameIsDecodedOnce) {
     g.h.eng->replaceScene(engine::TransitionFade::create(1.0f, games->getNextGame(), engine::Color3B::white()));
   }
   g.h.advance(3);
-  for (const auto& [file, times] : cache.decodes()) EXPECT_EQ(times, 1) << file;
+  for (const auto& [file, times] : cache.decodes()) {
+    EXPECT_EQ(times, 1) << file;
+    EXPECT_EQ(file.find("info_"), std::string::npos) << "an info page's picture, loaded for a game: " << file;
+  }
 }
 
 }  // namespace
