@@ -138,7 +138,11 @@ class Loader {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
-      if (quit_) return;
+      if (quit_) {
+        // SDL keeps per-thread data (its error text) for a thread it did not make until told.
+        SDL_TLSCleanup();
+        return;
+      }
       LoadJob job = std::move(jobs_.front());
       jobs_.pop_front();
       busy_ = job.serial;
