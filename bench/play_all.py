@@ -82,8 +82,19 @@ def main():
         first_rotation_rss = None
         for i in range(a.games):
             game = jt.wait_until(lambda j: running_game(j, by_type), timeout=30, step=0.1)
-            game.play(jt, mistakes=False)
+            try:
+                game.play(jt, mistakes=False)
+            except (AssertionError, StopIteration, RuntimeError) as e:
+                # A strategy that loses its way: back home and Play again, which goes on with
+                # the next game of the rotation; the run is not lost.
+                print(f"    ({game.HELPER}: the strategy gave up: {type(e).__name__} {e}; back home and on)", flush=True)
+                jt.key_back()
+                jt.wait(2)
+                jt.tap(*PLAY)
             frames = take_frames()
+            # The record of what was heard is the script's own bookkeeping (the real program
+            # keeps none): dropped after each game, so it does not count as the game's memory.
+            jt.command("forget sounds")
             rss = rss_mib(jt.proc.pid)
             if i == len(HELPERS) - 1:
                 first_rotation_rss = rss

@@ -3,6 +3,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/audio/null_audio_engine.h"
@@ -14,6 +15,7 @@ RecordingAudioEngine::RecordingAudioEngine(std::unique_ptr<AudioEngine> inner,
     : inner_(inner ? std::move(inner) : std::make_unique<NullAudioEngine>(std::move(resolver))) {}
 
 void RecordingAudioEngine::record(const std::string& op, int id) {
+  if (!recording_) return;
   Call call;
   call.time = now_;
   call.op = op;
@@ -29,6 +31,7 @@ void RecordingAudioEngine::record(const std::string& op, int id) {
 
 int RecordingAudioEngine::play(const std::string& file, bool loop, float volume) {
   const int id = inner_->play(file, loop, volume);
+  if (!recording_) return id;
   if (id != kInvalidId) {
     // Taken now: the inner engine forgets the length once the play is over.
     plays_[id] = {file, loop, volume, inner_->duration(id), calls_.size()};
@@ -56,17 +59,17 @@ void RecordingAudioEngine::setVolume(int id, float volume) {
   auto it = plays_.find(id);
   if (it != plays_.end()) it->second.volume = volume;
   record("setVolume", id);
-  calls_.back().volume = volume;
+  if (recording_) calls_.back().volume = volume;
   inner_->setVolume(id, volume);
 }
 
 void RecordingAudioEngine::preload(const std::string& file, std::function<void(bool ok)> done) {
-  calls_.push_back({now_, "preload", file, kInvalidId, false, 0});
+  if (recording_) calls_.push_back({now_, "preload", file, kInvalidId, false, 0});
   inner_->preload(file, std::move(done));
 }
 
 void RecordingAudioEngine::uncache(const std::string& file) {
-  calls_.push_back({now_, "uncache", file, kInvalidId, false, 0});
+  if (recording_) calls_.push_back({now_, "uncache", file, kInvalidId, false, 0});
   inner_->uncache(file);
 }
 
@@ -77,6 +80,24 @@ bool RecordingAudioEngine::isPlaying(int id) { return inner_->isPlaying(id); }
 void RecordingAudioEngine::update(double now) {
   now_ = now;
   inner_->update(now);
+}
+
+void RecordingAudioEngine::forget() {
+  std::vector<Call> kept;
+  std::map<int, PlayInfo> plays;
+  const std::vector<Sounding> sounding = soundingAt(now_);
+  for (const auto& [id, old] : plays_) {
+    if (!inner_->isPlaying(id)) continue;
+    PlayInfo info = old;
+    info.callIndex = kept.size();
+    kept.push_back({now_, "play", info.file, id, info.loop, info.volume});
+    if (std::find(sounding.begin(), sounding.end(), Sounding{id, info.file}) == sounding.end()) {
+      kept.push_back({now_, "pause", info.file, id, info.loop, info.volume});
+    }
+    plays[id] = info;
+  }
+  calls_.swap(kept);
+  plays_.swap(plays);
 }
 
 std::vector<RecordingAudioEngine::Sounding> RecordingAudioEngine::soundingAt(double t) const {

@@ -39,6 +39,14 @@ Engine::Engine(GraphicsDevice* device, AudioEngine* audio, Store* store)
     : device_(device), audio_(audio), store_(store) {
   assert(!gInstance && "one engine at a time");
   gInstance = this;
+#if defined(__GLIBC__)
+  // Pictures, decoded sounds and their buffers are large blocks that come and go with every
+  // game. Left to itself the allocator raises its threshold for mapping blocks of their own
+  // past the sizes it has seen freed, so they end up inside the heap, interleaved with small
+  // long-lived ones, and the heap only grows. A fixed threshold keeps each large block
+  // mapped on its own and given back to the system the moment it is freed.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   files_ = std::make_unique<FileUtils>();
   textures_ = std::make_unique<TextureCache>(device_, files_.get());
   frames_cache_ = std::make_unique<SpriteFrameCache>();

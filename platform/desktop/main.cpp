@@ -116,6 +116,7 @@ class Program : public engine::AutomationTarget {
     }
     return true;
   }
+  void forgetSounds() override { audio_.forget(); }
   std::string treeJson() override { return engine::sceneTreeJson(engine_); }
   std::string soundsJson() override { return audio_.toJson(); }
   std::string storeJson() override { return store_.toJson(); }
@@ -265,6 +266,8 @@ int main(int argc, char** argv) {
     return e ? e->getFileUtils().fullPathForFilename(file) : std::string();
   };
   engine::RecordingAudioEngine audio(engine::SdlAudioEngine::create(resolver), resolver);
+  // Only a script reads the record of what was heard.
+  audio.setRecording(scripted);
 
   engine::Engine eng(device.get(), &audio, &store);
   eng.getFileUtils().setDefaultRoot(programFolder(argv[0]));

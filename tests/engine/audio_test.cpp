@@ -405,6 +405,38 @@ TEST_F(RecordingAudioTest, PlaysFollowTheGameClock) {
   for (const auto& c : cases) EXPECT_EQ(audio_.soundingAt(c.t), c.expected) << "t=" << c.t;
 }
 
+// A long scripted run drops the record between games; what still runs stays known. With
+// recording off (the real program), calls pass through and nothing is kept.
+TEST_F(RecordingAudioTest, ForgetKeepsWhatStillRunsAndRecordingOffKeepsNothing) {
+  audio_.update(1.0);
+  const int ended = audio_.play("one.wav", false, 1.0f);
+  const int music = audio_.play("two.wav", true, 0.3f);
+  const int paused = audio_.play("two.wav", false, 1.0f);
+  audio_.pause(paused);
+  audio_.update(2.5);
+  ASSERT_FALSE(audio_.isPlaying(ended));
+  audio_.forget();
+  ASSERT_EQ(audio_.calls().size(), 3u);
+  EXPECT_EQ(audio_.calls()[0].op, "play");
+  EXPECT_EQ(audio_.soundingAt(2.5), (std::vector<Sounding>{{music, "two.wav"}}));
+  audio_.update(3.0);
+  audio_.resume(paused);
+  EXPECT_EQ(audio_.calls().back().file, "two.wav") << "the kept play is still known by its id";
+  EXPECT_EQ(audio_.soundingAt(3.0), (std::vector<Sounding>{{music, "two.wav"}, {paused, "two.wav"}}));
+
+  audio_.forget();
+  audio_.setRecording(false);
+  const std::size_t before = audio_.calls().size();
+  const int quiet = audio_.play("one.wav", false, 1.0f);
+  EXPECT_TRUE(audio_.isPlaying(quiet));
+  audio_.setVolume(music, 0.1f);
+  audio_.stop(music);
+  audio_.preload("one.wav", nullptr);
+  audio_.uncache("two.wav");
+  EXPECT_EQ(audio_.calls().size(), before);
+  EXPECT_FALSE(audio_.isPlaying(music));
+}
+
 TEST_F(RecordingAudioTest, UncacheEndsThePlaysOfItsFile) {
   const int a = audio_.play("two.wav", true, 1.0f);
   const int b = audio_.play("one.wav", true, 1.0f);

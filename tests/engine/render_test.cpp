@@ -99,6 +99,25 @@ TEST(RenderTexture, ReadsBackClearedAndFilled) {
   EXPECT_FALSE(RenderTexture::create(0, 10)) << "no texture of no size";
 }
 
+// The screen is drawn again after a texture's pixels change, not after a pass that only reads
+// them (a game checking how much is painted twice a second would redraw the screen for nothing).
+TEST(RenderTexture, ReadingBackLeavesTheScreenCleanDrawingDoesNot) {
+  testing_support::Headless h;
+  Ref<RenderTexture> rt = RenderTexture::create(32, 32);
+  rt->clear(0, 0, 0, 0);
+  EXPECT_TRUE(Node::takeFrameDirty());
+  std::vector<uint8_t> px;
+  ASSERT_TRUE(rt->readPixels(px));
+  EXPECT_FALSE(Node::takeFrameDirty());
+  Ref<RenderTexture> dot = swatch(4, 4, {1, 1, 1, 1});
+  Node::takeFrameDirty();
+  Ref<Sprite> s = Sprite::createWithTexture(dot->getTexture());
+  rt->begin();
+  rt->visitNode(s);
+  rt->end();
+  EXPECT_TRUE(Node::takeFrameDirty());
+}
+
 TEST(RenderTexture, CustomCommandRunsWhileItsTargetIsBound) {
   testing_support::Headless h;
   Ref<RenderTexture> rt = RenderTexture::create(16, 16);
