@@ -152,7 +152,13 @@ bool MiniGame::onTouchBegan(Touch* touch) {
 
 void MiniGame::onTouchMoved(Touch* touch) {
   if (!isSelectedTouch(touch)) return;
-  followFinger(selectedItem, touch);
+  // Where the finger is, not how far it went: an item held back at the edge of the box comes
+  // under the finger again as soon as the finger is back inside.
+  Node* parent = selectedItem->getParent();
+  const Vec2 at = touch->getLocation() + grabOffset;
+  selectedItem->setPosition(parent ? parent->convertToNodeSpace(at) : at);
+  limitInsideBox(selectedItem, Vec2(0.1f * visibleSize.width, 0.1f * visibleSize.height),
+                 Vec2(0.9f * visibleSize.width, 0.9f * visibleSize.height));
   onSelectedItemMoved(touch);
 }
 
@@ -192,6 +198,7 @@ void MiniGame::pickUp(Node* item, Touch* touch) {
 
   selectedItem = item;
   selectedTouchId = touch->getId();
+  grabOffset = world - touch->getLocation();
   heldScale = item->getScale();
   heldRotation = item->getRotation();
   Node* lifted = liftedNodeOf(item);

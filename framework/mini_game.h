@@ -38,7 +38,8 @@ struct GameSetup {
 //   finger plays. Whatever moves the item (a pop-up, a slide, a fall, a pulse, of the item or of
 //   a node carrying it that has a resting place) stops, the carrier rests where it was going,
 //   and the item stays under the finger. The item's home is its resting place.
-// - Touch moves follow the finger inside 10 % to 90 % of the screen.
+// - Touch moves keep the item where the finger is (as it was grabbed), inside 10 % to 90 % of the
+//   screen.
 // - Touch end hands the item to the game's rules (onDrop), which place it, or send it home.
 // - A cancelled touch (the app went to the background, or the touch was taken from the game)
 //   sends it home quietly: no sound, nothing counted. Leaving the game with an item in hand puts
@@ -140,6 +141,8 @@ class MiniGame : public JTLayer {
   bool isSelectedTouch(const engine::Touch* touch) const;
 
   int selectedTouchId = -1;
+  // From the finger to the held item's anchor, on the screen.
+  engine::Vec2 grabOffset;
   int liftedZOrder = 0;
   float heldScale = 1;
   float heldRotation = 0;
