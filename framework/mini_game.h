@@ -61,6 +61,8 @@ class MiniGame : public JTLayer {
   bool getVariation() const { return variation; }
   bool isTouchEnabled() const { return touchListener && touchListener->isEnabled(); }
   const GameSetup& getSetup() const { return setup; }
+  // What may be picked up now, as the game's rules say.
+  std::vector<engine::Node*> getDragCandidates() { return dragCandidates(); }
 
   // Where a node's anchor point is on the screen.
   static engine::Vec2 worldPositionOf(const engine::Node* node);
