@@ -36,9 +36,7 @@ FarmerMiniGame::FarmerMiniGame()
                 .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3",
                            "encouragement_1.mp3", "encouragement_2.mp3", "pickup.mp3", "items_drop.mp3",
                            "deposit.mp3", "item_return.mp3", "end_sound.mp3"},
-                .promptOnTop = false,
                 .invitation = "Would you like to help me sort these items?",
-                .errorPrompts = {},
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},
                 .variationKey = "FarmerPreviousVaration"}) {}
 

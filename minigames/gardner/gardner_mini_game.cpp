@@ -58,7 +58,6 @@ GardnerMiniGame::GardnerMiniGame()
                 .sounds = {"game_intro.mp3", "error_1.mp3", "error_2.mp3", "encouragement_1.mp3",
                            "encouragement_2.mp3", "game_completed.mp3", "leaves_spreadout.mp3", "placement.mp3",
                            "pickup.mp3", "return.mp3", "stars.mp3"},
-                .promptOnTop = false,
                 .invitation = "Would you like to make a design with these items?",
                 .errorPrompts = {"error_1.mp3", "error_2.mp3"},
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},
