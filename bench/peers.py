@@ -11,7 +11,7 @@ program uses it, is Mesa's on the CPU). Rounds interleave the programs; the tabl
                    folder; the others: their Debian packages (Installed-Size)
 
 Usage: bench/peers.py [--rounds 7] [--settle 8] [--window 10] [--program build/jobtown]
-                      [--no-install]
+                      [--also LABEL=PROGRAM] [--no-install]
 Installs `tuxpaint` and `gcompris-qt` (with apt-get, as root) when they are missing, unless
 --no-install is given; a program that is not there is left out of the table.
 """
@@ -138,6 +138,8 @@ def main():
     ap.add_argument("--window", type=float, default=10.0)
     ap.add_argument("--program", default=os.path.join(ROOT, "build", "jobtown"))
     ap.add_argument("--no-install", action="store_true")
+    ap.add_argument("--also", action="append", default=[], metavar="LABEL=PROGRAM",
+                    help="another build of Jobtown in the same run (with its asset folder beside it)")
     a = ap.parse_args()
 
     if not a.no_install and (not find("tuxpaint") or not find("gcompris-qt")):
@@ -166,6 +168,10 @@ def main():
         env.pop("SDL_RENDER_DRIVER", None)
         programs = {"Jobtown": ([a.program, "--store", os.path.join(work, "store.json"), "--seed", "1"],
                                 jobtown_mb(a.program, work))}
+        for extra in a.also:
+            label, program = extra.split("=", 1)
+            programs[label] = ([program, "--store", os.path.join(work, label + ".json"), "--seed", "1"],
+                               jobtown_mb(program, work))
         bare = os.path.join(os.path.dirname(a.program), "bench", "jt_bare_sdl")
         if os.path.exists(bare):
             picture = os.path.join(os.path.dirname(a.program), "JobtownResources", "images", "common", "kestrelapps.png")

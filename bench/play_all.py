@@ -25,19 +25,12 @@ ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
 from jobtown_driver import Jobtown  # noqa: E402
+from peers import rss_mib  # noqa: E402
 import strategies  # noqa: E402
 
 HELPERS = ["policeofficer", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman", "teacher",
            "garbagecollector", "gardner", "grocer", "postman"]
 PLAY = (886, 92)  # the home screen's Play button
-
-
-def rss_mib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
 
 
 def running_game(jt, by_type):
@@ -60,6 +53,8 @@ def main():
     ap.add_argument("--draw-every-frame", action="store_true")
     ap.add_argument("--every", type=int, default=1)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--keep-sounds", action="store_true",
+                    help="never send `forget sounds` (for a build that does not know it)")
     a = ap.parse_args()
     if a.renderer:
         os.environ["SDL_RENDER_DRIVER"] = a.renderer
@@ -94,7 +89,8 @@ def main():
             frames = take_frames()
             # The record of what was heard is the script's own bookkeeping (the real program
             # keeps none): dropped after each game, so it does not count as the game's memory.
-            jt.command("forget sounds")
+            if not a.keep_sounds:
+                jt.command("forget sounds")
             rss = rss_mib(jt.proc.pid)
             if i == len(HELPERS) - 1:
                 first_rotation_rss = rss
@@ -102,7 +98,7 @@ def main():
             if a.draw_every_frame and frames:
                 t0 = frames[0]["time"]
                 ms = [f["updateMs"] + f["drawMs"] for f in frames]
-                cpu = [f["cpuMs"] for f in frames]
+                cpu = [f.get("cpuMs", 0.0) for f in frames]
                 start = [f["updateMs"] + f["drawMs"] for f in frames if f["time"] - t0 < 2.0]
                 worst = max(range(len(ms)), key=ms.__getitem__)
                 line += (f"  frames {len(ms):5d}  median {statistics.median(ms):5.1f} ms  longest {ms[worst]:5.1f} ms"
