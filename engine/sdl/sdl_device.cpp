@@ -101,6 +101,9 @@ struct SdlDevice::Impl {
   bool blendOnCpu(SDL_Texture* texture, SDL_Texture* target, const SDL_Vertex* v, size_t count,
                   BlendFunc blend);
   bool copyToScreen(const SDL_Rect& r, const void* pixels, int pitch);
+  // Draws `count` vertices, four to a quad, in order.
+  void drawQuads(SDL_Texture* texture, const SDL_Vertex* v, size_t count, bool software);
+  void turnedCopy(SDL_Texture* texture, const SDL_Vertex* quad);
   int nextFinger = 1;
   bool ttf = false;
   // Render textures, and the pixels blended on the CPU, in the screen's layout where the software
@@ -405,15 +408,7 @@ void SdlDevice::flush() {
         } else {
           SDL_SetRenderDrawBlendMode(im.renderer, mode);
         }
-        const int quads = static_cast<int>(c.vertexCount / 4);
-        im.indices.resize(static_cast<size_t>(quads) * 6);
-        for (int i = 0; i < quads; ++i) {
-          int b = i * 4;
-          int* o = &im.indices[static_cast<size_t>(i) * 6];
-          o[0] = b; o[1] = b + 1; o[2] = b + 2; o[3] = b + 2; o[4] = b + 1; o[5] = b + 3;
-        }
-        SDL_RenderGeometry(im.renderer, c.texture, &vertices[c.firstVertex],
-                           static_cast<int>(c.vertexCount), im.indices.data(), quads * 6);
+        im.drawQuads(c.texture, &vertices[c.firstVertex], c.vertexCount, software_);
         ++drawCalls_;
         if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
         break;
@@ -559,6 +554,67 @@ bool SdlDevice::Impl::blendOnCpu(SDL_Texture* texture, SDL_Texture* target, cons
   }
   SDL_SetRenderTarget(im.renderer, target);
   return ok;
+}
+
+void SdlDevice::Impl::drawQuads(SDL_Texture* texture, const SDL_Vertex* v, size_t count, bool software) {
+  auto geometry = [&](size_t from, size_t to) {
+    if (to <= from) return;
+    const int quads = static_cast<int>((to - from) / 4);
+    indices.resize(static_cast<size_t>(quads) * 6);
+    for (int i = 0; i < quads; ++i) {
+      int b = i * 4;
+      int* o = &indices[static_cast<size_t>(i) * 6];
+      o[0] = b; o[1] = b + 1; o[2] = b + 2; o[3] = b + 2; o[4] = b + 1; o[5] = b + 3;
+    }
+    SDL_RenderGeometry(renderer, texture, v + from, static_cast<int>(to - from), indices.data(), quads * 6);
+  };
+  // On SDL's software renderer a picture that is not an upright rectangle (turned, or not quite
+  // level) is drawn as a turned copy rather than as two triangles: SDL 2.26's software
+  // triangle filler reads outside a large turned picture's pixels (seen as a crash when the
+  // teacher's worksheet swings in), while its turned copy is the long-used rotozoom path.
+  size_t pending = 0;  // first vertex not drawn yet
+  for (size_t q = 0; software && texture && q + 4 <= count; q += 4) {
+    const SDL_Vertex* k = v + q;
+    const bool upright = k[0].position.y == k[1].position.y && k[2].position.y == k[3].position.y &&
+                         k[0].position.x == k[2].position.x && k[1].position.x == k[3].position.x;
+    if (upright) continue;
+    geometry(pending, q);
+    turnedCopy(texture, k);
+    pending = q + 4;
+  }
+  geometry(pending, count);
+}
+
+void SdlDevice::Impl::turnedCopy(SDL_Texture* texture, const SDL_Vertex* quad) {
+  // A sprite's quad: 0 bottom-left, 1 bottom-right, 2 top-left, 3 top-right of its picture.
+  const SDL_FPoint tl = quad[2].position, tr = quad[3].position, bl = quad[0].position, br = quad[1].position;
+  const float rx = tr.x - tl.x, ry = tr.y - tl.y, dx = bl.x - tl.x, dy = bl.y - tl.y;
+  const float w = std::hypot(rx, ry), h = std::hypot(dx, dy);
+  int tw = 0, th = 0;
+  if (w <= 0 || h <= 0 || SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0) return;
+  int flip = SDL_FLIP_NONE;
+  if (rx * dy - ry * dx < 0) flip |= SDL_FLIP_VERTICAL;  // mirrored on screen (a negative scale)
+  const float u0 = quad[2].tex_coord.x, u1 = quad[3].tex_coord.x;
+  const float v0 = quad[2].tex_coord.y, v1 = quad[0].tex_coord.y;
+  if (u1 < u0) flip ^= SDL_FLIP_HORIZONTAL;  // a flipped sprite swaps its coordinates
+  if (v1 < v0) flip ^= SDL_FLIP_VERTICAL;
+  const SDL_Rect src{static_cast<int>(std::lround(std::min(u0, u1) * static_cast<float>(tw))),
+                     static_cast<int>(std::lround(std::min(v0, v1) * static_cast<float>(th))),
+                     static_cast<int>(std::lround(std::fabs(u1 - u0) * static_cast<float>(tw))),
+                     static_cast<int>(std::lround(std::fabs(v1 - v0) * static_cast<float>(th)))};
+  const SDL_FRect dst{(tl.x + br.x - w) / 2, (tl.y + br.y - h) / 2, w, h};
+  const double angle = std::atan2(static_cast<double>(ry), static_cast<double>(rx)) * 180.0 / 3.14159265358979323846;
+  const SDL_Color c = quad[0].color;
+  SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(texture, c.a);
+  // Nearest texels: a picture is turned only while it swings into place, and a smoothed turn of
+  // a large one costs several frames' worth. The copy is run before the filter is put back.
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  SDL_RenderCopyExF(renderer, texture, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_RenderFlush(renderer);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
 }
 
 bool SdlDevice::Impl::copyToScreen(const SDL_Rect& r, const void* pixels, int pitch) {

@@ -292,6 +292,53 @@ TEST_P(OpaquePictures, FadeAndTintAsAnyPictureAndFaintLayersAreSkipped) {
   EXPECT_EQ(h.device->drawCalls(), calls + 1);
 }
 
+// A turned picture lands where its transform says, mirrored where it is flipped, on either
+// renderer (SDL's software renderer draws it as a turned copy, not as triangles).
+class TurnedPictures : public testing::TestWithParam<bool> {};
+
+TEST_P(TurnedPictures, LandTurnedAndMirroredAsTheirTransformSays) {
+  ForcedRenderer forced(GetParam() ? "software" : "opengl");
+  testing_support::Headless h;
+  ASSERT_EQ(h.device->isSoftware(), GetParam()) << h.device->rendererName();
+  // 80 x 20: red on the left half, green on the right.
+  Ref<RenderTexture> halves = RenderTexture::create(80, 20);
+  ASSERT_TRUE(halves);
+  Ref<RenderTexture> red = swatch(40, 20, {1, 0, 0, 1});
+  Ref<RenderTexture> green = swatch(40, 20, {0, 1, 0, 1});
+  Ref<Sprite> left = Sprite::createWithTexture(red->getTexture());
+  left->setAnchorPoint({0, 0});
+  Ref<Sprite> right = Sprite::createWithTexture(green->getTexture());
+  right->setAnchorPoint({0, 0});
+  right->setPosition(40, 0);
+  halves->beginWithClear(0, 0, 0, 0);
+  halves->visitNode(left);
+  halves->visitNode(right);
+  halves->end();
+
+  Ref<Scene> scene = Scene::create();
+  Ref<Sprite> turned = Sprite::createWithTexture(halves->getTexture());
+  turned->setPosition(400, 300);
+  turned->setRotation(30);  // clockwise
+  scene->addChild(turned);
+  Ref<Sprite> mirrored = Sprite::createWithTexture(halves->getTexture());
+  mirrored->setPosition(800, 300);
+  mirrored->setRotation(30);
+  mirrored->setFlippedX(true);
+  scene->addChild(mirrored);
+  h.run(scene);
+  h.eng->drawFrame();
+  // 25 points left and right of the middle along the turned picture: (±21.7, ∓12.5).
+  EXPECT_EQ(screenPixel(h, 378, 312).r, 255) << "red on the left";
+  EXPECT_EQ(screenPixel(h, 422, 288).g, 255) << "green on the right";
+  EXPECT_EQ(screenPixel(h, 400, 330).a, 255);
+  EXPECT_EQ(screenPixel(h, 400, 330).r + screenPixel(h, 400, 330).g, 0) << "nothing 30 points above the middle";
+  EXPECT_EQ(screenPixel(h, 778, 312).g, 255) << "mirrored: green on the left";
+  EXPECT_EQ(screenPixel(h, 822, 288).r, 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, TurnedPictures, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Software" : "OpenGL"; });
+
 INSTANTIATE_TEST_SUITE_P(Renderers, OpaquePictures, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& i) { return i.param ? "Software" : "OpenGL"; });
 
