@@ -156,7 +156,7 @@ std::unique_ptr<SdlDevice> SdlDevice::create(const WindowOptions& o) {
 
 SdlDevice::~SdlDevice() = default;
 
-double SdlDevice::now() {
+double SdlDevice::now() const {
   return static_cast<double>(SDL_GetPerformanceCounter()) /
          static_cast<double>(SDL_GetPerformanceFrequency());
 }

@@ -7,6 +7,7 @@
 
 #include "engine/base/geometry.h"
 #include "engine/core/renderer.h"
+#include "engine/core/window.h"
 
 namespace engine::sdl {
 
@@ -19,20 +20,8 @@ struct WindowOptions {
   bool hidden = false;
 };
 
-// What the window tells the game, in engine terms.
-struct PlatformEvent {
-  enum class Type {
-    TouchBegan, TouchMoved, TouchEnded, TouchCancelled,
-    BackPressed, BackReleased, Quit, Background, Foreground, Resized, ToggleFullscreen
-  };
-  Type type = Type::Quit;
-  int touchId = 0;
-  Vec2 pixel;  // window pixels, origin top-left (touches)
-  Size size;   // window pixels (resize)
-};
-
 // The SDL window, its renderer and input. The only place, with engine/audio/, that knows SDL.
-class SdlDevice final : public GraphicsDevice, public Renderer {
+class SdlDevice final : public GraphicsDevice, public Renderer, public Window {
  public:
   // Null when no window can be made; the reason is logged.
   static std::unique_ptr<SdlDevice> create(const WindowOptions& options);
@@ -57,24 +46,22 @@ class SdlDevice final : public GraphicsDevice, public Renderer {
   int drawCalls() const override { return drawCalls_; }
   void resetDrawCalls() override { drawCalls_ = 0; }
 
+  // Window
+  std::vector<PlatformEvent> pollEvents() override;
+  void waitEvents(int ms) override;
+  double now() const override;
+  void present() override;
+  Vec2 pixelToPoint(Vec2 pixel) const override;
+  void setFullscreen(bool on) override;
+  bool isFullscreen() const override { return fullscreen_; }
+
   // The screen shows points of this size (the engine's visible size).
   void setViewSize(Size points) { viewPoints_ = points; }
   Size outputPixels() const;
-  // Window pixel (origin top-left) to view points (origin bottom-left).
-  Vec2 pixelToPoint(Vec2 pixel) const;
-  void present();
   // Writes the last flushed screen as PNG. False with a logged reason on failure.
   bool saveScreenshot(const std::string& path);
-  // Pending window events, in order.
-  std::vector<PlatformEvent> pollEvents();
-  // Waits for an event for at most `ms` milliseconds (idle frames sleep here).
-  void waitEvents(int ms);
-  void setFullscreen(bool on);
-  bool isFullscreen() const { return fullscreen_; }
   const std::string& rendererName() const { return rendererName_; }
 
-  // Seconds from a monotonic clock.
-  static double now();
   // The user's data folder for this game, with a trailing slash ("" if none).
   static std::string prefPath();
 
