@@ -227,7 +227,9 @@ void Engine::setDesignResolution(Size design, ResolutionPolicy policy) {
 
 void Engine::setFrameSize(Size pixels) {
   frameSize_ = pixels;
-  if (policy_ == ResolutionPolicy::FixedHeight && pixels.height > 0) {
+  if (design_.width <= 0 || design_.height <= 0) {
+    visibleSize_ = pixels;
+  } else if (policy_ == ResolutionPolicy::FixedHeight && pixels.height > 0) {
     visibleSize_ = {design_.height * pixels.width / pixels.height, design_.height};
   } else {
     visibleSize_ = design_;

@@ -148,10 +148,11 @@ class Engine {
   double time_ = 0;
   uint64_t frames_ = 0;
 
-  Size design_{1363, 768};
+  // Until the application sets a design resolution, a point is a pixel.
+  Size design_;
   ResolutionPolicy policy_ = ResolutionPolicy::FixedHeight;
-  Size frameSize_{1363, 768};
-  Size visibleSize_{1363, 768};
+  Size frameSize_;
+  Size visibleSize_;
 };
 
 }  // namespace engine

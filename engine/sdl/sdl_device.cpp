@@ -161,8 +161,8 @@ double SdlDevice::now() const {
          static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-std::string SdlDevice::prefPath() {
-  char* p = SDL_GetPrefPath("KestrelApps", "Jobtown");
+std::string SdlDevice::prefPath(const std::string& organisation, const std::string& name) {
+  char* p = SDL_GetPrefPath(organisation.c_str(), name.c_str());
   if (!p) return {};
   std::string s = p;
   SDL_free(p);
@@ -245,9 +245,9 @@ void SdlDevice::screenMapping(float& scale, float& ox, float& oy) const {
   // The view keeps its aspect ratio inside the window; what is left over stays black.
   Size out = outputPixels();
   scale = 1;
-  if (viewPoints_.width > 0 && viewPoints_.height > 0) {
-    scale = std::min(out.width / viewPoints_.width, out.height / viewPoints_.height);
-  }
+  ox = oy = 0;
+  if (viewPoints_.width <= 0 || viewPoints_.height <= 0) return;
+  scale = std::min(out.width / viewPoints_.width, out.height / viewPoints_.height);
   ox = (out.width - viewPoints_.width * scale) / 2;
   oy = (out.height - viewPoints_.height * scale) / 2;
 }

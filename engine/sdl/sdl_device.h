@@ -12,9 +12,9 @@
 namespace engine::sdl {
 
 struct WindowOptions {
-  std::string title = "Jobtown";
-  int width = 1363;
-  int height = 768;
+  std::string title;
+  int width = 800;  // window units
+  int height = 600;
   bool resizable = true;
   bool fullscreen = false;
   bool hidden = false;
@@ -62,8 +62,8 @@ class SdlDevice final : public GraphicsDevice, public Renderer, public Window {
   bool saveScreenshot(const std::string& path);
   const std::string& rendererName() const { return rendererName_; }
 
-  // The user's data folder for this game, with a trailing slash ("" if none).
-  static std::string prefPath();
+  // The user's data folder for an application, with a trailing slash ("" if none).
+  static std::string prefPath(const std::string& organisation, const std::string& name);
 
  private:
   SdlDevice() = default;
@@ -73,7 +73,7 @@ class SdlDevice final : public GraphicsDevice, public Renderer, public Window {
   bool software_ = false;
   bool fullscreen_ = false;
   int drawCalls_ = 0;
-  Size viewPoints_{1363, 768};
+  Size viewPoints_;  // zero until set: the view fills the window, a point a pixel
   std::string rendererName_;
 };
 

@@ -20,22 +20,14 @@
 #include "platform/desktop/app_factory.h"
 #include "platform/desktop/options.h"
 
-#ifndef JT_CONTACT_URL
-#define JT_CONTACT_URL ""
-#endif
-#ifndef JT_MORE_GAMES_URL
-#define JT_MORE_GAMES_URL ""
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
 
-// Contact and more games open addresses from the build configuration; unset, they do nothing.
+// Addresses open with the desktop's handler.
 class DesktopHost : public engine::Host {
  public:
-  void sendEmail() override { engine::openUrl(JT_CONTACT_URL); }
-  void showMoreGames() override { engine::openUrl(JT_MORE_GAMES_URL); }
+  bool openAddress(const std::string& address) override { return engine::openUrl(address); }
 };
 
 std::string programFolder(const char* argv0) {
@@ -150,9 +142,18 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
 
+  std::unique_ptr<engine::Application> app = desktop::makeApplication(opt.game);
+  const engine::AppConfig config = app->config();
   engine::sdl::WindowOptions wo;
-  wo.width = opt.width;
-  wo.height = opt.height;
+  wo.title = config.title;
+  if (config.designSize.width > 0) {
+    wo.width = static_cast<int>(config.designSize.width);
+    wo.height = static_cast<int>(config.designSize.height);
+  }
+  if (opt.width > 0) {
+    wo.width = opt.width;
+    wo.height = opt.height;
+  }
   wo.fullscreen = opt.fullscreen;
   wo.hidden = scripted;
   std::unique_ptr<engine::sdl::SdlDevice> device = engine::sdl::SdlDevice::create(wo);
@@ -163,7 +164,7 @@ int main(int argc, char** argv) {
 
   std::string storePath = opt.store;
   if (storePath.empty()) {
-    std::string pref = engine::sdl::SdlDevice::prefPath();
+    std::string pref = engine::sdl::SdlDevice::prefPath(config.organisation, config.name);
     storePath = (pref.empty() ? std::string("./") : pref) + "store.json";
   }
   engine::Store store(storePath);
@@ -176,12 +177,11 @@ int main(int argc, char** argv) {
 
   engine::Engine eng(device.get(), &audio, &store);
   eng.getFileUtils().setDefaultRoot(programFolder(argv[0]));
-  if (!opt.assets.empty()) eng.getFileUtils().redirect("JobtownResources", opt.assets);
+  if (!opt.assets.empty()) eng.getFileUtils().redirect(config.assetFolder, opt.assets);
   eng.setFrameSize(device->outputPixels());
   DesktopHost host;
   engine::Host::setInstance(&host);
 
-  std::unique_ptr<engine::Application> app = desktop::makeApplication(opt.game);
   app->initGLContextAttrs();
   if (!app->applicationDidFinishLaunching()) {
     std::fprintf(stderr, "jobtown: the game did not start\n");
