@@ -44,6 +44,7 @@ Engine::~Engine() {
   }
   running_ = nullptr;
   stack_.clear();
+  releaseRemoved();
   dispatcher_.removeAll();
   frames_cache_->removeAll();
   textures_->removeAll();
@@ -146,8 +147,20 @@ void Engine::finishTransition(TransitionScene* transition) {
 
 // --- frame ---------------------------------------------------------------------------------------
 
+void Engine::releaseAtFrameEnd(Ref<Node> node) { removed_.push_back(std::move(node)); }
+
+void Engine::releaseRemoved() {
+  while (!removed_.empty()) {
+    std::vector<Ref<Node>> gone;
+    gone.swap(removed_);
+  }
+}
+
 void Engine::tick(float dt) {
-  if (!animating_ || ended_) return;
+  if (!animating_ || ended_) {
+    releaseRemoved();
+    return;
+  }
   time_ += dt;
   ++frames_;
   audio_->update(time_);
@@ -180,6 +193,7 @@ void Engine::tick(float dt) {
     static_cast<TransitionScene*>(running_.get())->advance(dt);
   }
   applyNextScene();
+  releaseRemoved();
 }
 
 bool Engine::isIdle() const {

@@ -112,6 +112,11 @@ class Engine {
   void keyPressed(KeyCode key);
   void keyReleased(KeyCode key);
 
+  // A node taken out of the tree is kept alive until the end of the frame step (or, between
+  // steps, of the next one), so that a call-back that removes its own node, or the node of the
+  // widget calling it, may go on using it. Called by Node.
+  void releaseAtFrameEnd(Ref<Node> node);
+
   // Nodes with actions or schedules, stepped every frame (managed by Node).
   void registerActive(Node* node);
   void unregisterActive(Node* node);
@@ -121,6 +126,8 @@ class Engine {
 
  private:
   void applyNextScene();
+  // Frees the nodes removed since the last call (their destructors may remove more).
+  void releaseRemoved();
   Node* inputRoot() const;
 
   GraphicsDevice* device_;
@@ -137,6 +144,7 @@ class Engine {
   Ref<Scene> next_;
   bool cleanupRunning_ = false;
 
+  std::vector<Ref<Node>> removed_;
   std::vector<Node*> active_;
   bool activeDirty_ = false;
 

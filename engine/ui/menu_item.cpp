@@ -11,7 +11,6 @@ MenuItem::MenuItem() {
 
 void MenuItem::activate() {
   if (!enabled_ || !callback_) return;
-  Ref<MenuItem> keep(this);
   auto fn = callback_;  // the call-back may replace itself or drop the item
   fn(this);
 }
@@ -120,7 +119,6 @@ void MenuItemToggle::setSelectedIndex(unsigned index) {
 
 void MenuItemToggle::activate() {
   if (!isEnabled()) return;
-  Ref<MenuItemToggle> keep(this);
   if (!items_.empty()) setSelectedIndex((index_ + 1) % static_cast<unsigned>(items_.size()));
   MenuItem::activate();
 }

@@ -694,17 +694,34 @@ TEST_F(AnimateTest, ASpriteDestroyedMidAnimationIsNotTouched) {
   auto frames = makeFrames(4);
   Ref<Animation> restoring = Animation::create(frames, 0.1f);
   restoring->setRestoreOriginalFrame(true);
+  bool freed = false;
+  Ref<SpriteFrame> original = makeFrames(1)[0];
+  Ref<Action> animate = Animate::create(restoring);
+  Ref<Action> blink = Blink::create(1.0f, 3);
+  struct WatchedSprite : Sprite {
+    explicit WatchedSprite(bool& f) : freedFlag(f) {}
+    ~WatchedSprite() override { freedFlag = true; }
+    bool& freedFlag;
+  };
   {
-    Ref<Sprite> s = addSprite();
-    s->setSpriteFrame(makeFrames(1)[0]);
-    s->runAction(Animate::create(restoring));
-    s->runAction(Blink::create(1.0f, 3));
+    Ref<Sprite> s = makeRef<WatchedSprite>(freed);
+    scene->addChild(s);
+    s->setSpriteFrame(original);
+    s->runAction(animate);
+    s->runAction(blink);
     h.advance(0.15);
     s->removeFromParentAndCleanup(false);
   }
-  // The sprite is gone with its actions still holding it as target; nothing may reach it.
+  h.frames(1);  // the end of the frame frees the removed sprite
+  ASSERT_TRUE(freed);
+  // The sprite is gone with its actions never stopped: they forgot it, so nothing reaches it
+  // (a restore of the original frame, a blink's visibility). The sanitizer build checks that no
+  // freed memory is touched; here, that the actions hold no dangling target.
+  EXPECT_EQ(animate->getTarget(), nullptr);
+  EXPECT_EQ(animate->getOriginalTarget(), nullptr);
+  EXPECT_EQ(blink->getTarget(), nullptr);
   h.advance(0.5);
-  SUCCEED();
+  EXPECT_EQ(animate->getTarget(), nullptr);
 }
 
 }  // namespace
