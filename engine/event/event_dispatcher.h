@@ -84,8 +84,8 @@ class CustomListener : public EventListener {
     });
   }
   template <class P>
-  static Ref<CustomListener> create(std::string name, std::function<void(const P&)> fn) {
-    return make(std::move(name), typeid(P), [fn = std::move(fn)](const void* payload) {
+  static Ref<CustomListener> create(const std::string& name, std::function<void(const P&)> fn) {
+    return make(name, typeid(P), [fn = std::move(fn)](const void* payload) {
       if (fn) fn(*static_cast<const P*>(payload));
     });
   }

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-Ref<Menu> Menu::create(std::vector<Ref<MenuItem>> items) {
+Ref<Menu> Menu::create(const std::vector<Ref<MenuItem>>& items) {
   Ref<Menu> m = makeRef<Menu>();
   for (auto& i : items) m->addChild(i);
   return m;

@@ -83,7 +83,7 @@ std::string MenuItemImage::automationPicture() const { return getShownImage()->g
 
 MenuItemToggle::MenuItemToggle() = default;
 
-Ref<MenuItemToggle> MenuItemToggle::create(Callback callback, std::vector<Ref<MenuItem>> items) {
+Ref<MenuItemToggle> MenuItemToggle::create(Callback callback, const std::vector<Ref<MenuItem>>& items) {
   Ref<MenuItemToggle> t = makeRef<MenuItemToggle>();
   t->setCallback(std::move(callback));
   for (auto& i : items) t->addSubItem(i);

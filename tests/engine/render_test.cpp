@@ -28,7 +28,8 @@ double percentTransparent(RenderTexture* rt) {
   if (!rt->readPixels(px)) return -1;
   size_t clear = 0;
   for (size_t i = 3; i < px.size(); i += 4) clear += px[i] == 0;
-  return 100.0 * static_cast<double>(clear) / static_cast<double>(px.size() / 4);
+  const size_t pixels = px.size() / 4;
+  return 100.0 * static_cast<double>(clear) / static_cast<double>(pixels);
 }
 
 Color4B pixelOf(RenderTexture* rt, int x, int y) {
@@ -100,7 +101,7 @@ TEST(RenderTexture, CustomCommandRunsWhileItsTargetIsBound) {
   testing_support::Headless h;
   Ref<RenderTexture> rt = RenderTexture::create(16, 16);
   Renderer& r = h.eng->getRenderer();
-  std::vector<uint8_t> seen(16 * 16 * 4, 7);
+  std::vector<uint8_t> seen(size_t{16} * 16 * 4, 7);
   // Queued between a clear and a draw: it must see the clear and not what follows.
   Ref<RenderTexture> red = swatch(16, 16, {1, 0, 0, 1});
   Ref<Sprite> cover = Sprite::createWithTexture(red->getTexture());
