@@ -221,6 +221,15 @@ void EventDispatcher::endTouch(int id, Vec2 location, Node* running, bool cancel
   }
 }
 
+std::vector<TouchListener*> EventDispatcher::claimantsOf(int id) const {
+  std::vector<TouchListener*> out;
+  for (const ActiveTouch& t : touches_) {
+    if (t.touch->getId() != id) continue;
+    for (const Ref<TouchListener>& l : t.claimants) out.push_back(l.get());
+  }
+  return out;
+}
+
 void EventDispatcher::touchEnded(int id, Vec2 location, Node* running) {
   // With dispatching off the touch must not act, but it is over: its claimants hear a cancel,
   // so that a widget holding it (a pressed button, a dragged strip) lets go of it.

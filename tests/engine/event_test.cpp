@@ -222,6 +222,8 @@ TEST_F(TouchDispatch, AClaimantDisabledOrRemovedMidTouchHearsNoMoreOfIt) {
   Probe& removed = probe("removed", scene, 1);
   probe("kept", scene, 0);
   h.eng->touchBegan(0, {1, 1});
+  EXPECT_EQ(h.eng->getEventDispatcher().claimantsOf(0),
+            (std::vector<TouchListener*>{disabled.listener.get(), removed.listener.get(), probes.back()->listener.get()}));
   disabled.listener->setEnabled(false);
   h.eng->getEventDispatcher().removeEventListener(removed.listener);
   h.eng->touchMoved(0, {2, 2});
