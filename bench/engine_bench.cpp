@@ -242,12 +242,12 @@ void BM_EngineFrame(benchmark::State& state) {
       ++frame;
       for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->setRotation(place[i].rotation + static_cast<float>(frame));
       eng.tick(kStep);
-      device->resetDrawCalls();
+      device->renderer().resetDrawCalls();
       eng.drawFrame();
-      calls += device->drawCalls();
+      calls += device->renderer().drawCalls();
       // The GPU (llvmpipe here) works behind the CPU; reading a pixel waits for the frame, so
       // the time is the whole frame's and not just its submission.
-      device->readPixels(0, 0, 1, 1, sync);
+      device->renderer().readPixels(0, 0, 1, 1, sync);
       device->present();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
