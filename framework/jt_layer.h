@@ -72,6 +72,8 @@ class JTLayer : public engine::Layer {
   std::vector<std::string> encouragementPrompts;
   int encouragementPromptIndex = 0;
   engine::Label* instructionsLabel = nullptr;
+  // The back button's click: it belongs to leaving the screen, so it outlives the screen.
+  int backClickId = -1;
 
  private:
   static bool playMode();
