@@ -37,6 +37,8 @@ bool Narrator::currentOver() const {
   if (current_.id == 0) return true;
   engine::AudioEngine* a = audio();
   if (!a || current_.audioId == engine::AudioEngine::kInvalidId) return true;
+  // By the game clock: a run on a hand-stepped clock goes faster than the mixer plays.
+  if (current_.end > current_.start && now() + 1e-6 >= current_.end) return true;
   return !a->isPlaying(current_.audioId);
 }
 
@@ -153,12 +155,6 @@ void Narrator::forgetQueue() {
   held_.clear();
 }
 
-bool Narrator::repeatInstruction() {
-  if (instruction_.empty()) return false;
-  say(instruction_, Kind::Instruction);
-  return true;
-}
-
 float Narrator::musicGain() const {
   if (isSpeaking()) return kDuck;
   const double t = now();
@@ -216,7 +212,6 @@ void Narrator::resetForTests() {
   queue_.clear();
   held_.clear();
   current_ = Line{};
-  instruction_.clear();
   quietSince_ = -1e9;
   if (clock_) clock_->unschedule(kClockKey);
   clock_ = nullptr;

@@ -65,12 +65,6 @@ class Narrator {
   const std::string& speakingFile() const { return current_.file; }
   Kind speakingKind() const { return current_.kind; }
 
-  // What the speech bubble's thumbnail repeats: the invitation, or the rule of the phase.
-  void setInstruction(const std::string& file) { instruction_ = file; }
-  const std::string& instruction() const { return instruction_; }
-  // Says the instruction again (stopping an instruction that speaks); false when there is none.
-  bool repeatInstruction();
-
   // The factor on the music's volume now: kDuck while a line speaks, back to 1 over kRecover.
   float musicGain() const;
   static constexpr float kDuck = 1.0f / 3.0f;
@@ -105,7 +99,6 @@ class Narrator {
   Line current_;
   std::deque<Line> queue_;
   std::deque<Line> held_;
-  std::string instruction_;
   double quietSince_ = -1e9;  // when the last line ended
   engine::Engine* engine_ = nullptr;
   engine::Ref<engine::Node> clock_;

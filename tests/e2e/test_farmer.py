@@ -71,7 +71,8 @@ def check_play(n, p, sounds, store, expect, warnings):
     assert len(near(sounds.plays(SFX + "end_sound.mp3"), last.time)) == 1, (what, last)
     closing = sounds.plays(SFX + "game_completed.mp3")
     assert len(closing) == 1, (what, closing)
-    assert abs(closing[0]["time"] - last.time - 1.0) < 0.05, (what, closing, last)
+    # A second after the last piece, or once the last praise is over: never over it.
+    assert 1.0 - 0.05 < closing[0]["time"] - last.time < 1.0 + 3.0, (what, closing, last)
     cut = sounds.ended_at(closing[0])
     assert cut is None or cut - closing[0]["time"] >= 1.9, ("closing line cut short", what, closing, cut)
 

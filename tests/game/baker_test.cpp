@@ -273,6 +273,8 @@ TEST_F(BakerTest, WholeGamePraisesFirstAndThirdDropsAndTheFourthToppingEnds) {
   bool stars = false;
   for (auto& child : tray->getChildren()) stars |= dynamic_cast<engine::ParticleEmitter*>(child.get()) != nullptr;
   EXPECT_TRUE(stars);
+  // The closing line waits for a praise that is still speaking.
+  for (int i = 0; i < 60 * 4 && g_.firstPlay(kSfx + "game_completed.mp3") < 0; ++i) g_.h.frames(1);
   const double closing = g_.firstPlay(kSfx + "game_completed.mp3");
   ASSERT_GT(closing, 0);
   g_.h.advance(3.0);

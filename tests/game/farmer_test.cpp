@@ -166,7 +166,10 @@ TEST_F(FarmerTest, PlaysAlternateAndEachSetSortsToTheEnd) {
     }
     for (int i = 0; i < 60 * 6 && !gameGone(); ++i) g_.h.eng->tick(static_cast<float>(kFrame));
     ASSERT_TRUE(gameGone());
-    EXPECT_NEAR(firstPlaySince(kSfx + "game_completed.mp3", lastDrop), lastDrop + 1.0, 0.05);
+    // A second after the last drop, or when the last praise is over: never over it.
+    const double closing = firstPlaySince(kSfx + "game_completed.mp3", lastDrop);
+    EXPECT_GE(closing, lastDrop + 1.0 - 0.05);
+    EXPECT_LE(closing, lastDrop + 1.0 + 3.0);
     EXPECT_EQ(praiseSince(lastDrop), 0);
     EXPECT_GE(now() - lastDrop, 1.0 + 1.9) << "the closing line was cut";
   }

@@ -5,6 +5,8 @@
 
 #include "engine/action/action.h"
 #include "engine/scene/scene.h"
+#include "engine/event/event_dispatcher.h"
+#include "framework/jt_layer.h"
 #include "game_harness.h"
 #include "sound/narrator.h"
 #include "sound/sound_manager.h"
@@ -203,6 +205,60 @@ TEST_F(NarratorTest, MusicDucksWhileALineSpeaksAndComesBackOverAThirdOfASecond) 
   EXPECT_EQ(musicVolume(), 0.0f);
   // Idle, the narrator leaves the frame loop alone.
   EXPECT_TRUE(g_.h.eng->isIdle());
+}
+
+// A screen of the game base with a bubble and a touch listener of its own, as a game has.
+class BubbleLayer : public JTLayer {
+ public:
+  bool init() override {
+    if (!JTLayer::init()) return false;
+    helperName = "baker";
+    auto touches = engine::TouchListener::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [this](engine::Touch*) {
+      ++moves;
+      return true;
+    };
+    engine::Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touches, this);
+    return true;
+  }
+  void setGameUI() override { addInstructionsPromptOnTop(false); }
+  int moves = 0;
+};
+
+TEST_F(NarratorTest, TheThumbnailSaysTheCurrentInstructionAgainAndIsNotAMove) {
+  Ref<Scene> scene = makeGameScene<BubbleLayer>();
+  g_.h.eng->replaceScene(scene);
+  g_.h.frames(2);
+  auto* layer = dynamic_cast<BubbleLayer*>(scene->getChildren().front().get());
+  ASSERT_NE(layer, nullptr);
+  ASSERT_NE(layer->getThumbnail(), nullptr);
+  const engine::Rect box = layer->getThumbnail()->getBoundingBox();
+  const engine::Vec2 centre =
+      layer->getThumbnail()->getParent()->convertToWorldSpace(engine::Vec2(box.midX(), box.midY()));
+
+  // At first it repeats the invitation; it bounces, and the game's listener never hears it.
+  g_.h.tap(centre);
+  EXPECT_EQ(sounding(), std::vector<std::string>{kIntro});
+  g_.h.frames(3);
+  EXPECT_GT(layer->getThumbnail()->getScale(), 1.05f);
+  g_.h.advance(0.5);
+  EXPECT_FLOAT_EQ(layer->getThumbnail()->getScale(), 1.0f);
+  EXPECT_EQ(layer->moves, 0);
+
+  // Then the rule of the phase, said whole as one chain; a second tap starts it again.
+  layer->setCurrentInstruction({kHint, kPraise});
+  g_.h.tap(centre);
+  EXPECT_EQ(sounding(), std::vector<std::string>{kHint});
+  g_.h.advance(lengthOf(kHint) + 0.05);
+  EXPECT_EQ(sounding(), std::vector<std::string>{kPraise});
+  g_.h.tap(centre);
+  EXPECT_EQ(sounding(), std::vector<std::string>{kHint});
+  EXPECT_EQ(layer->moves, 0);
+
+  // Elsewhere, the game has the touch.
+  g_.h.tap(engine::Vec2(700, 400));
+  EXPECT_EQ(layer->moves, 1);
 }
 
 }  // namespace
