@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -50,6 +51,13 @@ LoadResult decode(const LoadJob& job) {
   result.chunk = Mix_LoadWAV(job.path.c_str());
   if (!result.chunk) result.error = Mix_GetError();  // SDL keeps its error per thread
   return result;
+}
+
+// Bytes of output the device has mixed since the mixer opened (written on the audio thread).
+std::atomic<std::uint64_t> mixedBytes{0};
+
+void countMixed(void* /*udata*/, Uint8* /*stream*/, int len) {
+  mixedBytes.fetch_add(static_cast<std::uint64_t>(len), std::memory_order_relaxed);
 }
 
 int mixerVolume(float volume) {
@@ -305,6 +313,8 @@ std::unique_ptr<AudioEngine> SdlAudioEngine::create(SoundPathResolver resolver) 
       std::max(1.0, static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8));
   impl->channelOwner.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)),
                             kInvalidId);
+  mixedBytes.store(0);
+  Mix_SetPostMix(countMixed, nullptr);
   return std::unique_ptr<AudioEngine>(new SdlAudioEngine(std::move(impl)));
 }
 
@@ -339,7 +349,17 @@ int SdlAudioEngine::play(const std::string& file, bool loop, float volume) {
 }
 
 void SdlAudioEngine::pause(int id) {
-  if (Impl::Play* p = impl_->live(id)) Mix_Pause(p->channel);
+  Impl::Play* p = impl_->live(id);
+  if (!p) return;
+  Mix_Pause(p->channel);
+  // SDL_mixer marks a channel paused with the tick count of the moment, and a count of 0 reads
+  // as "not paused". The count is 0 for the first millisecond after SDL starts (and again when
+  // it wraps after 49 days), so a pause asked for then would be lost and the sound would play
+  // on: wait for the tick and pause again.
+  if (!Mix_Paused(p->channel)) {
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
+    Mix_Pause(p->channel);
+  }
 }
 
 void SdlAudioEngine::resume(int id) {
@@ -417,6 +437,10 @@ void SdlAudioEngine::update(double /*now*/) {
 }
 
 void SdlAudioEngine::settleLoads() { impl_->loader.waitIdle(); }
+
+double SdlAudioEngine::mixedSeconds() const {
+  return static_cast<double>(mixedBytes.load(std::memory_order_relaxed)) / impl_->bytesPerSecond;
+}
 
 int SdlAudioEngine::channelCount() const { return static_cast<int>(impl_->channelOwner.size()); }
 

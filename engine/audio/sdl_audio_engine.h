@@ -34,6 +34,10 @@ class SdlAudioEngine : public AudioEngine {
   void update(double now) override;
   void settleLoads() override;
 
+  // Seconds of sound the device has mixed since it opened: how far the mixer's own clock has
+  // gone, whatever the wall clock did (tests wait on it instead of sleeping).
+  double mixedSeconds() const;
+
   // Mixer channels allocated so far (grows with the most plays heard at once).
   int channelCount() const;
 

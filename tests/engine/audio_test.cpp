@@ -105,8 +105,10 @@ class TempFolder {
   fs::path path_;
 };
 
+// Pumps the engine until `done` holds. The deadline only keeps a broken engine from hanging the
+// run: every wait here is for something the mixer does, never for an amount of wall-clock time.
 template <typename Predicate>
-bool pumpUntil(AudioEngine& audio, Predicate done, double seconds = 3.0) {
+bool pumpUntil(AudioEngine& audio, Predicate done, double seconds = 60.0) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -191,18 +193,22 @@ TEST_F(SdlAudioTest, StaleIdIsNeverTakenForTheNextPlayOnItsChannel) {
 TEST_F(SdlAudioTest, PauseResumeAndStop) {
   // Half a second: longer than one mixing buffer of the dummy driver, so the play cannot have
   // been mixed to its end before the pause lands.
+  // The play and its pause come within the first millisecond of the mixer's life in most runs:
+  // SDL_mixer loses a pause stamped with tick 0 unless the engine sees to it.
+  auto& sdl = dynamic_cast<engine::SdlAudioEngine&>(*audio_);
   const int id = audio_->play("half.wav", false, 1.0f);
   audio_->pause(id);
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // longer than the sound
-  audio_->update(0);
+  const double pausedAt = sdl.mixedSeconds();
+  ASSERT_TRUE(pumpUntil(*audio_, [&] { return sdl.mixedSeconds() - pausedAt > 0.7; }))
+      << "the mixer must go on running";
   EXPECT_TRUE(audio_->isPlaying(id)) << "a paused play must not run out";
   audio_->resume(id);
   EXPECT_TRUE(pumpUntil(*audio_, [&] { return !audio_->isPlaying(id); }));
 
   const int looping = audio_->play("short.wav", true, 1.0f);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  audio_->update(0);
-  EXPECT_TRUE(audio_->isPlaying(looping));
+  const double loopedFrom = sdl.mixedSeconds();
+  ASSERT_TRUE(pumpUntil(*audio_, [&] { return sdl.mixedSeconds() - loopedFrom > 0.15; }));
+  EXPECT_TRUE(audio_->isPlaying(looping)) << "three times its length, and looping on";
   audio_->stop(looping);
   EXPECT_FALSE(audio_->isPlaying(looping));
 }
@@ -265,7 +271,7 @@ TEST_F(SdlAudioTest, UncacheDuringPreloadReportsFailure) {
   audio_->preload("long.wav", [&](bool ok) { notices.push_back(ok); });
   audio_->uncache("long.wav");
   ASSERT_TRUE(pumpUntil(*audio_, [&] { return !notices.empty(); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let a late decode come back
+  audio_->settleLoads();  // a late decode comes back and must be dropped
   audio_->update(0);
   EXPECT_EQ(notices, std::vector<bool>{false});
   bool cached = true;
