@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/file_utils.h"
+#include "framework/play_mode.h"
 #include "engine/core/store.h"
 #include "framework/jt_layer.h"
 
@@ -44,7 +45,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     return false;
   }
   e->runWithScene(JTHomeScreen::createScene());
-  e->getStore().setBool("ShouldContinueToNextGame", false);
+  e->getStore().setBool(kPlayModeKey, false);
   e->getStore().flush();
   e->pushScene(game);
   return true;

@@ -9,6 +9,7 @@
 #include "engine/core/store.h"
 #include "engine/event/event_dispatcher.h"
 #include "engine/ui/button.h"
+#include "framework/play_mode.h"
 #include "sound/narrator.h"
 #include "sound/sound_manager.h"
 
@@ -89,7 +90,7 @@ bool JTHomeScreen::init() {
 void JTHomeScreen::pressLearnbtn() {
   SoundManager::getInstance()->playEffect(kClick, false, 1.0f, true);
   Store& store = Engine::instance()->getStore();
-  store.setBool("ShouldContinueToNextGame", false);
+  store.setBool(kPlayModeKey, false);
   store.flush();
   runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([] {
     Engine::instance()->pushScene(HelperSelectionScreen::createScene());

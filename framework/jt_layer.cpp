@@ -11,6 +11,7 @@
 #include "engine/core/store.h"
 #include "engine/core/transition.h"
 #include "engine/event/event_dispatcher.h"
+#include "framework/play_mode.h"
 #include "sound/sound_manager.h"
 
 using namespace engine;
@@ -56,9 +57,9 @@ bool JTLayer::init() {
   Ref<Button> back = Button::create("images/common/back_normal.png", "images/common/back_pressed.png");
   back->setPosition(60, visibleSize.height - 60);
   back->setZoomScale(0);
-  back->addClickEventListener([](Button*) {
+  back->addClickEventListener([this](Button*) {
     SoundManager::getInstance()->stopAllEffect();
-    SoundManager::getInstance()->playEffect("sfx/common/button_click.mp3", false, 1.0f, false);
+    backClickId = SoundManager::getInstance()->playEffect("sfx/common/button_click.mp3", false, 1.0f, false);
     Engine::instance()->popScene();
   });
   uiNode->addChild(back, 10);
@@ -223,7 +224,7 @@ void JTLayer::sayClosingLineThenGameOver(const std::string& file, float atLeast)
 }
 
 bool JTLayer::playMode() {
-  return Engine::instance()->getStore().getBool("ShouldContinueToNextGame", false);
+  return Engine::instance()->getStore().getBool(kPlayModeKey, false);
 }
 
 void JTLayer::playEndSequence() {

@@ -92,6 +92,8 @@ class JTLayer : public engine::Layer {
   engine::Label* instructionsLabel = nullptr;
   engine::Sprite* thumbnail = nullptr;
   std::vector<std::string> currentInstruction;
+  // The back button's click: it belongs to leaving the screen, so it outlives the screen.
+  int backClickId = -1;
 
  private:
   static bool playMode();

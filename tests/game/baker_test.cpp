@@ -16,12 +16,11 @@ using engine::Scene;
 using engine::Sprite;
 using engine::Vec2;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
 const std::string kSfx = "sfx/baker/";
-
-Vec2 worldOf(const Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
 
 // The baker on the real engine with the built assets, its sounds recorded with their real
 // lengths. Each test starts on a fresh store, so the first game is a first play.
@@ -32,16 +31,8 @@ class BakerTest : public ::testing::Test {
 
   // Starts a new game (replacing the one before) and lets its scene enter.
   BakerMiniGame* start() {
-    Ref<Scene> scene = BakerMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    if (!scene) return nullptr;
-    if (g_.h.eng->getRunningScene()) {
-      g_.h.eng->replaceScene(scene);
-      g_.h.frames(1);
-    } else {
-      g_.h.run(scene);
-    }
-    game_ = dynamic_cast<BakerMiniGame*>(scene->getChildren().front().get());
+    game_ = g_.startGame<BakerMiniGame>(/*replace=*/true);
+    EXPECT_TRUE(game_);
     return game_;
   }
   // Starts a game and runs it until the frosting plates have pulsed and listen.
@@ -78,12 +69,7 @@ class BakerTest : public ::testing::Test {
     g_.h.eng->touchEnded(id, to);
   }
   // Plays from `file` since `since` (game time).
-  int playsSince(const std::string& file, double since) const {
-    int n = 0;
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) ++n;
-    return n;
-  }
+  int playsSince(const std::string& file, double since) const { return g_.playsSince(file, since); }
   double firstPlaySince(const std::string& file, double since) const {
     for (auto& c : g_.audio.calls())
       if (c.op == "play" && c.file == file && c.time >= since - 1e-6) return c.time;
@@ -346,12 +332,25 @@ TEST_F(BakerTest, ToppingCardsCanBeGrabbedWhileSlidingInAndTheGrabSilencesTheTop
   Sprite* item = game_->getToppingOptions()[0];
   Node* card = item->getParent();
   EXPECT_NE(card->getPosition(), Vec2(0.92f * 1363, 0.65f * 768));
-  g_.h.eng->touchBegan(0, worldOf(item));
+  const Vec2 grabbed = worldOf(item);
+  g_.h.eng->touchBegan(0, grabbed);
   EXPECT_EQ(game_->getSelectedItem(), item);
   EXPECT_FALSE(g_.soundingNow(kSfx + "topping_start.mp3"));
-  g_.h.eng->touchEnded(0, worldOf(item));
+  // The card stops where it was going; the topping stays under the finger as it moves.
+  EXPECT_EQ(card->getPosition(), Vec2(0.92f * 1363, 0.65f * 768));
+  for (int i = 1; i <= 5; ++i) {
+    g_.h.frames(1);
+    const Vec2 finger = grabbed + Vec2(-100.0f * static_cast<float>(i), 0);
+    g_.h.eng->touchMoved(0, finger);
+    // Held inside 90 % of the width while the finger is still further right.
+    if (finger.x <= 0.9f * 1363) {
+      EXPECT_NEAR(worldOf(item).distance(finger), 0, 0.5f) << "frame " << i;
+    }
+  }
+  g_.h.eng->touchEnded(0, Vec2(650, 660));
   g_.h.advance(1.0);
   EXPECT_EQ(card->getPosition(), Vec2(0.92f * 1363, 0.65f * 768));
+  EXPECT_NEAR(worldOf(item).distance(worldOf(card)), 0, 0.5f) << "after the miss it rests on its card";
   EXPECT_EQ(game_->getToppingOptions()[1]->getParent()->getPosition(), Vec2(0.92f * 1363, 0.35f * 768));
 }
 
