@@ -38,7 +38,7 @@ FarmerMiniGame::FarmerMiniGame()
                            "deposit.mp3", "item_return.mp3", "end_sound.mp3"},
                 .promptOnTop = false,
                 .invitation = "Would you like to help me sort these items?",
-                .errorPrompts = {},
+                .errorPrompts = {"error_1.mp3", "error_2.mp3"},
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},
                 .variationKey = "FarmerPreviousVaration"}) {}
 
@@ -125,7 +125,7 @@ void FarmerMiniGame::addVegetables(Node* node) {
 }
 
 void FarmerMiniGame::playIntroSound() {
-  introSoundId = SoundManager::getInstance()->playEffect(sound("game_intro.mp3"));
+  narrate(sound("game_intro.mp3"));
 }
 
 std::vector<Node*> FarmerMiniGame::dragCandidates() {
@@ -137,7 +137,6 @@ std::vector<Node*> FarmerMiniGame::dragCandidates() {
 
 void FarmerMiniGame::onPickUp(Node* piece) {
   piece->setScale(1.2f);
-  SoundManager::getInstance()->stopEffect(introSoundId);
   playEffect(sound("pickup.mp3"), false, 1.0f);
 }
 
@@ -152,8 +151,9 @@ void FarmerMiniGame::onDrop(Node* piece) {
       return;
     }
   }
+  // The corrections say what to look at; they take turns.
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("item_return.mp3"), 0.5f),
-                             SoundAction::create(sound("error_1.mp3"), 0.5f)));
+                             CallFunc::create([this] { playErrorPrompt(); })));
   sendSelectedItemHome();
 }
 

@@ -60,7 +60,9 @@ def check_play(n, p, sounds, store, expect, warnings):
     # Each miss: the return sound 0.1 s after the finger lifts, then "Look!" half a second later.
     misses = p.of("wrong") + p.of("away")
     assert len(misses) == 2, (what, p.moves)
-    returns, errors = sounds.plays(SFX + "item_return.mp3"), sounds.plays(SFX + "error_1.mp3")
+    returns = sounds.plays(SFX + "item_return.mp3")
+    # The two corrections take turns.
+    errors = [c for c in sounds.plays() if c["file"] in (SFX + "error_1.mp3", SFX + "error_2.mp3")]
     for move in misses:
         assert len(near(returns, move.time, 0.1)) == 1, (what, move, returns)
         assert len(near(errors, move.time, 0.6)) == 1, (what, move, errors)

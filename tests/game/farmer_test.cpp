@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -222,14 +223,16 @@ TEST_F(FarmerTest, DropsAreJudgedByTheirOwnCrateAndItsHeap) {
       EXPECT_FLOAT_EQ(piece->getScale(), 0.0f);
       EXPECT_EQ(playsSince(kSfx + "item_return.mp3", t), 0);
       g_.h.advance(0.6);
-      EXPECT_EQ(playsSince(kSfx + "error_1.mp3", t), 0);
+      EXPECT_EQ(playsSince(kSfx + "error_1.mp3", t) + playsSince(kSfx + "error_2.mp3", t), 0);
     } else {
       EXPECT_EQ(piece->getPosition(), home);
       EXPECT_FLOAT_EQ(piece->getScale(), 1.0f);
       EXPECT_EQ(piece->getLocalZOrder(), 0);
       g_.h.advance(0.6);
       EXPECT_NEAR(firstPlaySince(kSfx + "item_return.mp3", t), t + 0.1, 0.02);
-      EXPECT_NEAR(firstPlaySince(kSfx + "error_1.mp3", t), t + 0.6, 0.02);
+      // One of the two corrections, in turn.
+      const double e1 = firstPlaySince(kSfx + "error_1.mp3", t), e2 = firstPlaySince(kSfx + "error_2.mp3", t);
+      EXPECT_NEAR(std::max(e1, e2), t + 0.6, 0.02);
     }
   }
 }
