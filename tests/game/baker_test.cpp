@@ -45,7 +45,7 @@ class BakerTest : public ::testing::Test {
     return game_;
   }
 
-  double now() const { return g_.h.eng->getTime(); }
+  double now() const { return g_.now(); }
   Sprite* plain(int column) const { return game_->getCupcakes()[static_cast<size_t>(4 + column)]; }
   Sprite* frostingFor(int column) const {
     return game_->getFrostingOptions()[static_cast<size_t>(game_->getFrostingPattern()[static_cast<size_t>(column)])];

@@ -18,6 +18,7 @@ using engine::Scene;
 using engine::Sprite;
 using engine::Vec2;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
@@ -51,7 +52,7 @@ class DoctorTest : public ::testing::Test {
     g_.h.advance(1.5);
   }
 
-  double now() const { return g_.h.eng->getTime(); }
+  double now() const { return g_.now(); }
   Sprite* syringe(bool right) const {
     for (Sprite* tray : game_->getTrays())
       if ((syringeOf(tray)->getTag() == 1) == right) return syringeOf(tray);
@@ -79,12 +80,7 @@ class DoctorTest : public ::testing::Test {
     for (int i = 1; i <= 10; ++i) path.push_back(Vec2(dx * static_cast<float>(i) / 10, 0));
     stroke(game_->getPlunger(), path);
   }
-  int playsSince(const std::string& file, double since) const {
-    int n = 0;
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) ++n;
-    return n;
-  }
+  int playsSince(const std::string& file, double since) const { return g_.playsSince(file, since); }
   void treatPatient() {
     dragTo(syringe(true), worldOf(game_->getTargetDot()));
     ASSERT_EQ(game_->getState(), 1);

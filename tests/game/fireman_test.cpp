@@ -16,12 +16,11 @@ using engine::Ref;
 using engine::Scene;
 using engine::Vec2;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
 const std::string kSfx = "sfx/fireman/";
-
-Vec2 worldOf(const Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
 
 // The fireman on the real engine with the built assets and recorded sound. Each test starts on
 // a fresh store; `start(true)` marks the hint as heard, so play (and the fire check) begins at once.
@@ -45,7 +44,7 @@ class FiremanTest : public ::testing::Test {
     g_.h.frames(1);
     return game_;
   }
-  double now() const { return g_.h.eng->getTime(); }
+  double now() const { return g_.now(); }
   Window* burning() const {
     for (Window* w : game_->getWindows())
       if (w->getIsOnFire()) return w;

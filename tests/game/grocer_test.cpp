@@ -19,6 +19,7 @@
 
 using namespace engine;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
@@ -107,7 +108,7 @@ class GrocerTest : public ::testing::Test {
       if (c.op == "play" && c.time >= since - 1e-6) files.push_back(c.file);
     return files;
   }
-  double now() const { return g.h.eng->getTime(); }
+  double now() const { return g.now(); }
 
   GameHarness g;
   Ref<Scene> home;

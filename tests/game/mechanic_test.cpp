@@ -16,12 +16,11 @@ using engine::Scene;
 using engine::Sprite;
 using engine::Vec2;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
 const std::string kSfx = "sfx/mechanic/";
-
-Vec2 worldOf(const Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
 
 // The mechanic on the real engine with the built assets, its sounds recorded with their real
 // lengths; the C generator is seeded so the cars' colours and wheels repeat.
@@ -47,7 +46,7 @@ class MechanicTest : public ::testing::Test {
     return game_;
   }
 
-  double now() const { return g_.h.eng->getTime(); }
+  double now() const { return g_.now(); }
   int playsSince(const std::string& file, double since) const {
     int n = 0;
     for (auto& c : g_.audio.calls())

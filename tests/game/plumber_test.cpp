@@ -15,12 +15,11 @@ using engine::Scene;
 using engine::Sprite;
 using engine::Vec2;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
 const std::string kSfx = "sfx/plumber/";
-
-Vec2 worldOf(const Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
 
 // The plumber on the real engine with the built assets, its sounds recorded with their real
 // lengths. Each test starts on a fresh store, so the first game is a first play (layout B).
@@ -45,7 +44,7 @@ class PlumberTest : public ::testing::Test {
     return game_;
   }
 
-  double now() const { return g_.h.eng->getTime(); }
+  double now() const { return g_.now(); }
   Sprite* piece(char type) const {
     for (Sprite* s : game_->getNewPieces())
       if (s->getName() == std::string(1, type)) return s;

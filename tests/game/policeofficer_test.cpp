@@ -19,13 +19,12 @@ using engine::Scene;
 using engine::Sprite;
 using engine::Vec2;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
 const std::string kSfx = "sfx/policeofficer/";
 const char* const kPageNames[] = {"Hair", "Eyes", "Nose", "Mouth", "Ear"};
-
-Vec2 worldOf(const Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
 
 // The police officer on the real engine with the built assets, its sounds recorded with their
 // real lengths. Each test starts on a fresh store.
@@ -55,7 +54,7 @@ class PoliceOfficerTest : public ::testing::Test {
     ASSERT_TRUE(game_->isTouchEnabled());
   }
 
-  double now() const { return g_.h.eng->getTime(); }
+  double now() const { return g_.now(); }
   Sprite* page() const { return game_->getPages()[static_cast<size_t>(game_->getCurrentPage())]; }
   // The three options of the current page in their laid-out order (the label is child 0).
   std::vector<Node*> options() const {
@@ -84,12 +83,7 @@ class PoliceOfficerTest : public ::testing::Test {
     g_.h.eng->touchMoved(id, to);
     g_.h.eng->touchEnded(id, to);
   }
-  int playsSince(const std::string& file, double since) const {
-    int n = 0;
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) ++n;
-    return n;
-  }
+  int playsSince(const std::string& file, double since) const { return g_.playsSince(file, since); }
   double firstPlaySince(const std::string& file, double since) const {
     for (auto& c : g_.audio.calls())
       if (c.op == "play" && c.file == file && c.time >= since - 1e-6) return c.time;
