@@ -92,7 +92,7 @@ Narrator::LineId Narrator::say(const std::string& file, Kind kind) {
     return current_.id;
   }
   // An answer: the child has moved on from what was said before.
-  if (kind == Kind::Answer) cancel(Kind::Correction);
+  if (kind == Kind::Answer) rightMove();
   if (speaking && current_.kind == Kind::Closing) {
     return 0;  // the game is over: nothing more to answer
   }
@@ -138,6 +138,11 @@ void Narrator::cancel(Kind kind) {
   auto same = [kind](const Line& l) { return l.kind == kind; };
   std::erase_if(queue_, same);
   std::erase_if(held_, same);
+}
+
+void Narrator::rightMove() {
+  cancel(Kind::Correction);
+  if (current_.kind == Kind::Correction) stopCurrent();
 }
 
 void Narrator::childActed() {

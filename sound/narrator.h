@@ -51,6 +51,8 @@ class Narrator {
   LineId sayNext(const std::string& file, Kind kind = Kind::Instruction);
   LineId sayLater(const std::string& file, float delay, Kind kind = Kind::Correction);
   void cancel(Kind kind);
+  // A right move: a correction that is pending or still speaking no longer fits.
+  void rightMove();
   // The child touched the play field: a speaking instruction stops, queued ones are dropped.
   void childActed();
   // Silences the narrator and forgets every queued and held line.

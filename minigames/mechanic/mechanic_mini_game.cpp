@@ -112,8 +112,11 @@ void MechanicMiniGame::setGameUI() {
   addCarWithWheelOption(wheelNumbers[static_cast<size_t>(carIndex)], carColour);
   carIndex = 1;
 
-  runAction(Sequence::create(DelayTime::create(0.5f), SoundAction::create("sfx/mechanic/game_intro.mp3", 0.5f),
-                             SoundAction::create("sfx/mechanic/wheel_hint.mp3", 0.5f)));
+  // The wheel hint follows the whole invitation; a pick cuts either.
+  runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] {
+                               narrate("sfx/mechanic/game_intro.mp3");
+                               Narrator::getInstance()->sayNext("sfx/mechanic/wheel_hint.mp3");
+                             })));
 
   showWheelOptions();
 }
@@ -170,6 +173,7 @@ void MechanicMiniGame::addCarWithWheelOption(int wheelNumber, const std::string&
 }
 
 void MechanicMiniGame::showWheelOptions() {
+  setCurrentInstruction({"sfx/mechanic/wheel_hint.mp3"});
   wheelOptions.clear();
   std::vector<int> order = wheelNumbers;
   JTUtility::shuffleWithRand(order);
@@ -191,6 +195,7 @@ void MechanicMiniGame::hideWheelOptions() {
 }
 
 void MechanicMiniGame::showColorOptions() {
+  setCurrentInstruction({"sfx/mechanic/paint_hint.mp3"});
   paintOptions.clear();
   state = 1;
   selectedItem = nullptr;
@@ -304,7 +309,9 @@ void MechanicMiniGame::onTouchEnded(Touch*) {
     runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/mechanic/wheel_placement.mp3", 0.5f),
                                CallFunc::create([this] { playEncouragementPrompt(); })));
     if (!paintHintPlayed) {
-      runAction(Sequence::create(DelayTime::create(2.0f), SoundAction::create("sfx/mechanic/paint_hint.mp3", 0.5f)));
+      // It waits for the praise if that is still speaking.
+      runAction(Sequence::create(DelayTime::create(2.0f),
+                                 CallFunc::create([this] { narrate("sfx/mechanic/paint_hint.mp3"); })));
       paintHintPlayed = true;
     }
     return;
@@ -312,7 +319,9 @@ void MechanicMiniGame::onTouchEnded(Touch*) {
 
   const char* correction = distance < kWheelDropDistance ? "sfx/mechanic/incorrect.mp3" : "sfx/mechanic/error_1.mp3";
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/mechanic/item_return.mp3", 0.5f),
-                             SoundAction::create(correction, 0.5f)));
+                             distance < kWheelDropDistance
+                                 ? Ref<FiniteTimeAction>(SoundAction::create(correction, 0.5f))
+                                 : Ref<FiniteTimeAction>(SayAction::create(correction, 0.5f, Narrator::Kind::Correction))));
   returnSelectedItem();
 }
 
