@@ -37,9 +37,23 @@ bool drawnAbove(const Node* a, const Node* b) {
   return pa[i]->getOrderOfArrival() > pb[i]->getOrderOfArrival();
 }
 
-bool covers(const Node* node, Vec2 world) {
+bool boxContains(const Node* node, Vec2 world) {
   const Node* parent = node->getParent();
   return node->getBoundingBox().containsPoint(parent ? parent->convertToNodeSpace(world) : world);
+}
+
+// What is drawn of an item is its own picture and the pictures it carries (a number, a tag):
+// a touch on any of them is a touch on the item.
+template <class Test>
+bool anyPart(Node* node, Vec2 world, const Test& test) {
+  if (boxContains(node, world) && test(node)) return true;
+  for (const Ref<Node>& child : node->getChildren())
+    if (child->isVisible() && anyPart(child.get(), world, test)) return true;
+  return false;
+}
+
+bool covers(Node* node, Vec2 world) {
+  return anyPart(node, world, [](Node*) { return true; });
 }
 
 // Whether the node's own picture is opaque at the screen point: the picture alone is drawn into
@@ -137,7 +151,7 @@ Node* MiniGame::itemAt(const std::vector<Node*>& candidates, Vec2 world) {
   // A lone box is taken whole, so a small hand need not hit the picture to the pixel.
   if (under.size() == 1) return under.front();
   for (Node* n : under)
-    if (opaqueAt(n, world)) return n;
+    if (anyPart(n, world, [world](Node* part) { return opaqueAt(part, world); })) return n;
   return under.front();
 }
 
@@ -212,7 +226,7 @@ void MiniGame::pickUp(Node* item, Touch* touch) {
   onPickUp(item);
 }
 
-void MiniGame::lower(Node* item) {
+void MiniGame::putDown(Node* item) {
   liftedNodeOf(item)->setLocalZOrder(liftedZOrder);
   item->setScale(heldScale);
   item->setRotation(heldRotation);
@@ -226,7 +240,7 @@ void MiniGame::sendSelectedItemHome() {
   selectedItem = nullptr;
   touchListener->setEnabled(false);
   item->runAction(Sequence::create(homeward(item, selectedItemHome), CallFunc::create([this, item] {
-                                     lower(item);
+                                     putDown(item);
                                      touchListener->setEnabled(true);
                                    })));
 }
@@ -237,7 +251,7 @@ void MiniGame::putSelectedItemHome() {
   selectedItem = nullptr;
   item->stopAllActions();
   item->setPosition(selectedItemHome);
-  lower(item);
+  putDown(item);
 }
 
 void MiniGame::releaseSelectedItem() { selectedItem = nullptr; }

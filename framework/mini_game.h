@@ -137,7 +137,7 @@ class MiniGame : public JTLayer {
   // Stops what moves the item and its carriers, and puts the carriers at rest.
   void settle(engine::Node* item);
   // The lifted node's order, the item's scale and turn back to what they were before the pick.
-  void lower(engine::Node* item);
+  void putDown(engine::Node* item);
   bool isSelectedTouch(const engine::Touch* touch) const;
 
   int selectedTouchId = -1;

@@ -208,4 +208,49 @@ TEST_F(DoctorTest, SecondPatientThenTheWaitingRoom) {
   EXPECT_EQ(playsSince(kSfx + "game_completed.mp3", t0), 1);
 }
 
+// The tag hanging from a syringe is part of it: a touch on the tag picks the syringe up. A drag
+// cut off (the app went to the background) with the right syringe in hand is no answer: the
+// syringe goes home and the patient still waits for it.
+TEST_F(DoctorTest, TheTagIsAHandleAndACancelledDragIsNoAnswer) {
+  Sprite* right = syringe(true);
+  Node* tag = right->getChildren().front().get();
+  const Vec2 onTag = centreOf(tag);
+  ASSERT_FALSE(right->getBoundingBox().containsPoint(right->getParent()->convertToNodeSpace(onTag)))
+      << "the point is on the tag alone";
+  const Vec2 home = right->getPosition();
+  g_.h.eng->touchBegan(0, onTag);
+  EXPECT_EQ(game_->getSelectedItem(), right);
+  g_.h.eng->touchMoved(0, worldOf(game_->getTargetDot()));
+  // What the platform does when the app goes to the background.
+  g_.h.eng->getEventDispatcher().cancelAllTouches(g_.h.eng->getRunningScene());
+  g_.h.advance(0.3);
+  EXPECT_EQ(game_->getState(), 0) << "no injection";
+  EXPECT_EQ(playsSince(kSfx + "correct_syringe.mp3", 0), 0);
+  EXPECT_EQ(game_->getSelectedItem(), nullptr);
+  EXPECT_NEAR(right->getPosition().distance(home), 0, 0.01f);
+  EXPECT_TRUE(game_->isTouchEnabled());
+}
+
+// The plunger's squeak loops while it is pushed; the back key in the middle of a push leaves no
+// squeak behind on the screen below.
+TEST_F(DoctorTest, TheBackKeyDuringAPushLeavesNoSqueak) {
+  Ref<Scene> below = Scene::create();
+  Ref<Scene> game(g_.h.eng->getRunningScene());
+  g_.h.eng->replaceScene(below);
+  g_.h.frames(1);
+  g_.h.eng->pushScene(game);
+  g_.h.frames(1);
+  dragTo(syringe(true), worldOf(game_->getTargetDot()));
+  ASSERT_EQ(game_->getState(), 1);
+  const Vec2 from = centreOf(game_->getPlunger());
+  g_.h.eng->touchBegan(0, from);
+  g_.h.eng->touchMoved(0, from + Vec2(30, 0));
+  ASSERT_TRUE(g_.soundingNow(kSfx + "syringe_sound.mp3"));
+  g_.h.eng->keyReleased(engine::KeyCode::Back);
+  g_.h.frames(2);
+  ASSERT_EQ(g_.h.eng->getRunningScene(), below.get());
+  EXPECT_FALSE(g_.soundingNow(kSfx + "syringe_sound.mp3"));
+  g_.h.eng->touchEnded(0, from + Vec2(30, 0));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -232,6 +233,47 @@ TEST_F(FiremanTest, LeavingMidGameSilencesTheFireAndTheHose) {
   g_.h.frames(3);
   EXPECT_FALSE(g_.soundingNow(kSfx + "fire.mp3"));
   EXPECT_FALSE(g_.soundingNow(kSfx + "water_hose.mp3"));
+}
+
+// However far a finger drags the basket, at least half of the truck's body stays on the screen,
+// and a second finger on the truck does not drive it too.
+TEST_F(FiremanTest, OneFingerDrivesTheTruckAndHalfOfItStaysOnTheScreen) {
+  start(true);
+  Firetruck* truck = game_->getFiretruck();
+  auto halfInSight = [&] {
+    const engine::Rect body = truck->getWorldBoundingBox();
+    const float inSight = std::min(body.maxX(), 1363.0f) - std::max(body.minX(), 0.0f);
+    return inSight >= body.size.width / 2 - 0.5f;
+  };
+  auto drag = [&](Vec2 from, float dx, int steps) {
+    g_.h.eng->touchBegan(0, from);
+    for (int i = 1; i <= steps; ++i) {
+      g_.h.eng->touchMoved(0, from + Vec2(dx * static_cast<float>(i) / static_cast<float>(steps), 0));
+      g_.h.frames(1);
+    }
+    g_.h.eng->touchEnded(0, from + Vec2(dx, 0));
+    g_.h.advance(0.5);
+  };
+  drag(worldOf(truck->getCarrier()), 1363 - worldOf(truck->getCarrier()).x, 10);
+  EXPECT_TRUE(halfInSight()) << "body at x " << truck->getPositionX();
+  drag(worldOf(truck), -4000, 20);
+  EXPECT_TRUE(halfInSight()) << "body at x " << truck->getPositionX();
+  EXPECT_GE(truck->getPositionX(), 0.0f);
+  drag(worldOf(truck), 4000, 20);
+  EXPECT_TRUE(halfInSight()) << "body at x " << truck->getPositionX();
+  EXPECT_LE(truck->getPositionX(), 1363.0f);
+
+  // Back to the middle, then two fingers on the body move 50 points each.
+  truck->setPositionX(600);
+  const Vec2 a = worldOf(truck) + Vec2(-40, 0), b = worldOf(truck) + Vec2(40, 0);
+  g_.h.eng->touchBegan(0, a);
+  g_.h.eng->touchBegan(1, b);
+  g_.h.eng->touchMoved(0, a + Vec2(50, 0));
+  g_.h.eng->touchMoved(1, b + Vec2(50, 0));
+  g_.h.advance(0.5);
+  EXPECT_NEAR(truck->getPositionX(), 650, 0.5f) << "one finger drives it";
+  g_.h.eng->touchEnded(0, a + Vec2(50, 0));
+  g_.h.eng->touchEnded(1, b + Vec2(50, 0));
 }
 
 }  // namespace

@@ -159,7 +159,8 @@ TEST_F(PlumberTest, DropsFitWithinFiftyPointsOfTheSameKindAndSpringBackOtherwise
     const Vec2 home = item->getPosition();
     const double t0 = now();
     ASSERT_TRUE(dropAt(item, worldOf(outline(c.onto)) + c.offset));
-    EXPECT_EQ(game_->getSelectedItem() == nullptr, c.fits);
+    EXPECT_EQ(game_->getSelectedItem(), nullptr) << "let go of at the drop";
+    EXPECT_EQ(game_->isTouchEnabled(), c.fits) << "closed while it springs home";
     if (c.fits) {
       EXPECT_EQ(piece(c.item), nullptr) << "the piece is gone from the loose ones";
       EXPECT_EQ(outline(c.onto)->getPictureFile(), std::string("images/plumber/") + c.onto + "_pipe.png");
@@ -176,7 +177,7 @@ TEST_F(PlumberTest, DropsFitWithinFiftyPointsOfTheSameKindAndSpringBackOtherwise
     g_.h.advance(0.3);
     g_.h.eng->touchBegan(1, worldOf(piece('c')));
     g_.h.eng->touchEnded(1, worldOf(piece('c')));
-    EXPECT_EQ(game_->getSelectedItem(), item);
+    EXPECT_EQ(game_->getSelectedItem(), nullptr);
     g_.h.advance(0.35);
     EXPECT_TRUE(game_->isTouchEnabled());
     EXPECT_EQ(game_->getSelectedItem(), nullptr);

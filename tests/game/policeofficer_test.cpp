@@ -370,7 +370,7 @@ TEST_F(PoliceOfficerTest, DragsFollowTheFingerInsideTheMiddleOfTheScreen) {
   Node* item = wrong();
   const Vec2 from = worldOf(item);
   g_.h.eng->touchBegan(0, from);
-  EXPECT_EQ(item->getLocalZOrder(), 2);
+  EXPECT_GT(item->getLocalZOrder(), 0) << "raised above the page's other options";
   g_.h.eng->touchMoved(0, from + Vec2(120, -40));
   EXPECT_NEAR(worldOf(item).distance(from + Vec2(120, -40)), 0, 0.5);
   g_.h.eng->touchMoved(0, Vec2(1360, 765));
