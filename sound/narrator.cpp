@@ -14,6 +14,9 @@ namespace {
 // An instruction asked for in the same frame as an answer belongs to the same move: it follows
 // the answer instead of being cut by it.
 constexpr double kSameMove = 0.5 / 60;
+// A line in its last frame or so is let finish: the next one follows it, a frame later at most,
+// instead of clipping its last syllable.
+constexpr double kLetFinish = 1.5 / 60;
 const char* const kClockKey = "narrator";
 
 engine::AudioEngine* audio() {
@@ -87,6 +90,7 @@ Narrator::LineId Narrator::say(const std::string& file, Kind kind) {
       wake();
       return next_ - 1;
     }
+    if (nearlyOver()) return followNow(std::move(line));
     stopCurrent();
     play(std::move(line));
     return current_.id;
@@ -106,11 +110,22 @@ Narrator::LineId Narrator::say(const std::string& file, Kind kind) {
     current_ = Line{};
     sameMove.audioId = -1;
     pushFront(std::move(sameMove));
+  } else if (nearlyOver()) {
+    return followNow(std::move(line));
   } else {
     stopCurrent();
   }
   play(std::move(line));
   return current_.id;
+}
+
+bool Narrator::nearlyOver() const { return isSpeaking() && current_.end - now() <= kLetFinish; }
+
+Narrator::LineId Narrator::followNow(Line line) {
+  const LineId id = line.id;
+  pushFront(std::move(line));
+  wake();
+  return id;
 }
 
 Narrator::LineId Narrator::sayNext(const std::string& file, Kind kind) {

@@ -27,7 +27,8 @@ class Node;
 //   of the child cuts it (childActed).
 // - An answer (praise, a correction, a name or number said on a move) stops what speaks: the
 //   child has moved on. An instruction that started in the same frame (the same move asked for
-//   both) is not lost: it follows the answer.
+//   both) is not lost: it follows the answer. A line in its last frame is let finish, and the
+//   new one follows it.
 // - A closing line waits for a speaking answer, then speaks whole; nothing but stop() cuts it.
 // - sayNext chains a line after everything said or queued, without a gap and without a cut.
 // - sayLater holds a line back; cancel(kind) drops held and queued lines of that kind (a right
@@ -90,6 +91,10 @@ class Narrator {
   void stopCurrent();
   void pushFront(Line line);
   bool currentOver() const;
+  // The line speaking has at most a moment left: it is let finish.
+  bool nearlyOver() const;
+  // Puts `line` first in the queue, to follow the line speaking without a gap.
+  LineId followNow(Line line);
   // Starts what is due, applies the music's gain, and keeps the clock running while needed.
   void tick();
   void wake();

@@ -86,11 +86,8 @@ void DoctorMiniGame::startGame() {
 
   showNextPatient();
 
-  // The invitation is said whole: a half-second sound step at the end of this sequence would
-  // cut it to its first words. Picking up a syringe still stops it (stopAllEffect).
-  runAction(Sequence::create(DelayTime::create(1), CallFunc::create([this] {
-                               playEffect(sound("game_intro.mp3"), false, 1.0f);
-                             })));
+  // The narrator says the invitation whole; picking up a syringe stops it (stopAllEffect).
+  runAction(Sequence::create(DelayTime::create(1), SayAction::create(sound("game_intro.mp3"), 0.5f)));
   updateStateTo(0);
 }
 
@@ -208,7 +205,8 @@ void DoctorMiniGame::onPickUp(Node* syringe) {
   stopAllActions();
   SoundManager::getInstance()->stopAllEffect();
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("pickup.mp3"), 0.5f),
-                             SoundAction::create(sound(lower(syringe->getName()) + ".mp3"), 0.5f)));
+                             SayAction::create(sound(lower(syringe->getName()) + ".mp3"), 0.5f,
+                                               Narrator::Kind::Answer)));
 }
 
 void DoctorMiniGame::onDrop(Node* syringe) {
@@ -221,7 +219,7 @@ void DoctorMiniGame::onDrop(Node* syringe) {
   const float distance = worldPositionOf(syringe).distance(worldPositionOf(targetDot));
   const char* correction = distance < kNearPatient ? "error_2.mp3" : "error_1.mp3";
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("return.mp3"), 0.5f),
-                             SoundAction::create(sound(correction), 0.5f)));
+                             SayAction::create(sound(correction), 0.5f, Narrator::Kind::Correction)));
   putSelectedItemHome();
 }
 
@@ -266,7 +264,7 @@ void DoctorMiniGame::onTouchMoved(Touch* touch) {
   } else {
     state = 0;
     runAction(Sequence::create(DelayTime::create(1), CallFunc::create([this] { showNextPatient(); }),
-                               DelayTime::create(1), SoundAction::create(sound("next_patient.mp3"), 2)));
+                               DelayTime::create(1), SayAction::create(sound("next_patient.mp3"), 2)));
   }
   playEncouragementPrompt();
 }
