@@ -10,6 +10,7 @@
 #include "engine/event/event_dispatcher.h"
 #include "engine/ui/button.h"
 #include "framework/play_mode.h"
+#include "sound/narrator.h"
 #include "sound/sound_manager.h"
 
 using namespace engine;
@@ -58,11 +59,12 @@ bool JTHomeScreen::init() {
   SoundManager* sound = SoundManager::getInstance();
   // The same file again leaves the running music alone, so a new home screen does not restart it.
   sound->playBackgroundMusic("sfx/common/bg_music.mp3", true);
-  sound->playEffect("sfx/common/jobtown_title.mp3", false, 1.0f, true);
 
   if (Ref<SettingsMenu> settings = SettingsMenu::create()) addChild(settings);
   // Music off keeps the track running silently, so switching it on later does not restart it.
   sound->setBackgroundVolume(SettingsMenu::isMusicOff() ? 0.0f : 1.0f);
+  // The narrator says the title, so the first game's invitation stops it.
+  Narrator::getInstance()->say("sfx/common/jobtown_title.mp3");
 
   Ref<Button> more = Button::create(kFolder + "more_games.png");
   more->setAnchorPoint({1, 1});

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/audio/recording_audio_engine.h"
+#include "engine/audio/sound_file_length.h"
 #include "engine/scene/scene.h"
 #include "engine/core/file_utils.h"
 #include "headless.h"
@@ -49,6 +50,10 @@ class GameHarness {
     return n;
   }
   double now() const { return h.eng->getTime(); }
+  // The length of a sound of the asset folder, read from the file: how long the narrator speaks.
+  double lengthOf(const std::string& file) const {
+    return engine::soundFileLength(h.eng->getFileUtils().fullPathForFilename(file));
+  }
 
   // A new game of type T on the screen, its scene applied: run as the first scene, pushed over
   // the running one (as the info page or the home screen push it), or put in its place.
