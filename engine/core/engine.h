@@ -105,6 +105,11 @@ class Engine {
   void purgeUnusedTextures();
 
   // Input from the platform, in world points. Touches are not delivered during a transition.
+  // New touches are not taken either while a scene change is pending, nor until kTapSettle
+  // seconds after a touch that asked for a scene change: the second tap of a double tap must
+  // not act on the screen the first one left, nor on the screen it opened.
+  static constexpr double kTapSettle = 0.3;
+  bool takesNewTouches() const;
   void touchBegan(int id, Vec2 point);
   void touchMoved(int id, Vec2 point);
   void touchEnded(int id, Vec2 point);
@@ -121,6 +126,10 @@ class Engine {
 
  private:
   void applyNextScene();
+  void sceneChanged();
+  void noteSceneChangeAsked();
+  template <class F>
+  void dispatchTouch(F&& f);
   Node* inputRoot() const;
 
   GraphicsDevice* device_;
@@ -139,6 +148,10 @@ class Engine {
 
   std::vector<Node*> active_;
   bool activeDirty_ = false;
+
+  int touchDepth_ = 0;          // > 0 while a touch is being dispatched
+  double tapChangeAt_ = -1;     // when a touch last asked for a scene change not yet applied
+  double newTouchesFrom_ = 0;
 
   bool animating_ = true;
   bool ended_ = false;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +53,12 @@ std::string programFolder(const char* argv0) {
   return exe.parent_path().string();
 }
 
+// A script run stops between two frames on SIGTERM or SIGINT, as on `quit`, so that a driver
+// or a time-out can always end it (the window's loop gets them from SDL as a quit event).
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void onStopSignal(int sig) { gStopSignal = sig; }
+
 struct FrameRecord {
   double time;
   double updateMs, drawMs;
@@ -60,9 +67,12 @@ struct FrameRecord {
 
 class Program : public engine::AutomationTarget {
  public:
+  // `recorder` (script runs only) is the audio engine's record for `sounds`.
   Program(engine::sdl::SdlDevice& device, engine::Engine& eng, engine::Application& app,
-          engine::RecordingAudioEngine& audio, engine::Store& store, bool drawEveryFrame)
-      : device_(device), engine_(eng), app_(app), audio_(audio), store_(store), drawEveryFrame_(drawEveryFrame) {}
+          engine::AudioEngine& audio, engine::RecordingAudioEngine* recorder, engine::Store& store,
+          bool drawEveryFrame)
+      : device_(device), engine_(eng), app_(app), audio_(audio), recorder_(recorder), store_(store),
+        drawEveryFrame_(drawEveryFrame) {}
 
   // --- the script's view ---
   void stepFrame() override {
@@ -79,11 +89,11 @@ class Program : public engine::AutomationTarget {
     }
     frames_.push_back(r);
   }
-  void touch(Phase phase, engine::Vec2 p) override {
+  void touch(Phase phase, engine::Vec2 p, int id) override {
     switch (phase) {
-      case Phase::Began: engine_.touchBegan(0, p); break;
-      case Phase::Moved: engine_.touchMoved(0, p); break;
-      case Phase::Ended: engine_.touchEnded(0, p); break;
+      case Phase::Began: engine_.touchBegan(id, p); break;
+      case Phase::Moved: engine_.touchMoved(id, p); break;
+      case Phase::Ended: engine_.touchEnded(id, p); break;
     }
   }
   void backKey() override {
@@ -105,7 +115,7 @@ class Program : public engine::AutomationTarget {
     return true;
   }
   std::string treeJson() override { return engine::sceneTreeJson(engine_); }
-  std::string soundsJson() override { return audio_.toJson(); }
+  std::string soundsJson() override { return recorder_ ? recorder_->toJson() : "[]\n"; }
   std::string storeJson() override { return store_.toJson(); }
   std::string framesJson() override {
     std::ostringstream o;
@@ -120,7 +130,7 @@ class Program : public engine::AutomationTarget {
     o << "]\n";
     return o.str();
   }
-  bool ended() const override { return engine_.hasEnded(); }
+  bool ended() const override { return engine_.hasEnded() || gStopSignal != 0; }
 
   // --- the window's loop ---
   int runInteractive() {
@@ -191,7 +201,8 @@ class Program : public engine::AutomationTarget {
   engine::sdl::SdlDevice& device_;
   engine::Engine& engine_;
   engine::Application& app_;
-  engine::RecordingAudioEngine& audio_;
+  engine::AudioEngine& audio_;
+  engine::RecordingAudioEngine* recorder_;
   engine::Store& store_;
   bool drawEveryFrame_;
   int lastDrawCalls_ = 0;
@@ -215,6 +226,11 @@ int main(int argc, char** argv) {
   const bool scripted = !opt.script.empty();
   std::ifstream scriptFile;
   if (scripted && opt.script != "-") {
+    std::error_code ec;
+    if (fs::is_directory(opt.script, ec)) {
+      std::fprintf(stderr, "jobtown: the script %s is a folder\n", opt.script.c_str());
+      return 2;
+    }
     scriptFile.open(opt.script);
     if (!scriptFile) {
       std::fprintf(stderr, "jobtown: cannot read script %s\n", opt.script.c_str());
@@ -249,9 +265,13 @@ int main(int argc, char** argv) {
     engine::Engine* e = engine::Engine::instance();
     return e ? e->getFileUtils().fullPathForFilename(file) : std::string();
   };
-  engine::RecordingAudioEngine audio(engine::SdlAudioEngine::create(resolver), resolver);
+  // Only a script run keeps the record of every call (for `sounds`): in play it would only grow.
+  std::unique_ptr<engine::AudioEngine> audio = engine::SdlAudioEngine::create(resolver);
+  std::unique_ptr<engine::RecordingAudioEngine> recorder;
+  if (scripted) recorder = std::make_unique<engine::RecordingAudioEngine>(std::move(audio), resolver);
+  engine::AudioEngine& sound = recorder ? *recorder : *audio;
 
-  engine::Engine eng(device.get(), &audio, &store);
+  engine::Engine eng(device.get(), &sound, &store);
   eng.getFileUtils().setDefaultRoot(programFolder(argv[0]));
   if (!opt.assets.empty()) eng.getFileUtils().redirect("JobtownResources", opt.assets);
   eng.setFrameSize(device->outputPixels());
@@ -272,10 +292,19 @@ int main(int argc, char** argv) {
     eng.seedRandom(*opt.seed);
   }
 
-  Program program(*device, eng, *app, audio, store, opt.drawEveryFrame);
+  Program program(*device, eng, *app, sound, recorder.get(), store, opt.drawEveryFrame);
   int status = 0;
   if (scripted) {
+    struct sigaction stop {};
+    stop.sa_handler = onStopSignal;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGINT, &stop, nullptr);
     status = engine::runScript(opt.script == "-" ? std::cin : scriptFile, program, std::cout, std::cerr);
+    if (gStopSignal) {
+      std::fprintf(stderr, "jobtown: stopped by signal %d\n", static_cast<int>(gStopSignal));
+      status = 128 + gStopSignal;
+    }
   } else {
     status = program.runInteractive();
   }

@@ -114,10 +114,12 @@ TEST(Startup, MusicOffStartsTheMusicSilently) {
   g.h.store->setBool("MusicOff", true);
   g.h.run(JTHomeScreen::createScene());
   ASSERT_EQ(g.playsOf(kMusic), 1);
-  bool silenced = false;
-  for (auto& c : g.audio.calls())
-    if (c.op == "setVolume" && c.file == kMusic && c.volume == 0.0f) silenced = true;
-  EXPECT_TRUE(silenced);
+  // Started at the kept volume: not loud for a moment and then turned down.
+  for (auto& c : g.audio.calls()) {
+    if (c.file == kMusic && (c.op == "play" || c.op == "setVolume")) {
+      EXPECT_EQ(c.volume, 0.0f) << c.op;
+    }
+  }
   EXPECT_FLOAT_EQ(SoundManager::getInstance()->backgroundVolume(), 0.0f);
 }
 
