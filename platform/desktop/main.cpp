@@ -59,6 +59,9 @@ volatile std::sig_atomic_t gStopSignal = 0;
 
 void onStopSignal(int sig) { gStopSignal = sig; }
 
+// The `frames` record keeps at least this many of the latest frames (over an hour at 60 Hz).
+constexpr std::size_t kKeptFrames = 1u << 18;
+
 struct FrameRecord {
   double time;
   double updateMs, drawMs;
@@ -87,6 +90,9 @@ class Program : public engine::AutomationTarget {
       r.drawMs = (engine::sdl::SdlDevice::now() - t1) * 1000;
       r.drawCalls = lastDrawCalls_;
     }
+    // Kept for the last stretch only: an idle frame takes well under a microsecond, so a long
+    // wait would otherwise grow the record by hundreds of megabytes a second.
+    if (frames_.size() >= 2 * kKeptFrames) frames_.erase(frames_.begin(), frames_.end() - kKeptFrames);
     frames_.push_back(r);
   }
   void touch(Phase phase, engine::Vec2 p, int id) override {

@@ -473,6 +473,7 @@ TEST(PointStringTest, ReadsBracedPairsAndNothingElse) {
       {"{1,2}", {1, 2}},             {"0.5,0.25", {}},                  {"{0.5}", {}},
       {"{0.5,}", {}},                {"{a,b}", {}},                     {"{0.5,0.25", {}},
       {"{0.5,0.25}x", {}},           {"", {}},                          {"(0.5,0.25)", {}},
+      {"{nan,inf}", {}},             {"{0.5,-inf}", {}},                {"{1e39,0.5}", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(InfoScreen::pointFromString(c.text), c.point) << c.text;
 }
