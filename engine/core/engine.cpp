@@ -286,7 +286,13 @@ void Engine::touchMoved(int id, Vec2 p) {
   if (Node* root = inputRoot()) dispatchTouch([&] { dispatcher_.touchMoved(id, p, root); });
 }
 void Engine::touchEnded(int id, Vec2 p) {
-  // Always delivered: a finger held through a transition must still end its touch.
+  // Always delivered: a finger held through a transition must still end its touch. A finger
+  // lifted while a scene change is pending lifts off a screen that is leaving: it is a cancel,
+  // or a button held since before the change would still click (and pop a second time).
+  if (next_) {
+    touchCancelled(id);
+    return;
+  }
   dispatchTouch([&] { dispatcher_.touchEnded(id, p, inputRoot()); });
 }
 void Engine::touchCancelled(int id) {

@@ -107,7 +107,8 @@ class Engine {
   // Input from the platform, in world points. Touches are not delivered during a transition.
   // New touches are not taken either while a scene change is pending, nor until kTapSettle
   // seconds after a touch that asked for a scene change: the second tap of a double tap must
-  // not act on the screen the first one left, nor on the screen it opened.
+  // not act on the screen the first one left, nor on the screen it opened. A touch that ends
+  // while a change is pending is cancelled instead.
   static constexpr double kTapSettle = 0.3;
   bool takesNewTouches() const;
   void touchBegan(int id, Vec2 point);

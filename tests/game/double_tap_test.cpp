@@ -157,6 +157,23 @@ TEST(DoubleTapTest, BackButtonsGoBackOneScreen) {
   }
 }
 
+// Found by the random-input run: a finger held on the picker's back button, the back key, then
+// the finger lifted on the button in the same frame clicked it and popped the home screen too,
+// which ended the program.
+TEST(DoubleTapTest, AFingerLiftedWhileTheScreenIsLeavingPressesNothing) {
+  Session s;
+  HelperSelectionScreen* picker = s.openPicker();
+  ASSERT_NE(picker, nullptr);
+  const Vec2 back = centre(picker->getBackButton());
+  s.g.h.eng->touchBegan(0, back);
+  s.g.h.eng->keyReleased(KeyCode::Back);
+  s.g.h.eng->touchEnded(0, back);
+  s.wait(0.5);
+  EXPECT_FALSE(s.g.h.eng->hasEnded());
+  EXPECT_TRUE(s.onHome());
+  EXPECT_EQ(s.depth(), 1);
+}
+
 TEST(DoubleTapTest, TheSecondTapOnAHelperDoesNotLandOnItsPage) {
   for (double apart : {0.0, 0.05, 0.2}) {
     SCOPED_TRACE(apart);

@@ -13,9 +13,11 @@ lift in any order, some of them never lifted before the next one starts.
 
 Fails on a crash or a non-zero exit (the sanitizer build exits non-zero on a report or a leak),
 on any sanitizer or "jobtown: warning:" line, on a command that gets no answer (a hang), and
-when the back key, pressed again and again, does not reach the home screen. The run is
-repeatable: the same seed sends the same commands, and every command sent is kept in a script
-file (--keep, or printed on failure) that replays it with `jobtown --script FILE`.
+when the back key, pressed again and again, does not reach the home screen. The same seed
+makes the same choices from the same screens, and every command sent is kept in a script file
+(--keep, or named on failure) that replays it with `jobtown --script FILE`. (A sound's end
+follows the mixer's real clock, not the game's, so a run can part from another one where the
+game waits for a voice to finish.)
 """
 import argparse
 import json
@@ -99,8 +101,10 @@ def run(program, helper, events, seed, assets, keep):
 
         def failure(why):
             path = keep or os.path.join(tempfile.gettempdir(), f"jobtown_random_{helper}_{seed}.txt")
+            # The scene trees were written to a folder that goes with the run.
+            tree_file = os.path.join(tempfile.gettempdir(), f"jobtown_random_{helper}_{seed}_tree.json")
             with open(path, "w") as f:
-                f.write("\n".join(sent) + "\n")
+                f.write("\n".join(f"tree {tree_file}" if l.startswith("tree ") else l for l in sent) + "\n")
             tail = "\n".join(jt.stderr().splitlines()[-60:])
             return AssertionError(f"{helper} seed {seed}: {why}\nreplay: jobtown --script {path} "
                                   f"--game {helper} --seed {seed}\n{tail}")
