@@ -16,7 +16,9 @@
 #include "game_harness.h"
 
 using namespace engine;
+using testing_support::centre;
 using testing_support::GameHarness;
+using testing_support::layerOf;
 
 namespace {
 
@@ -27,17 +29,6 @@ class BareGame : public JTLayer {
  public:
   void setGameUI() override {}
 };
-
-Vec2 centre(const Node* n) {
-  Rect b = n->getWorldBoundingBox();
-  return {b.midX(), b.midY()};
-}
-
-template <class T>
-T* layerOf(Scene* scene) {
-  if (!scene || scene->getChildren().empty()) return nullptr;
-  return dynamic_cast<T*>(scene->getChildren().front().get());
-}
 
 // A home screen on a fresh engine, with bare games in the registry.
 class Session {

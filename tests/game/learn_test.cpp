@@ -23,7 +23,9 @@
 #include "game_harness.h"
 
 using namespace engine;
+using testing_support::centre;
 using testing_support::GameHarness;
+using testing_support::layerOf;
 namespace fs = std::filesystem;
 
 namespace {
@@ -47,16 +49,6 @@ std::string fixtureItemList() {
   return json + "\n}\n";
 }
 
-Vec2 centre(const Node* n) {
-  Rect b = n->getWorldBoundingBox();
-  return {b.midX(), b.midY()};
-}
-
-template <class T>
-T* layerOf(Scene* scene) {
-  if (!scene || scene->getChildren().empty()) return nullptr;
-  return dynamic_cast<T*>(scene->getChildren().front().get());
-}
 
 class LearnTest : public ::testing::Test {
  protected:
