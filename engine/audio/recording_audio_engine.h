@@ -17,7 +17,9 @@ class RecordingAudioEngine : public AudioEngine {
  public:
   struct Call {
     double time = 0;
-    std::string op;  // "play", "pause", "resume", "stop", "setVolume", "preload", "uncache"
+    // "play", "pause", "resume", "stop", "setVolume", "preload", "uncache", "pauseAll",
+    // "resumeAll"
+    std::string op;
     // For an operation on an id: the file and loop flag of that play (empty, false if the id
     // was never given out) and, but for setVolume, the volume it was last set to.
     std::string file;
@@ -42,13 +44,12 @@ class RecordingAudioEngine : public AudioEngine {
   void uncache(const std::string& file) override;
   float duration(int id) override;
   bool isPlaying(int id) override;
+  void pauseAll() override;
+  void resumeAll() override;
   void update(double now) override;
   void settleLoads() override { inner_->settleLoads(); }
 
   const std::vector<Call>& calls() const { return calls_; }
-  // Off, the calls go straight through and nothing is kept: a long session of the real
-  // program must not grow by a record nobody reads. On by default.
-  void setRecording(bool on) { recording_ = on; }
   // Drops the record so far. Each play still running stays in it, as a play started now (with
   // its id, file, loop flag and volume; paused again at once if it was paused), so later calls
   // on it and soundingAt still know it.
@@ -75,7 +76,6 @@ class RecordingAudioEngine : public AudioEngine {
   std::vector<Call> calls_;
   std::map<int, PlayInfo> plays_;
   double now_ = 0;
-  bool recording_ = true;
 };
 
 }  // namespace engine

@@ -139,7 +139,8 @@ class Loader {
     for (;;) {
       wake_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
       if (quit_) {
-        // SDL keeps per-thread data (its error text) for a thread it did not make until told.
+        // A failed decode leaves SDL's error message in storage of this thread, which SDL
+        // frees only for threads it made itself.
         SDL_TLSCleanup();
         return;
       }
@@ -196,6 +197,7 @@ struct SdlAudioEngine::Impl {
   std::vector<int> channelOwner;  // channel -> id of its play, or kInvalidId
   int streamOwner = kInvalidId;   // id of the play on the music stream
   std::vector<Notice> notices;
+  std::vector<int> pausedByPauseAll;
   int nextId = 1;
   std::uint64_t nextSerial = 1;
   Loader loader;
@@ -522,6 +524,23 @@ void SdlAudioEngine::update(double /*now*/) {
 bool SdlAudioEngine::isStreaming(int id) {
   const Impl::Play* p = impl_->live(id);
   return p && p->channel == kStreamChannel;
+}
+
+void SdlAudioEngine::pauseAll() {
+  std::vector<int> running;
+  for (std::size_t ch = 0; ch < impl_->channelOwner.size(); ++ch) {
+    const int owner = impl_->channelOwner[ch];
+    const int channel = static_cast<int>(ch);
+    if (owner != kInvalidId && Mix_Playing(channel) && !Mix_Paused(channel)) running.push_back(owner);
+  }
+  for (int id : running) pause(id);
+  impl_->pausedByPauseAll.insert(impl_->pausedByPauseAll.end(), running.begin(), running.end());
+}
+
+void SdlAudioEngine::resumeAll() {
+  std::vector<int> paused;
+  paused.swap(impl_->pausedByPauseAll);
+  for (int id : paused) resume(id);
 }
 
 void SdlAudioEngine::settleLoads() { impl_->loader.waitIdle(); }

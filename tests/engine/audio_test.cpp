@@ -213,8 +213,23 @@ TEST_F(SdlAudioTest, PauseResumeAndStop) {
   EXPECT_FALSE(audio_->isPlaying(looping));
 }
 
+TEST_F(SdlAudioTest, PauseAllHoldsEveryPlayAndResumeAllOnlyThoseItHeld) {
+  auto& sdl = dynamic_cast<engine::SdlAudioEngine&>(*audio_);
+  const int voice = audio_->play("half.wav", false, 1.0f);
+  const int music = audio_->play("half.wav", false, 1.0f);
+  audio_->pause(music);  // paused on its own, as the music is while a game runs
+  audio_->pauseAll();
+  const double from = sdl.mixedSeconds();
+  ASSERT_TRUE(pumpUntil(*audio_, [&] { return sdl.mixedSeconds() - from > 0.7; }));
+  EXPECT_TRUE(audio_->isPlaying(voice)) << "held, not run out";
+  audio_->resumeAll();
+  EXPECT_TRUE(pumpUntil(*audio_, [&] { return !audio_->isPlaying(voice); }));
+  EXPECT_TRUE(audio_->isPlaying(music)) << "what was paused before stays paused";
+}
+
 TEST_F(SdlAudioTest, MoreChannelsWhenAllAreBusy) {
   std::vector<int> ids;
+  ids.reserve(40);
   for (int i = 0; i < 40; ++i) ids.push_back(audio_->play("long.wav", false, 0.1f));
   for (int id : ids) EXPECT_TRUE(audio_->isPlaying(id)) << id;
   EXPECT_GE(dynamic_cast<engine::SdlAudioEngine&>(*audio_).channelCount(), 40);
@@ -405,9 +420,8 @@ TEST_F(RecordingAudioTest, PlaysFollowTheGameClock) {
   for (const auto& c : cases) EXPECT_EQ(audio_.soundingAt(c.t), c.expected) << "t=" << c.t;
 }
 
-// A long scripted run drops the record between games; what still runs stays known. With
-// recording off (the real program), calls pass through and nothing is kept.
-TEST_F(RecordingAudioTest, ForgetKeepsWhatStillRunsAndRecordingOffKeepsNothing) {
+// A long scripted run drops the record between games; what still runs stays known.
+TEST_F(RecordingAudioTest, ForgetKeepsWhatStillRunsOnly) {
   audio_.update(1.0);
   const int ended = audio_.play("one.wav", false, 1.0f);
   const int music = audio_.play("two.wav", true, 0.3f);
@@ -423,18 +437,6 @@ TEST_F(RecordingAudioTest, ForgetKeepsWhatStillRunsAndRecordingOffKeepsNothing) 
   audio_.resume(paused);
   EXPECT_EQ(audio_.calls().back().file, "two.wav") << "the kept play is still known by its id";
   EXPECT_EQ(audio_.soundingAt(3.0), (std::vector<Sounding>{{music, "two.wav"}, {paused, "two.wav"}}));
-
-  audio_.forget();
-  audio_.setRecording(false);
-  const std::size_t before = audio_.calls().size();
-  const int quiet = audio_.play("one.wav", false, 1.0f);
-  EXPECT_TRUE(audio_.isPlaying(quiet));
-  audio_.setVolume(music, 0.1f);
-  audio_.stop(music);
-  audio_.preload("one.wav", nullptr);
-  audio_.uncache("two.wav");
-  EXPECT_EQ(audio_.calls().size(), before);
-  EXPECT_FALSE(audio_.isPlaying(music));
 }
 
 TEST_F(RecordingAudioTest, UncacheEndsThePlaysOfItsFile) {

@@ -3,6 +3,9 @@
 // A real engine on the offscreen video driver and a silent audio engine, with the clock stepped
 // by hand. Tests make one per test (the engine is one per process at a time).
 
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -50,7 +53,8 @@ class Headless {
     o.hidden = true;
     device = engine::sdl::SdlDevice::create(o);
     storePath = std::filesystem::temp_directory_path() /
-                ("jt_store_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".json");
+                ("jt_store_" + std::to_string(::getpid()) + "_" +
+                 std::to_string(reinterpret_cast<uintptr_t>(this)) + ".json");
     std::filesystem::remove(storePath);
     store = std::make_unique<engine::Store>(storePath.string());
     if (!audio) {
@@ -69,7 +73,7 @@ class Headless {
 
   // Steps whole frames of 1/60 s covering `seconds`.
   void advance(double seconds) {
-    int n = static_cast<int>(seconds * 60 + 0.5);
+    const int n = static_cast<int>(std::lround(seconds * 60));
     for (int i = 0; i < n; ++i) eng->tick(kFrame);
   }
   void frames(int n) {

@@ -1,6 +1,5 @@
 // Render textures, read-back, the clearing brush on both renderers, where sprites land, and the
 // particle emitter, all on the real device.
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -30,7 +29,8 @@ double percentTransparent(RenderTexture* rt) {
   if (!rt->readPixels(px)) return -1;
   size_t clear = 0;
   for (size_t i = 3; i < px.size(); i += 4) clear += px[i] == 0;
-  return 100.0 * static_cast<double>(clear) / static_cast<double>(px.size() / 4);
+  const size_t pixels = px.size() / 4;
+  return 100.0 * static_cast<double>(clear) / static_cast<double>(pixels);
 }
 
 Color4B pixelOf(RenderTexture* rt, int x, int y) {
@@ -50,14 +50,14 @@ Ref<RenderTexture> swatch(int w, int h, Color4F c) {
 // The screen after drawing the running scene, one pixel (points = pixels at 1363 x 768).
 Color4B screenPixel(testing_support::Headless& h, int x, int y) {
   uint8_t p[4] = {};
-  EXPECT_TRUE(h.device->readPixels(x, y, 1, 1, p));
+  EXPECT_TRUE(h.device->renderer().readPixels(x, y, 1, 1, p));
   return {p[0], p[1], p[2], p[3]};
 }
 
 // Brightest red value in a square of ±r pixels around (x, y) on the drawn screen.
 int brightestNear(testing_support::Headless& h, int x, int y, int r) {
   std::vector<uint8_t> px(static_cast<size_t>((2 * r + 1) * (2 * r + 1)) * 4);
-  EXPECT_TRUE(h.device->readPixels(x - r, y - r, 2 * r + 1, 2 * r + 1, px.data()));
+  EXPECT_TRUE(h.device->renderer().readPixels(x - r, y - r, 2 * r + 1, 2 * r + 1, px.data()));
   int best = 0;
   for (size_t i = 0; i < px.size(); i += 4) best = std::max(best, static_cast<int>(px[i]));
   return best;
@@ -122,7 +122,7 @@ TEST(RenderTexture, CustomCommandRunsWhileItsTargetIsBound) {
   testing_support::Headless h;
   Ref<RenderTexture> rt = RenderTexture::create(16, 16);
   Renderer& r = h.eng->getRenderer();
-  std::vector<uint8_t> seen(16 * 16 * 4, 7);
+  std::vector<uint8_t> seen(size_t{16} * 16 * 4, 7);
   // Queued between a clear and a draw: it must see the clear and not what follows.
   Ref<RenderTexture> red = swatch(16, 16, {1, 0, 0, 1});
   Ref<Sprite> cover = Sprite::createWithTexture(red->getTexture());
@@ -248,11 +248,34 @@ TEST_P(OpaquePictures, FadeAndTintAsAnyPictureAndFaintLayersAreSkipped) {
   ASSERT_EQ(h.device->isSoftware(), GetParam()) << h.device->rendererName();
   const std::string bmp = (std::filesystem::temp_directory_path() /
                            ("jt_render_test_blue_" + std::to_string(::getpid()) + ".bmp")).string();
-  SDL_Surface* blue = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 24, SDL_PIXELFORMAT_RGB24);
-  ASSERT_NE(blue, nullptr);
-  SDL_FillRect(blue, nullptr, SDL_MapRGB(blue->format, 0, 0, 255));
-  ASSERT_EQ(SDL_SaveBMP(blue, bmp.c_str()), 0);
-  SDL_FreeSurface(blue);
+  {
+    // A 40 x 40 picture of 24-bit pixels, all blue: no alpha at all.
+    std::ofstream out(bmp, std::ios::binary);
+    auto le = [&](uint32_t v, int bytes) {
+      for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const uint32_t row = 40 * 3, size = row * 40;
+    out.write("BM", 2);
+    le(54 + size, 4);
+    le(0, 4);
+    le(54, 4);
+    le(40, 4);
+    le(40, 4);
+    le(40, 4);
+    le(1, 2);
+    le(24, 2);
+    le(0, 4);
+    le(size, 4);
+    le(2835, 4);
+    le(2835, 4);
+    le(0, 4);
+    le(0, 4);
+    for (uint32_t i = 0; i < 40 * 40; ++i) {
+      out.put(static_cast<char>(255));  // blue, green, red
+      out.put(0);
+      out.put(0);
+    }
+  }
 
   Ref<Scene> scene = Scene::create();
   Ref<ColorLayer> red = ColorLayer::create({255, 0, 0, 255});
@@ -278,18 +301,18 @@ TEST_P(OpaquePictures, FadeAndTintAsAnyPictureAndFaintLayersAreSkipped) {
   EXPECT_EQ(screenPixel(h, 300, 100), (Color4B{0, 0, 255, 255}));
   EXPECT_EQ(screenPixel(h, 400, 100), (Color4B{0, 0, 0, 255}));
 
-  h.device->resetDrawCalls();
+  h.device->renderer().resetDrawCalls();
   h.eng->drawFrame();
-  const int calls = h.device->drawCalls();
+  const int calls = h.device->renderer().drawCalls();
   Ref<ColorLayer> faint = ColorLayer::create({0, 255, 0, 1});
   scene->addChild(faint);
-  h.device->resetDrawCalls();
+  h.device->renderer().resetDrawCalls();
   h.eng->drawFrame();
-  EXPECT_EQ(h.device->drawCalls(), calls) << "a layer at 1/255 is not drawn";
+  EXPECT_EQ(h.device->renderer().drawCalls(), calls) << "a layer at 1/255 is not drawn";
   faint->setOpacity(2);
-  h.device->resetDrawCalls();
+  h.device->renderer().resetDrawCalls();
   h.eng->drawFrame();
-  EXPECT_EQ(h.device->drawCalls(), calls + 1);
+  EXPECT_EQ(h.device->renderer().drawCalls(), calls + 1);
 }
 
 // A turned picture lands where its transform says, mirrored where it is flipped, on either
@@ -416,9 +439,9 @@ TEST(ParticleEmitter, StarBurstEmitsForTwoSecondsThenEmptiesAndStays) {
     ASSERT_LE(e->getParticleCount(), 20) << "never past its capacity";
   }
   EXPECT_GE(most, 15);
-  h.device->resetDrawCalls();
+  h.device->renderer().resetDrawCalls();
   h.eng->drawFrame();
-  EXPECT_EQ(h.device->drawCalls(), 1) << "all particles in one batch";
+  EXPECT_EQ(h.device->renderer().drawCalls(), 1) << "all particles in one batch";
 
   h.frames(1);
   EXPECT_FALSE(e->isActive()) << "the 2 s are over";
@@ -528,7 +551,7 @@ TEST(ParticleEmitter, DefaultsAreStillAndForever) {
   h.run(scene);
   h.advance(1);
   EXPECT_EQ(e->getParticleCount(), 5) << "kept full at its capacity";
-  h.device->resetDrawCalls();
+  h.device->renderer().resetDrawCalls();
   h.eng->drawFrame();
-  EXPECT_EQ(h.device->drawCalls(), 0);
+  EXPECT_EQ(h.device->renderer().drawCalls(), 0);
 }

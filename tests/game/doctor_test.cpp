@@ -70,7 +70,7 @@ class DoctorTest : public ::testing::Test {
     return nullptr;
   }
   // A finger from the node's middle along `path` offsets, lifted at the last one.
-  void stroke(Node* item, std::vector<Vec2> path) {
+  void stroke(Node* item, const std::vector<Vec2>& path) {
     const Vec2 from = centreOf(item);
     g_.h.eng->touchBegan(0, from);
     Vec2 at = from;
@@ -230,7 +230,8 @@ TEST_F(DoctorTest, SecondPatientThenTheWaitingRoom) {
     worn.push_back(letter->getString());
   }
   EXPECT_EQ(worn, (std::vector<std::string>{firstLetter, letters[0]}));
-  g_.h.advance(1.0);
+  // A second later, or once the praise is over: never over it.
+  for (int i = 0; i < 60 * 4 && playsSince(kSfx + "game_completed.mp3", t0) == 0; ++i) g_.h.frames(1);
   EXPECT_EQ(playsSince(kSfx + "game_completed.mp3", t0), 1);
 }
 
