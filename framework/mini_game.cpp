@@ -253,6 +253,21 @@ void MiniGame::releaseSelectedItem() { selectedItem = nullptr; }
 
 void MiniGame::restAt(Node* node, Vec2 place, float scale) { rests[node] = Rest{Ref<Node>(node), place, scale}; }
 
+void MiniGame::countDone(int& left, int praiseEvery) {
+  if (--left <= 0) {
+    playEndSequence();
+  } else if (left % praiseEvery == 0) {
+    playEncouragementPrompt();
+  }
+}
+
+std::vector<Node*> MiniGame::childrenOf(const Node* node) {
+  std::vector<Node*> children;
+  if (!node) return children;
+  for (const Ref<Node>& child : node->getChildren()) children.push_back(child.get());
+  return children;
+}
+
 std::string MiniGame::picture(const std::string& name) const { return "images/" + helperName + "/" + name; }
 
 std::string MiniGame::sound(const std::string& name) const { return "sfx/" + helperName + "/" + name; }

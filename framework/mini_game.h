@@ -113,6 +113,11 @@ class MiniGame : public JTLayer {
   // `scale`): a picked item's home, and the place a carrier of a picked item is put at.
   void restAt(engine::Node* node, engine::Vec2 place, float scale = 1.0f);
 
+  // One more of `left` done: the end when none is left, else praise every `praiseEvery`-th.
+  void countDone(int& left, int praiseEvery);
+  // The children of `node` (none without it), for the games whose items are a layer's children.
+  static std::vector<engine::Node*> childrenOf(const engine::Node* node);
+
   // "images/<helper>/<name>" and "sfx/<helper>/<name>".
   std::string picture(const std::string& name) const;
   std::string sound(const std::string& name) const;
