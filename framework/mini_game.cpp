@@ -69,7 +69,7 @@ bool opaqueAt(Node* node, Vec2 world) {
   copy->setAnchorPoint(Vec2(0, 0));
   copy->setPosition(0.5f - q.x, 0.5f - q.y);
   pixel->beginWithClear(0, 0, 0, 0);
-  pixel->visitNode(copy);
+  pixel->visitNode(copy.get());
   pixel->end();
   std::vector<uint8_t> rgba;
   if (!pixel->readPixels(rgba) || rgba.size() < 4) return true;
@@ -90,8 +90,8 @@ bool MiniGame::init() {
   if (!setup.background.empty()) {
     Ref<Sprite> bg = Sprite::create(picture(setup.background));
     bg->setNormalizedPosition(Vec2(0.5f, 0.5f));
-    addChild(bg);
-    background = bg;
+    addChild(bg.get());
+    background = bg.get();
   }
   return true;
 }
@@ -275,7 +275,7 @@ std::string MiniGame::sound(const std::string& name) const { return "sfx/" + hel
 Ref<Sprite> MiniGame::addPicture(Node* parent, const std::string& name, Vec2 at, int z) {
   Ref<Sprite> s = Sprite::create(picture(name));
   s->setNormalizedPosition(at);
-  parent->addChild(s, z);
+  parent->addChild(s.get(), z);
   return s;
 }
 
@@ -283,5 +283,5 @@ void MiniGame::sparkle(Node* node) {
   const Size size = node->getContentSize();
   Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance(Vec2(size.width / 2, size.height / 2));
   stars->setNormalizedPosition(Vec2(0.5f, 0.5f));
-  node->addChild(stars);
+  node->addChild(stars.get());
 }
