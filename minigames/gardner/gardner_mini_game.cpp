@@ -183,7 +183,7 @@ void GardnerMiniGame::moveSelectedPieceBackToOriginalPosition() {
 }
 
 Ref<FiniteTimeAction> GardnerMiniGame::homeward(Node*, Vec2 home) {
-  return Spawn::create(EaseElasticOut::create(MoveTo::create(0.2f, home), 0.3f),
+  return Spawn::create(Ease::create(MoveTo::create(0.2f, home), Curve::ElasticOut),
                        RotateTo::create(0.2f, selectedItemRotation));
 }
 

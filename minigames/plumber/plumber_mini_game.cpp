@@ -148,7 +148,7 @@ void PlumberMiniGame::onDrop(Node* piece) {
 }
 
 Ref<FiniteTimeAction> PlumberMiniGame::homeward(Node*, Vec2 home) {
-  return EaseElasticOut::create(MoveTo::create(0.5f, home), 0.3f);
+  return Ease::create(MoveTo::create(0.5f, home), Curve::ElasticOut);
 }
 
 void PlumberMiniGame::fit(Sprite* outline) {

@@ -36,7 +36,7 @@ TeacherMiniGame::TeacherMiniGame()
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3"}}) {}
 
 void TeacherMiniGame::startGame() {
-  Ref<CustomListener> marks = CustomListener::create("AnswerMarked", [this](void*) { answerMarked(); });
+  Ref<CustomListener> marks = CustomListener::create("AnswerMarked", [this] { answerMarked(); });
   Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(marks, this);
 
   remainingWords = {"apple", "butterfly", "cake",   "dog", "grapes", "hat",
