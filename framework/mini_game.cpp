@@ -112,10 +112,16 @@ void MiniGame::setGameUI() {
   for (const std::string& file : setup.errorPrompts) errorPrompts.push_back(sound(file));
   encouragementPrompts.clear();
   for (const std::string& file : setup.encouragementPrompts) encouragementPrompts.push_back(sound(file));
+
+  promptsShuffled = false;
+  startGame();
+  if (!promptsShuffled) shufflePrompts();
+}
+
+void MiniGame::shufflePrompts() {
   JTUtility::shuffleWithRand(errorPrompts);
   JTUtility::shuffleWithRand(encouragementPrompts);
-
-  startGame();
+  promptsShuffled = true;
 }
 
 void MiniGame::onExit() {
