@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/scene/render_texture.h"
 #include "framework/jt_utility.h"
+#include "sound/narrator.h"
 #include "sound/sound_manager.h"
 
 using namespace engine;
@@ -136,6 +137,8 @@ void MiniGame::onExit() {
     // The back button's click is the one sound that belongs to leaving, not to the game.
     if (ids[i] != backClickId) sounds->stopEffect(ids[i]);
   }
+  // Nothing the narrator still had to say belongs to the next screen.
+  Narrator::getInstance()->forgetQueue();
   for (const std::string& file : setup.sounds) sounds->unloadEffect(sound(file));
   JTLayer::onExit();
 }
@@ -224,6 +227,8 @@ void MiniGame::pickUp(Node* item, Touch* touch) {
   Node* lifted = liftedNodeOf(item);
   liftedZOrder = lifted->getLocalZOrder();
   lifted->setLocalZOrder(kHeldZOrder);
+  // The child acts: what the narrator was telling it to do has been heard enough.
+  Narrator::getInstance()->childActed();
   onPickUp(item);
 }
 

@@ -95,20 +95,21 @@ void BakerMiniGame::startGame() {
       Spawn::create(MoveTo::create(0.3f, home), RotateTo::create(0.3f, 0)), DelayTime::create(0.1f),
       SoundAction::create(sound("tray_entry.mp3"), 0.5f), CallFunc::create([this] {
         showFrostingOptions();
-        introSoundId = SoundManager::getInstance()->playEffect(sound("game_intro.mp3"));
-        runAction(Sequence::create(DelayTime::create(4), CallFunc::create([this] { playHintStep(); })));
+        // The hint step waits for the whole invitation (four seconds at least).
+        narrateThen(sound("game_intro.mp3"), 4, [this] { playHintStep(); });
       })));
 }
 
 void BakerMiniGame::playHintStep() {
   if (hasHintBeenPlayed()) {
-    runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("frosting_start.mp3"), 0.5f),
+    runAction(Sequence::create(DelayTime::create(0.1f), SayAction::create(sound("frosting_start.mp3"), 0.5f),
                                CallFunc::create([this] { highlightFrostingOptions(); })));
     return;
   }
-  hintSoundId = SoundManager::getInstance()->playEffect(sound("game_hint.mp3"));
-  runAction(Sequence::create(DelayTime::create(4), SoundAction::create(sound("frosting_start.mp3"), 0.5f),
-                             CallFunc::create([this] { highlightFrostingOptions(); })));
+  narrateThen(sound("game_hint.mp3"), 4, [this] {
+    runAction(Sequence::create(SayAction::create(sound("frosting_start.mp3"), 0.5f),
+                               CallFunc::create([this] { highlightFrostingOptions(); })));
+  });
 }
 
 void BakerMiniGame::showFrostingOptions() {
@@ -154,6 +155,7 @@ void BakerMiniGame::showToppingOptions() {
 }
 
 void BakerMiniGame::highlightFrostingOptions() {
+  setCurrentInstruction({sound("game_hint.mp3")});
   updateStateTo(0);
   for (Sprite* option : frostingOptions) {
     option->getParent()->runAction(Sequence::create(ScaleTo::create(0.2f, 1.5f), ScaleTo::create(0.1f, 1.0f)));
@@ -165,7 +167,8 @@ void BakerMiniGame::updateStateTo(int s) {
   touchListener->setEnabled(true);
   if (s == 1) {
     showToppingOptions();
-    toppingStartSoundId = SoundManager::getInstance()->playEffect(sound("topping_start.mp3"));
+    narrate(sound("topping_start.mp3"));
+    setCurrentInstruction({sound("topping_start.mp3")});
   }
 }
 
@@ -175,13 +178,8 @@ std::vector<Node*> BakerMiniGame::dragCandidates() {
 }
 
 void BakerMiniGame::onPickUp(Node*) {
-  if (state == 0) {
-    stopAllActions();
-    SoundManager::getInstance()->stopEffect(introSoundId);
-    SoundManager::getInstance()->stopEffect(hintSoundId);
-  } else {
-    SoundManager::getInstance()->stopEffect(toppingStartSoundId);
-  }
+  // The base has cut the voice that was telling the child what to do.
+  if (state == 0) stopAllActions();
   playEffect(sound("pickup.mp3"), false, 1.0f);
 }
 

@@ -61,9 +61,6 @@ class BakerMiniGame : public MiniGame {
   int state = 0;
   int frostingCount = 0;
   int toppingCount = 0;
-  int introSoundId = 0;
-  int hintSoundId = 0;
-  int toppingStartSoundId = 0;
   // The background is the base layer's `background` slot.
   engine::Sprite* tray = nullptr;
   std::vector<engine::Sprite*> frostingOptions;

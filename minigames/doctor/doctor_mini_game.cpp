@@ -54,7 +54,10 @@ DoctorMiniGame::DoctorMiniGame()
                 .background = "doctor_minigame_bg.jpg",
                 .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3",
                            "encouragement_1.mp3", "encouragement_2.mp3", "pickup.mp3", "return.mp3",
-                           "correct_syringe.mp3", "pop.mp3", "next_patient.mp3", "end_sound.mp3"},
+                           "correct_syringe.mp3", "pop.mp3", "next_patient.mp3", "end_sound.mp3",
+                           // the syringes' letters, said as one is picked up
+                           "a.mp3", "b.mp3", "d.mp3", "e.mp3", "f.mp3", "g.mp3", "h.mp3", "m.mp3", "n.mp3",
+                           "q.mp3", "r.mp3", "t.mp3"},
                 .invitation = "Would you like to help me give injections to my patients?",
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"}}) {}
 
@@ -85,11 +88,8 @@ void DoctorMiniGame::startGame() {
 
   showNextPatient();
 
-  // The invitation is said whole: a half-second sound step at the end of this sequence would
-  // cut it to its first words. Picking up a syringe still stops it (stopAllEffect).
-  runAction(Sequence::create(DelayTime::create(1), CallFunc::create([this] {
-                               playEffect(sound("game_intro.mp3"), false, 1.0f);
-                             })));
+  // The narrator says the invitation whole; picking up a syringe stops it (stopAllEffect).
+  runAction(Sequence::create(DelayTime::create(1), SayAction::create(sound("game_intro.mp3"), 0.5f)));
   updateStateTo(0);
 }
 
@@ -207,7 +207,8 @@ void DoctorMiniGame::onPickUp(Node* syringe) {
   stopAllActions();
   SoundManager::getInstance()->stopAllEffect();
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("pickup.mp3"), 0.5f),
-                             SoundAction::create(sound(lower(syringe->getName()) + ".mp3"), 0.5f)));
+                             SayAction::create(sound(lower(syringe->getName()) + ".mp3"), 0.5f,
+                                               Narrator::Kind::Answer)));
 }
 
 void DoctorMiniGame::onDrop(Node* syringe) {
@@ -220,7 +221,7 @@ void DoctorMiniGame::onDrop(Node* syringe) {
   const float distance = worldPositionOf(syringe).distance(worldPositionOf(targetDot));
   const char* correction = distance < kNearPatient ? "error_2.mp3" : "error_1.mp3";
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("return.mp3"), 0.5f),
-                             SoundAction::create(sound(correction), 0.5f)));
+                             SayAction::create(sound(correction), 0.5f, Narrator::Kind::Correction)));
   putSelectedItemHome();
 }
 
@@ -265,7 +266,7 @@ void DoctorMiniGame::onTouchMoved(Touch* touch) {
   } else {
     state = 0;
     runAction(Sequence::create(DelayTime::create(1), CallFunc::create([this] { showNextPatient(); }),
-                               DelayTime::create(1), SoundAction::create(sound("next_patient.mp3"), 2)));
+                               DelayTime::create(1), SayAction::create(sound("next_patient.mp3"), 2)));
   }
   playEncouragementPrompt();
 }

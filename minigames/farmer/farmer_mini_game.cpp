@@ -37,6 +37,7 @@ FarmerMiniGame::FarmerMiniGame()
                            "encouragement_1.mp3", "encouragement_2.mp3", "pickup.mp3", "items_drop.mp3",
                            "deposit.mp3", "item_return.mp3", "end_sound.mp3"},
                 .invitation = "Would you like to help me sort these items?",
+                .errorPrompts = {"error_1.mp3", "error_2.mp3"},
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},
                 .variationKey = "FarmerPreviousVaration"}) {}
 
@@ -123,14 +124,13 @@ void FarmerMiniGame::addVegetables(Node* node) {
 }
 
 void FarmerMiniGame::playIntroSound() {
-  introSoundId = SoundManager::getInstance()->playEffect(sound("game_intro.mp3"));
+  narrate(sound("game_intro.mp3"));
 }
 
 std::vector<Node*> FarmerMiniGame::dragCandidates() { return childrenOf(itemsLayer); }
 
 void FarmerMiniGame::onPickUp(Node* piece) {
   piece->setScale(1.2f);
-  SoundManager::getInstance()->stopEffect(introSoundId);
   playEffect(sound("pickup.mp3"), false, 1.0f);
 }
 
@@ -145,8 +145,9 @@ void FarmerMiniGame::onDrop(Node* piece) {
       return;
     }
   }
+  // The corrections say what to look at; they take turns.
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("item_return.mp3"), 0.5f),
-                             SoundAction::create(sound("error_1.mp3"), 0.5f)));
+                             CallFunc::create([this] { playErrorPrompt(); })));
   sendSelectedItemHome();
 }
 

@@ -51,7 +51,6 @@ class FarmerMiniGame : public MiniGame {
   void depositSelectedItem(engine::Sprite* sign);
 
   int itemsRemaining = 0;
-  int introSoundId = 0;
   engine::Node* itemsLayer = nullptr;
   // The background is the base layer's `background` slot.
   std::vector<engine::Sprite*> crateSigns;

@@ -59,16 +59,19 @@ void FiremanMiniGame::startGame() {
 
   if (hasHintBeenPlayed()) {
     enableGestures();
-    playEffect(sound("game_intro.mp3"), false, 1.0f);
+    narrate(sound("game_intro.mp3"));
     startFireCheck();
   } else {
-    runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("game_intro.mp3"), 0.5f),
-                               CallFunc::create([this] { playIntructionsAndShowGestures(); })));
+    // The demonstration and its hint wait for the whole invitation.
+    runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] {
+                                 narrateThen(sound("game_intro.mp3"), 0.5f, [this] { playIntructionsAndShowGestures(); });
+                               })));
   }
 }
 
 void FiremanMiniGame::playIntructionsAndShowGestures() {
-  playEffect(sound("game_hint.mp3"), false, 1.0f);
+  narrate(sound("game_hint.mp3"));
+  setCurrentInstruction({sound("game_hint.mp3")});
   const float width = getContentSize().width;
   Firetruck* truck = firetruck;
   // Left, right, back to the start: each move runs during the pause after it.

@@ -110,11 +110,18 @@ void GarbageCollectorMiniGame::startGame() {
     runAction(Sequence::create(DelayTime::create(0.2f), CallFunc::create([this] { playIntroSound(); })));
     return;
   }
-  runAction(Sequence::create(DelayTime::create(0.2f), SoundAction::create(sound("game_intro.mp3"), 0.5f),
-                             CallFunc::create([this] {
+  // The bin hint waits for the whole invitation.
+  runAction(Sequence::create(DelayTime::create(0.2f), CallFunc::create([this] {
+                               narrateThen(sound("game_intro.mp3"), 0.5f, [this] { playBinHint(); });
+                             })));
+}
+
+void GarbageCollectorMiniGame::playBinHint() {
+  runAction(Sequence::create(CallFunc::create([this] {
                                // Stored at once, so leaving during the hint still counts it heard.
                                setHasHintBeenPlayed(true);
-                               playEffect(sound("game_hint.mp3"), false, 1.0f);
+                               narrate(sound("game_hint.mp3"));
+                               setCurrentInstruction({sound("game_hint.mp3")});
                                foodBin->runAction(binPulse(1.6f));
                                paperBin->runAction(binPulse(5.0f));
                                plasticBin->runAction(Sequence::create(
@@ -138,15 +145,15 @@ void GarbageCollectorMiniGame::addTrashSet(Node* parent, int set) {
 
 void GarbageCollectorMiniGame::playHintForItem(Node* item) {
   switch (item->getTag()) {
-    case kFood: playEffect(sound("food.mp3"), false, 1.0f); break;
-    case kPaper: playEffect(sound("paper.mp3"), false, 1.0f); break;
-    case kPlastic: playEffect(sound("plastic.mp3"), false, 1.0f); break;
+    case kFood: narrate(sound("food.mp3"), Narrator::Kind::Answer); break;
+    case kPaper: narrate(sound("paper.mp3"), Narrator::Kind::Answer); break;
+    case kPlastic: narrate(sound("plastic.mp3"), Narrator::Kind::Answer); break;
     default: break;
   }
 }
 
 void GarbageCollectorMiniGame::playIntroSound() {
-  introSoundId = SoundManager::getInstance()->playEffect(sound("game_intro.mp3"), false, 1.0f);
+  narrate(sound("game_intro.mp3"));
 }
 
 void GarbageCollectorMiniGame::enableTouch() { touchListener->setEnabled(true); }
@@ -154,7 +161,6 @@ void GarbageCollectorMiniGame::enableTouch() { touchListener->setEnabled(true); 
 std::vector<Node*> GarbageCollectorMiniGame::dragCandidates() { return childrenOf(itemsLayer); }
 
 void GarbageCollectorMiniGame::onPickUp(Node* piece) {
-  SoundManager::getInstance()->stopEffect(introSoundId);
   playEffect(sound("pickup.mp3"), false, 1.0f);
   playHintForItem(piece);
 }

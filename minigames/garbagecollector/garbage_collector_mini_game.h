@@ -28,6 +28,8 @@ class GarbageCollectorMiniGame : public MiniGame {
   // Says the kind of the piece; a tag outside the three kinds says nothing.
   void playHintForItem(engine::Node* item);
   void playIntroSound();
+  // The first-play hint: it names each bin as the bin pulses; touch opens with the last pulse.
+  void playBinHint();
   void enableTouch();
   void playEndSequence() override;
 
@@ -47,7 +49,6 @@ class GarbageCollectorMiniGame : public MiniGame {
   void swallowSelectedItem(engine::Sprite* bin);
 
   int itemsRemaining = 6;
-  int introSoundId = 0;
   engine::Sprite* foodBin = nullptr;
   engine::Sprite* paperBin = nullptr;
   engine::Sprite* plasticBin = nullptr;

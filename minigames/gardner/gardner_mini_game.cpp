@@ -81,10 +81,7 @@ void GardnerMiniGame::startGame() {
   }
 
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("leaves_spreadout.mp3"), 0.5f),
-                             CallFunc::create([this] {
-                               introSoundId = SoundManager::getInstance()->playEffect(sound("game_intro.mp3"),
-                                                                                      false, 1.0f);
-                             })));
+                             CallFunc::create([this] { narrate(sound("game_intro.mp3")); })));
   // The child may start while the pieces still fan out and the intro plays.
   touchListener->setEnabled(true);
 }
@@ -148,7 +145,6 @@ void GardnerMiniGame::onPickUp(Node* piece) {
   // Upright while carried, as it will stand on the canvas.
   selectedItemRotation = piece->getRotation();
   piece->setRotation(0);
-  SoundManager::getInstance()->stopEffect(introSoundId);
   playEffect(sound("pickup.mp3"), false, 1.0f);
 }
 

@@ -49,7 +49,6 @@ class GardnerMiniGame : public MiniGame {
   void addDesign(const char* outline, const std::vector<GardenItem>& items);
 
   int itemsRemaining = 0;
-  int introSoundId = 0;
   float selectedItemRotation = 0;
   // The background is the base layer's `background` slot.
   engine::Sprite* canvasShadow = nullptr;

@@ -74,7 +74,7 @@ void GrocerMiniGame::startGame() {
   showNextItemOnDisplay();
   enableKeyPad();
 
-  runAction(Sequence::create(SoundAction::create(sound("game_intro.mp3"), 7.0f), DelayTime::create(0.4f),
+  runAction(Sequence::create(SayAction::create(sound("game_intro.mp3"), 7.0f), DelayTime::create(0.4f),
                              CallFunc::create([this] { highightItemOnDisplay(); })));
 }
 
@@ -166,12 +166,15 @@ void GrocerMiniGame::showNextItemOnDisplay() {
 }
 
 void GrocerMiniGame::highightItemOnDisplay() {
-  itemDisplay->runAction(Sequence::create(
-      DelayTime::create(0.1f), say(sound(named("lets_count_", letsCountIndex + 1, ".mp3"))),
-      CallFunc::create([this] {
-        playEffect(sound(named("", itemDisplay->getName(), ".mp3")), false, 1.0f);
-        itemDisplay->runAction(pulse(1.4f));
-      })));
+  const std::string letsCount = sound(named("lets_count_", letsCountIndex + 1, ".mp3"));
+  const std::string name = sound(named("", itemDisplay->getName(), ".mp3"));
+  setCurrentInstruction({letsCount, name});
+  itemDisplay->runAction(Sequence::create(DelayTime::create(0.1f), SayAction::create(letsCount, 0.5f),
+                                          CallFunc::create([this, name] {
+                                            // Straight on from the let's-count line.
+                                            Narrator::getInstance()->sayNext(name);
+                                            itemDisplay->runAction(pulse(1.4f));
+                                          })));
   letsCountIndex = (letsCountIndex + 1) % 3;
 }
 
@@ -188,7 +191,7 @@ void GrocerMiniGame::keyPressed(MenuItem* key) {
   SoundManager::getInstance()->stopAllEffect();
 
   runAction(Sequence::create(DelayTime::create(0.1f), say(sound("key_press.mp3")),
-                             say(sound(named("key_", number, ".mp3"))),
+                             SayAction::create(sound(named("key_", number, ".mp3")), 0.5f, Narrator::Kind::Answer),
                              CallFunc::create([this, number] { judge(number); })));
 }
 
@@ -226,21 +229,29 @@ void GrocerMiniGame::countedRight(int number) {
 
   remainingCounts.erase(remainingCounts.begin());
 
-  if (!remainingCounts.empty()) {
-    runAction(Sequence::create(DelayTime::create(0.1f), say(sound(named("count_", number, ".mp3"))),
-                               DelayTime::create(0.1f), say(getEncouragementPrompt()), say(sound("next_item.mp3")),
-                               CallFunc::create([this] {
-                                 showNextItemOnDisplay();
-                                 highightItemOnDisplay();
-                               })));
+  // The narrator counts the items aloud as they pulse, after the key's number, and praises
+  // after the last one; half a second into the praise the game goes on, the praise speaking on.
+  const bool last = remainingCounts.empty();
+  runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this, number, last] {
+                               Narrator* narrator = Narrator::getInstance();
+                               const Narrator::LineId count =
+                                   narrator->sayNext(sound(named("count_", number, ".mp3")), Narrator::Kind::Answer);
+                               narrator->sayNext(getEncouragementPrompt(), Narrator::Kind::Answer);
+                               runAction(AfterLine::create(count, 0, [this, last] { afterTheCount(last); }));
+                             })));
+}
+
+void GrocerMiniGame::afterTheCount(bool last) {
+  if (last) {
+    // Nothing else runs on the layer meanwhile: the keys stay off to the end of the game.
+    runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] { carryShoppingAway(); })));
     return;
   }
-  // The praise would be cut after half a second if this sequence ended with the belt's start,
-  // so it stays alive while the belt moves. Nothing else runs on the layer meanwhile: the keys
-  // stay off from here to the end of the game.
-  runAction(Sequence::create(DelayTime::create(0.1f), say(sound(named("count_", number, ".mp3"))),
-                             say(getEncouragementPrompt()), CallFunc::create([this] { carryShoppingAway(); }),
-                             DelayTime::create(kBeltSeconds)));
+  runAction(Sequence::create(DelayTime::create(0.5f), SoundAction::create(sound("next_item.mp3"), 0.5f),
+                             CallFunc::create([this] {
+                               showNextItemOnDisplay();
+                               highightItemOnDisplay();
+                             })));
 }
 
 void GrocerMiniGame::carryShoppingAway() {

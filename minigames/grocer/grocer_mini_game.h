@@ -64,6 +64,8 @@ class GrocerMiniGame : public MiniGame {
   void judge(int number);
   // The right count: pulse the kind's items from left to right, then praise and go on.
   void countedRight(int number);
+  // Once the count has been said: the next kind, or the belt and the end.
+  void afterTheCount(bool last);
   void carryShoppingAway();
 
   // std::string orders by plain byte comparison, so the first entry is the kind to ask next.

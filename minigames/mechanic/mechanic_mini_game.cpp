@@ -58,8 +58,11 @@ void MechanicMiniGame::startGame() {
   addCarWithWheelOption(wheelNumbers[static_cast<size_t>(carIndex)], carColour);
   carIndex = 1;
 
-  runAction(Sequence::create(DelayTime::create(0.5f), SoundAction::create(sound("game_intro.mp3"), 0.5f),
-                             SoundAction::create(sound("wheel_hint.mp3"), 0.5f)));
+  // The wheel hint follows the whole invitation; a pick cuts either.
+  runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] {
+                               narrate(sound("game_intro.mp3"));
+                               Narrator::getInstance()->sayNext(sound("wheel_hint.mp3"));
+                             })));
 
   showWheelOptions();
 }
@@ -116,6 +119,7 @@ void MechanicMiniGame::addCarWithWheelOption(int wheelNumber, const std::string&
 }
 
 void MechanicMiniGame::showWheelOptions() {
+  setCurrentInstruction({sound("wheel_hint.mp3")});
   wheelOptions.clear();
   std::vector<int> order = wheelNumbers;
   JTUtility::shuffleWithRand(order);
@@ -137,6 +141,7 @@ void MechanicMiniGame::hideWheelOptions() {
 }
 
 void MechanicMiniGame::showColorOptions() {
+  setCurrentInstruction({sound("paint_hint.mp3")});
   paintOptions.clear();
   state = 1;
 
@@ -238,7 +243,9 @@ void MechanicMiniGame::onDrop(Node* item) {
     runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("wheel_placement.mp3"), 0.5f),
                                CallFunc::create([this] { playEncouragementPrompt(); })));
     if (!paintHintPlayed) {
-      runAction(Sequence::create(DelayTime::create(2.0f), SoundAction::create(sound("paint_hint.mp3"), 0.5f)));
+      // It waits for the praise if that is still speaking.
+      runAction(Sequence::create(DelayTime::create(2.0f),
+                                 CallFunc::create([this] { narrate(sound("paint_hint.mp3")); })));
       paintHintPlayed = true;
     }
     return;
@@ -246,7 +253,9 @@ void MechanicMiniGame::onDrop(Node* item) {
 
   const std::string correction = sound(distance < kWheelDropDistance ? "incorrect.mp3" : "error_1.mp3");
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("item_return.mp3"), 0.5f),
-                             SoundAction::create(correction, 0.5f)));
+                             distance < kWheelDropDistance
+                                 ? Ref<FiniteTimeAction>(SoundAction::create(correction, 0.5f))
+                                 : Ref<FiniteTimeAction>(SayAction::create(correction, 0.5f, Narrator::Kind::Correction))));
   sendSelectedItemHome();
 }
 

@@ -126,11 +126,10 @@ void PlumberMiniGame::addNewPipeAtPosition(PipePosition row) {
 }
 
 void PlumberMiniGame::playIntroSound() {
-  introSoundId = SoundManager::getInstance()->playEffect(sound("game_intro.mp3"), false, 1.0f, true);
+  narrate(sound("game_intro.mp3"));
 }
 
 void PlumberMiniGame::onPickUp(Node*) {
-  SoundManager::getInstance()->stopEffect(introSoundId);
   playEffect(sound("pickup.mp3"), false, 1.0f);
 }
 
@@ -143,7 +142,7 @@ void PlumberMiniGame::onDrop(Node* piece) {
     }
   }
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("return.mp3"), 0.5f),
-                             SoundAction::create(sound("error_1.mp3"), 0.5f)));
+                             CallFunc::create([this] { playErrorPrompt(); })));
   sendSelectedItemHome();
 }
 

@@ -61,7 +61,6 @@ class PlumberMiniGame : public MiniGame {
 
   int pipesLeft = 4;
   // Invalid until the introduction starts, so a pick before it stops nothing.
-  int introSoundId = engine::AudioEngine::kInvalidId;
   // The background is the base layer's `background` slot.
   engine::Sprite* pipework = nullptr;
   engine::Sprite* tap = nullptr;

@@ -81,8 +81,10 @@ void PoliceOfficerMiniGame::startGame() {
   placedCount = 0;
   for (Sprite* page : pages) deActivateFeaturePage(page);
 
-  runAction(Sequence::create(DelayTime::create(0.5f), SoundAction::create(sound("game_intro.mp3"), 0.5f),
-                             CallFunc::create([this] { playHintStep(); })));
+  // The hint (or the first page) waits for the whole invitation.
+  runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] {
+                               narrateThen(sound("game_intro.mp3"), 0.5f, [this] { playHintStep(); });
+                             })));
 }
 
 Sprite* PoliceOfficerMiniGame::addPage(const char* name, const char* labelPicture, const Option (&rows)[3],
@@ -163,8 +165,9 @@ void PoliceOfficerMiniGame::playHintStep() {
     runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] { openFirstPage(); })));
     return;
   }
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("game_hint.mp3"), 0.5f),
-                             CallFunc::create([this] { openFirstPage(); })));
+  runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] {
+                               narrateThen(sound("game_hint.mp3"), 0.5f, [this] { openFirstPage(); });
+                             })));
 }
 
 void PoliceOfficerMiniGame::openFirstPage() {
@@ -172,7 +175,8 @@ void PoliceOfficerMiniGame::openFirstPage() {
   currentPage = 0;
   activateFeaturePage(pages[0]);
   instructionsLabel->setString(kSentence + criminalFeatures[0]->getDescription());
-  playEffect(criminalFeatures[0]->getSound(), false, 1.0f);
+  setCurrentInstruction({criminalFeatures[0]->getSound()});
+  narrate(criminalFeatures[0]->getSound());
 }
 
 void PoliceOfficerMiniGame::openNextPage() {
@@ -181,8 +185,10 @@ void PoliceOfficerMiniGame::openNextPage() {
   activateFeaturePage(pages[page]);
   instructionsLabel->setString(kSentence + criminalFeatures[page]->getDescription());
   const std::string line = criminalFeatures[page]->getSound();
+  setCurrentInstruction({line});
+  // The sentence waits for a praise still speaking.
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("next_feature.mp3"), 0.5f),
-                             CallFunc::create([line] { SoundManager::getInstance()->playEffect(line, false, 1.0f, true); })));
+                             CallFunc::create([this, line] { narrate(line); })));
 }
 
 std::vector<Node*> PoliceOfficerMiniGame::dragCandidates() {
@@ -206,6 +212,9 @@ void PoliceOfficerMiniGame::onDrop(Node* held) {
 }
 
 void PoliceOfficerMiniGame::showFeature(const std::string& pictureName) {
+  // The page is done: a correction or a sentence still to come no longer fits.
+  stopAllActions();
+  Narrator::getInstance()->rightMove();
   playEffect(sound("feature_place.mp3"), false, 1.0f);
   Sprite* part = faceParts[static_cast<size_t>(currentPage)];
   part->setVisible(true);
@@ -224,9 +233,8 @@ void PoliceOfficerMiniGame::showFeature(const std::string& pictureName) {
   if (placedCount % 2 == 1) {
     runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] { openNextPage(); })));
   } else {
-    runAction(Sequence::create(DelayTime::create(0.5f),
-                               SoundAction::create(sound("encouragement_1.mp3"), 0.5f),
-                               DelayTime::create(0.3f), CallFunc::create([this] { openNextPage(); })));
+    runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] { playEncouragementPrompt(); }),
+                               DelayTime::create(0.8f), CallFunc::create([this] { openNextPage(); })));
   }
 }
 

@@ -66,12 +66,8 @@ void PostmanMiniGame::startGame() {
   addHousesAnimated(false);
   addPackagesToBeDelivered();
 
-  // The invitation is played through the sound manager after the half-second pause rather than
-  // as the last half-second step of a sequence: the end and release of that sequence would cut
-  // it to its first words. A pick's stopAllEffect still cuts it, as it should.
-  runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] {
-                               playEffect(sound("game_intro.mp3"), false, 1.0f);
-                             })));
+  // The narrator says the invitation whole; a pick cuts it.
+  runAction(Sequence::create(DelayTime::create(0.5f), SayAction::create(sound("game_intro.mp3"), 0.5f)));
 
   // The child may start during the introduction.
   touchListener->setEnabled(true);
@@ -134,7 +130,7 @@ void PostmanMiniGame::addPackagesToBeDelivered() {
 std::vector<Node*> PostmanMiniGame::dragCandidates() { return {parcels.begin(), parcels.end()}; }
 
 void PostmanMiniGame::onPickUp(Node*) {
-  // Cuts off the introduction, or a number still being said.
+  // Cuts off the introduction, or a number or a correction still being said.
   SoundManager::getInstance()->stopAllEffect();
   playEffect(sound("pickup.mp3"), false, 1.0f);
 }
@@ -148,6 +144,15 @@ void PostmanMiniGame::onDrop(Node* parcel) {
     }
   }
   playEffect(sound("return.mp3"), false, 1.0f);
+  // A parcel still to deliver let go at a mailbox of another number: the correction says to
+  // look at the number. (A delivered one taken out again just goes back in.)
+  const bool delivered = std::find(mailboxes.begin(), mailboxes.end(), parcel->getParent()) != mailboxes.end();
+  for (Sprite* mailbox : mailboxes) {
+    if (!delivered && mailbox->getTag() > 0 && at.distance(worldPositionOf(mailbox)) <= kDropDistance) {
+      playErrorPrompt();
+      break;
+    }
+  }
   sendSelectedItemHome();
 }
 
@@ -168,7 +173,8 @@ void PostmanMiniGame::deliver(Sprite* mailbox) {
   parcel->runAction(Sequence::create(
       Spawn::create(MoveTo::create(0.2f, inside), ScaleTo::create(0.2f, 0.5f),
                     Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("delivery.mp3"), 0.5f),
-                                     SoundAction::create(sound(numbered("number_", number, ".mp3")), 0.5f))),
+                                     SayAction::create(sound(numbered("number_", number, ".mp3")), 0.5f,
+                                                       Narrator::Kind::Answer))),
       CallFunc::create([this] { touchListener->setEnabled(true); })));
 
   mailbox->setTag(-1);

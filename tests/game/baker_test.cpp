@@ -8,6 +8,7 @@
 #include "engine/scene/particle_emitter.h"
 #include "engine/scene/scene.h"
 #include "game_harness.h"
+#include "sound/narrator.h"
 #include "minigames/baker/baker_mini_game.h"
 
 using engine::Node;
@@ -255,6 +256,8 @@ TEST_F(BakerTest, WholeGamePraisesFirstAndThirdDropsAndTheFourthToppingEnds) {
   bool stars = false;
   for (auto& child : tray->getChildren()) stars |= dynamic_cast<engine::ParticleEmitter*>(child.get()) != nullptr;
   EXPECT_TRUE(stars);
+  // The closing line waits for a praise that is still speaking.
+  for (int i = 0; i < 60 * 4 && g_.firstPlay(kSfx + "game_completed.mp3") < 0; ++i) g_.h.frames(1);
   const double closing = g_.firstPlay(kSfx + "game_completed.mp3");
   ASSERT_GT(closing, 0);
   g_.h.advance(3.0);
@@ -321,7 +324,9 @@ TEST_F(BakerTest, ToppingCardsCanBeGrabbedWhileSlidingInAndTheGrabSilencesTheTop
   startFrosting();
   frostAll();
   ASSERT_EQ(game_->getState(), 1);
-  EXPECT_TRUE(g_.soundingNow(kSfx + "topping_start.mp3"));
+  // The topping voice speaks, or waits for the praise of the third frosting to end.
+  EXPECT_TRUE(g_.soundingNow(kSfx + "topping_start.mp3") || Narrator::getInstance()->isSpeaking());
+  const int toppingVoices = g_.playsOf(kSfx + "topping_start.mp3");
   // Card 0 has left its start after its 0.1 s delay and is still on its way.
   Sprite* item = game_->getToppingOptions()[0];
   Node* card = item->getParent();
@@ -330,6 +335,8 @@ TEST_F(BakerTest, ToppingCardsCanBeGrabbedWhileSlidingInAndTheGrabSilencesTheTop
   g_.h.eng->touchBegan(0, grabbed);
   EXPECT_EQ(game_->getSelectedItem(), item);
   EXPECT_FALSE(g_.soundingNow(kSfx + "topping_start.mp3"));
+  // If it was still waiting, the grab dropped it.
+  EXPECT_EQ(g_.playsOf(kSfx + "topping_start.mp3"), toppingVoices);
   // The card stops where it was going; the topping stays under the finger as it moves.
   EXPECT_EQ(card->getPosition(), Vec2(0.92f * 1363, 0.65f * 768));
   for (int i = 1; i <= 5; ++i) {

@@ -200,7 +200,8 @@ TEST_F(DoctorTest, SecondPatientThenTheWaitingRoom) {
   EXPECT_EQ(playsSince(kSfx + "end_sound.mp3", t0), 1);
   EXPECT_EQ(game_->getInstructionsLabel()->getString(),
             "Great work little doctor! Everyone's got their shots for the day.");
-  g_.h.advance(1.0);
+  // A second later, or once the praise is over: never over it.
+  for (int i = 0; i < 60 * 4 && playsSince(kSfx + "game_completed.mp3", t0) == 0; ++i) g_.h.frames(1);
   EXPECT_EQ(playsSince(kSfx + "game_completed.mp3", t0), 1);
 }
 

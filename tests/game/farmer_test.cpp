@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -154,7 +155,10 @@ TEST_F(FarmerTest, PlaysAlternateAndEachSetSortsToTheEnd) {
     }
     for (int i = 0; i < 60 * 6 && !gameGone(); ++i) g_.h.eng->tick(static_cast<float>(kFrame));
     ASSERT_TRUE(gameGone());
-    EXPECT_NEAR(firstPlaySince(kSfx + "game_completed.mp3", lastDrop), lastDrop + 1.0, 0.05);
+    // A second after the last drop, or when the last praise is over: never over it.
+    const double closing = firstPlaySince(kSfx + "game_completed.mp3", lastDrop);
+    EXPECT_GE(closing, lastDrop + 1.0 - 0.05);
+    EXPECT_LE(closing, lastDrop + 1.0 + 3.0);
     EXPECT_EQ(praiseSince(lastDrop), 0);
     EXPECT_GE(now() - lastDrop, 1.0 + 1.9) << "the closing line was cut";
   }
@@ -215,14 +219,16 @@ TEST_F(FarmerTest, DropsAreJudgedByTheirOwnCrateAndItsHeap) {
       EXPECT_FLOAT_EQ(piece->getScale(), 0.0f);
       EXPECT_EQ(playsSince(kSfx + "item_return.mp3", t), 0);
       g_.h.advance(0.6);
-      EXPECT_EQ(playsSince(kSfx + "error_1.mp3", t), 0);
+      EXPECT_EQ(playsSince(kSfx + "error_1.mp3", t) + playsSince(kSfx + "error_2.mp3", t), 0);
     } else {
       EXPECT_EQ(piece->getPosition(), home);
       EXPECT_FLOAT_EQ(piece->getScale(), 1.0f);
       EXPECT_EQ(piece->getLocalZOrder(), 0);
       g_.h.advance(0.6);
       EXPECT_NEAR(firstPlaySince(kSfx + "item_return.mp3", t), t + 0.1, 0.02);
-      EXPECT_NEAR(firstPlaySince(kSfx + "error_1.mp3", t), t + 0.6, 0.02);
+      // One of the two corrections, in turn.
+      const double e1 = firstPlaySince(kSfx + "error_1.mp3", t), e2 = firstPlaySince(kSfx + "error_2.mp3", t);
+      EXPECT_NEAR(std::max(e1, e2), t + 0.6, 0.02);
     }
   }
 }

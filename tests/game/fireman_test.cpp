@@ -68,10 +68,11 @@ TEST_F(FiremanTest, FirstPlayDemonstratesThenPlaysAndLaterPlaysStartAtOnce) {
   g_.h.advance(0.15);
   const double intro = playedAt("game_intro.mp3");
   ASSERT_GE(intro, 0);
-  // The first fire is set at set-up; the hint follows the half-second introduction step.
+  // The first fire is set at set-up; the hint follows the whole invitation.
   ASSERT_NE(burning(), nullptr);
-  g_.h.advance(0.55);
-  EXPECT_NEAR(playedAt("game_hint.mp3") - intro, 0.5, 0.05);
+  const double introLength = g_.lengthOf(kSfx + "game_intro.mp3");
+  g_.h.advance(introLength + 0.05);
+  EXPECT_NEAR(playedAt("game_hint.mp3") - intro, introLength, 0.05);
   EXPECT_FALSE(game_->isCheckRunning());
   // Mid-demonstration the truck has rolled away; at the end it is home and play begins.
   g_.h.advance(0.8);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/audio/recording_audio_engine.h"
+#include "engine/audio/sound_file_length.h"
 #include "engine/scene/scene.h"
 #include "engine/core/file_utils.h"
 #include "headless.h"
@@ -24,6 +25,19 @@ inline engine::SoundPathResolver engineResolver() {
     engine::Engine* e = engine::Engine::instance();
     return e ? e->getFileUtils().fullPathForFilename(file) : std::string();
   };
+}
+
+// The centre of a node's box in world points: where a finger taps it.
+inline engine::Vec2 centre(const engine::Node* n) {
+  engine::Rect b = n->getWorldBoundingBox();
+  return {b.midX(), b.midY()};
+}
+
+// The layer of a screen's scene (its first child) as a T, or null.
+template <class T>
+T* layerOf(engine::Scene* scene) {
+  if (!scene || scene->getChildren().empty()) return nullptr;
+  return dynamic_cast<T*>(scene->getChildren().front().get());
 }
 
 class GameHarness {
@@ -55,6 +69,10 @@ class GameHarness {
     return -1;
   }
   double now() const { return h.eng->getTime(); }
+  // The length of a sound of the asset folder, read from the file: how long the narrator speaks.
+  double lengthOf(const std::string& file) const {
+    return engine::soundFileLength(h.eng->getFileUtils().fullPathForFilename(file));
+  }
 
   // A new game of type T on the screen, its scene applied: run as the first scene, pushed over
   // the running one (as the info page or the home screen push it), or put in its place.

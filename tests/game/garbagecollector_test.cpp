@@ -121,15 +121,17 @@ TEST_F(GarbageCollectorTest, SetsAlternateFromAFreshStoreWithTheirPiecesInPlace)
 }
 
 TEST_F(GarbageCollectorTest, FirstPlayIntroducesTheBinsBeforeTouchAndLaterPlaysOpenAtOnce) {
-  // First play: half a second of the invitation, then the hint pulses each bin in turn.
+  // First play: the whole invitation, then the hint pulses each bin in turn.
   const double t0 = now();
   start();
   EXPECT_FALSE(game_->isTouchEnabled());
   g_.h.advance(0.75);
+  EXPECT_NEAR(g_.firstPlay(kSfx + "game_intro.mp3") - t0, 0.2, 0.05);
+  EXPECT_TRUE(g_.soundingNow(kSfx + "game_intro.mp3")) << "not cut by the hint";
+  for (int i = 0; i < 60 * 5 && g_.firstPlay(kSfx + "game_hint.mp3") < 0; ++i) g_.h.frames(1);
   const double hint = g_.firstPlay(kSfx + "game_hint.mp3");
   ASSERT_GT(hint, 0);
-  EXPECT_NEAR(hint - t0, 0.7, 0.05);
-  EXPECT_NEAR(g_.firstPlay(kSfx + "game_intro.mp3") - t0, 0.2, 0.05);
+  EXPECT_FALSE(g_.soundingNow(kSfx + "game_intro.mp3")) << "the hint follows the invitation";
   EXPECT_TRUE(g_.h.store->getBool("garbagecollector_HintPlayed", false));
   struct Pulse {
     double after;
@@ -164,7 +166,8 @@ TEST_F(GarbageCollectorTest, FirstPlayIntroducesTheBinsBeforeTouchAndLaterPlaysO
 
 TEST_F(GarbageCollectorTest, LeavingDuringTheHintStillMarksItHeard) {
   start();
-  g_.h.advance(2.0);
+  for (int i = 0; i < 60 * 5 && g_.firstPlay(kSfx + "game_hint.mp3") < 0; ++i) g_.h.frames(1);
+  g_.h.advance(1.0);
   g_.h.eng->popScene();
   g_.h.frames(2);
   EXPECT_TRUE(g_.h.store->getBool("garbagecollector_HintPlayed", false));

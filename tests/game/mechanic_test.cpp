@@ -118,12 +118,14 @@ TEST_F(MechanicTest, SetUpPicksTwoCarsFromShuffledListsAndQueuesTheIntroduction)
   EXPECT_TRUE(game->isTouchEnabled());
 
   const double t0 = now();
-  g_.h.advance(1.6);
+  // The wheel hint follows the whole invitation, without a gap.
+  const double introLength = g_.lengthOf(kSfx + "game_intro.mp3");
+  g_.h.advance(0.6 + introLength);
   const double intro = g_.firstPlay(kSfx + "game_intro.mp3");
   const double hint = g_.firstPlay(kSfx + "wheel_hint.mp3");
   ASSERT_GT(intro, 0);
   EXPECT_NEAR(intro - t0, 0.5, 0.05);
-  EXPECT_NEAR(hint - intro, 0.5, 0.05);
+  EXPECT_NEAR(hint - intro, introLength, 1.5 / 60);
 }
 
 TEST_F(MechanicTest, WheelDropsAreJudgedBySeventyPointsAndTheTag) {
@@ -227,7 +229,8 @@ TEST_F(MechanicTest, TwoCarsPaintedToNinetyPercentDriveOffAndTheGameEnds) {
   fitWheel();
   // The first splat shows a patch of the true colour before any spraying.
   EXPECT_GT(JTUtility::getPercentageTransparent(game->getOverlay()), greyClear + 2);
-  g_.h.advance(2.0);
+  // Two seconds on, or when the praise is over: never over it.
+  for (int i = 0; i < 60 * 4 && g_.playsOf(kSfx + "paint_hint.mp3") == 0; ++i) g_.h.frames(1);
   EXPECT_EQ(g_.playsOf(kSfx + "paint_hint.mp3"), 1);
 
   Sprite* firstCar = game->getCar();

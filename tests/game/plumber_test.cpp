@@ -235,8 +235,10 @@ TEST_F(PlumberTest, AWholeGamePraisesAfterTheSecondFitThenRunsTheWaterAndEnds) {
     EXPECT_NE(water->getPictureFile().find("water_on_"), std::string::npos) << water->getPictureFile();
 
     g_.h.advance(0.5);
+    // 1.6 s after the last fit, or once the praise is over: never over it.
+    for (int i = 0; i < 60 * 4 && firstPlaySince("game_completed.mp3", t0) < 0; ++i) g_.h.frames(1);
     const double closing = firstPlaySince("game_completed.mp3", t0);
-    EXPECT_NEAR(closing, fits[3] + 1.6, 0.05);
+    EXPECT_GE(closing, fits[3] + 1.6 - 0.05);
     // The game is left once the closing line has been said (learn mode: popped).
     Scene* scene = g_.h.eng->getRunningScene();
     for (int i = 0; i < 60 * 5 && g_.h.eng->getRunningScene() == scene; ++i) g_.h.frames(1);

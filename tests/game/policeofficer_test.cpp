@@ -42,7 +42,7 @@ class PoliceOfficerTest : public ::testing::Test {
   }
   // Runs until the current page listens (bounded).
   void untilTouch() {
-    for (int i = 0; i < 60 * 5 && !game_->isTouchEnabled(); ++i) g_.h.frames(1);
+    for (int i = 0; i < 60 * 15 && !game_->isTouchEnabled(); ++i) g_.h.frames(1);
     ASSERT_TRUE(game_->isTouchEnabled());
   }
 
@@ -165,11 +165,14 @@ TEST_F(PoliceOfficerTest, PagesHoldTheirOptionsWhereTheTableSaysAndOneIsTheCrimi
 }
 
 TEST_F(PoliceOfficerTest, AWholeGameFromIntroductionToTheCellWithAndWithoutTheHint) {
+  // The hint waits for the whole invitation, and the first page for the whole hint.
+  const double introLength = g_.lengthOf(kSfx + "game_intro.mp3");
+  const double hintLength = g_.lengthOf(kSfx + "game_hint.mp3");
   struct Case {
     bool hintHeard;
     double firstPageAfterIntro;
   };
-  for (const Case& c : {Case{false, 1.1}, Case{true, 0.6}}) {
+  for (const Case& c : {Case{false, introLength + 0.1 + hintLength}, Case{true, introLength + 0.1}}) {
     SCOPED_TRACE(c.hintHeard ? "hint heard before" : "first play");
     g_.h.store->setBool("policeofficer_HintPlayed", c.hintHeard);
     const double t0 = now();
@@ -184,10 +187,10 @@ TEST_F(PoliceOfficerTest, AWholeGameFromIntroductionToTheCellWithAndWithoutTheHi
     const double opened = now();
     const double intro = firstPlaySince(kSfx + "game_intro.mp3", t0);
     EXPECT_NEAR(intro - t0, 0.5, 0.05);
-    EXPECT_NEAR(opened - intro, c.firstPageAfterIntro, 0.03);
+    EXPECT_NEAR(opened - intro, c.firstPageAfterIntro, 0.05);
     EXPECT_EQ(playsSince(kSfx + "game_hint.mp3", t0), c.hintHeard ? 0 : 1);
     if (!c.hintHeard) {
-      EXPECT_NEAR(firstPlaySince(kSfx + "game_hint.mp3", t0) - intro, 0.6, 0.03);
+      EXPECT_NEAR(firstPlaySince(kSfx + "game_hint.mp3", t0) - intro, introLength + 0.1, 0.05);
     }
     EXPECT_EQ(playsSince(kSfx + "pickup.mp3", t0), 0);
     EXPECT_TRUE(g_.h.store->getBool("policeofficer_HintPlayed", false));

@@ -164,7 +164,7 @@ TEST_F(PostmanTest, AGameIsTwoStreetsOfThreeMatchingNumbersThenTheVanDrivesOff) 
   EXPECT_GT(truck->getPositionX(), truckStart) << "the van drives off";
   for (int i = 0; i < 60 * 6 && g.h.eng->getRunningScene() != home; ++i) g.h.frames(1);
   EXPECT_EQ(g.h.eng->getRunningScene(), home) << "the game ended";
-  EXPECT_EQ(promptPlays(), 0) << "the game plays no prompt";
+  EXPECT_EQ(promptPlays(), 0) << "right deliveries hear no prompt";
 }
 
 // How a release is judged: within 100 points of the mailbox with the parcel's number.
@@ -211,7 +211,9 @@ TEST_F(PostmanTest, AReleaseIsADeliveryOnlyWithin100PointsOfTheRightMailbox) {
       EXPECT_EQ(parcel->getLocalZOrder(), 0);
     }
   }
-  EXPECT_EQ(promptPlays(), 0);
+  // Only the release at another mailbox hears the correction (look at the number).
+  EXPECT_EQ(playsSince(kSfx + "error_1.mp3", 0), 1);
+  EXPECT_EQ(promptPlays(), 1);
 }
 
 TEST_F(PostmanTest, ADeliveredParcelPickedAgainGoesBackIntoItsMailbox) {
