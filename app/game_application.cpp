@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "app/family_settings.h"
 #include "app/jt_home_screen.h"
 #include "app/mini_games.h"
 #include "app/splash_screen.h"
@@ -29,6 +30,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   e->setDesignResolution({1363, 768}, ResolutionPolicy::FixedHeight);
   e->getFileUtils().addSearchPath("JobtownResources");
   std::srand(static_cast<unsigned>(std::time(nullptr)));
+  FamilySettings::apply();
 
   registerBuiltGames();
   JTLayer::setNextGameProvider([] { return MiniGames::getInstance()->getNextGame(); });

@@ -1,8 +1,11 @@
 #include "app/jt_home_screen.h"
 
+#include "app/family_settings.h"
 #include "app/helper_selection_screen.h"
 #include "app/ks_platform_utils.h"
 #include "app/mini_games.h"
+#include "app/overlay.h"
+#include "app/quit_question.h"
 #include "app/settings_menu.h"
 #include "engine/action/action.h"
 #include "engine/core/engine.h"
@@ -59,9 +62,12 @@ bool JTHomeScreen::init() {
   sound->playBackgroundMusic("sfx/common/bg_music.mp3", true);
   sound->playEffect("sfx/common/jobtown_title.mp3", false, 1.0f, true);
 
-  if (Ref<SettingsMenu> settings = SettingsMenu::create()) addChild(settings);
+  if (Ref<SettingsMenu> settings = SettingsMenu::create()) {
+    addChild(settings);
+    settings_ = settings;
+  }
   // Music off keeps the track running silently, so switching it on later does not restart it.
-  sound->setBackgroundVolume(SettingsMenu::isMusicOff() ? 0.0f : 1.0f);
+  sound->setBackgroundVolume(FamilySettings::musicVolume());
 
   Ref<Button> more = Button::create(kFolder + "more_games.png");
   more->setAnchorPoint({1, 1});
@@ -77,8 +83,8 @@ bool JTHomeScreen::init() {
   MiniGames::getInstance()->reset();
 
   Ref<KeyboardListener> keys = KeyboardListener::create();
-  keys->onKeyReleased = [](KeyCode key) {
-    if (key == KeyCode::Back) Engine::instance()->end();
+  keys->onKeyReleased = [this](KeyCode key) {
+    if (key == KeyCode::Back) backKey();
   };
   e->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
   return true;
@@ -100,6 +106,18 @@ void JTHomeScreen::pressPlaybtn() {
     Ref<Scene> game = MiniGames::getInstance()->getNextGame();
     if (game) Engine::instance()->pushScene(game);
   })));
+}
+
+void JTHomeScreen::backKey() {
+  // Back undoes what is open first; only the bare home screen asks about leaving, and in kiosk
+  // mode nothing here quits (the host's adult chord does).
+  if (Overlay::cancelTop()) return;
+  if (settings_ && settings_->isOpen()) {
+    settings_->hideSettingsMenu();
+    return;
+  }
+  if (FamilySettings::kiosk()) return;
+  QuitQuestion::ask();
 }
 
 void JTHomeScreen::onEnterTransitionDidFinish() {

@@ -12,6 +12,17 @@ class Host {
   virtual void sendEmail() = 0;
   virtual void showMoreGames() = 0;
 
+  // Settings for families and classrooms that the game keeps and the host carries out. Kiosk:
+  // full screen, and neither the back key on the first screen nor the window's close button
+  // quits (the host's adult chord does). Click-to-carry: a click picks up, the pointer carries,
+  // the next click drops. A host that cannot do one ignores it.
+  virtual void setKiosk(bool /*on*/) {}
+  virtual void setClickToCarry(bool /*on*/) {}
+  // True when the host's command line or configuration switched the mode on for this run,
+  // whatever the game has stored.
+  virtual bool kioskForced() const { return false; }
+  virtual bool clickToCarryForced() const { return false; }
+
   // The host of this process (a do-nothing host until the platform sets one).
   static Host& instance();
   static void setInstance(Host* host);

@@ -7,6 +7,7 @@
 #include "engine/core/store.h"
 #include "engine/ui/menu.h"
 #include "game_harness.h"
+#include "gate_helpers.h"
 
 using namespace engine;
 using testing_support::GameHarness;
@@ -34,6 +35,8 @@ class SettingsTest : public ::testing::Test {
       if (auto* s = dynamic_cast<SettingsMenu*>(c.get())) menu = s;
     EXPECT_NE(menu, nullptr);
     g.h.tap(centre(menu->getSettingsButton()));
+    EXPECT_FALSE(menu->isOpen()) << "an adult opens it";
+    EXPECT_TRUE(testing_support::answerGate(g.h));
     EXPECT_TRUE(menu->isOpen());
     return menu;
   }
