@@ -244,4 +244,13 @@ void EventDispatcher::dispatchCustomEvent(const std::string& name, void* data) {
     if (c->registered_ && c->callback) c->callback(data);
 }
 
+std::vector<TouchListener*> EventDispatcher::claimantsOf(int id) const {
+  std::vector<TouchListener*> out;
+  for (auto& l : listeners_) {
+    auto* t = dynamic_cast<TouchListener*>(l.get());
+    if (t && std::find(t->claimed_.begin(), t->claimed_.end(), id) != t->claimed_.end()) out.push_back(t);
+  }
+  return out;
+}
+
 }  // namespace engine

@@ -112,6 +112,10 @@ class EventDispatcher {
   void keyReleased(KeyCode key, Node* running);
   void dispatchCustomEvent(const std::string& name, void* data = nullptr);
 
+  // The listeners holding touch `id` (it began on them and has not ended), in the order they
+  // were added. Lets a host tell a press that waits for its end from a drag.
+  std::vector<TouchListener*> claimantsOf(int id) const;
+
   // Cancels every touch in progress (the app went to the background).
   void cancelAllTouches(Node* running);
   int listenerCount() const { return static_cast<int>(listeners_.size()); }

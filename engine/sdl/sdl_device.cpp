@@ -566,13 +566,15 @@ std::vector<PlatformEvent> SdlDevice::pollEvents() {
         pe.type = e.type == SDL_MOUSEBUTTONDOWN ? PlatformEvent::Type::TouchBegan
                                                 : PlatformEvent::Type::TouchEnded;
         pe.touchId = 0;
+        pe.mouse = true;
         pe.pixel = scaled(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         out.push_back(pe);
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
-        pe.type = PlatformEvent::Type::TouchMoved;
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        pe.type = (e.motion.state & SDL_BUTTON_LMASK) ? PlatformEvent::Type::TouchMoved : PlatformEvent::Type::Hover;
         pe.touchId = 0;
+        pe.mouse = true;
         pe.pixel = scaled(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
         out.push_back(pe);
         break;
@@ -602,6 +604,15 @@ std::vector<PlatformEvent> SdlDevice::pollEvents() {
           if (e.type == SDL_KEYDOWN && e.key.repeat) break;
           pe.type = e.type == SDL_KEYDOWN ? PlatformEvent::Type::BackPressed
                                           : PlatformEvent::Type::BackReleased;
+          pe.escape = k == SDLK_ESCAPE;
+          out.push_back(pe);
+        } else if (k == SDLK_q && e.type == SDL_KEYDOWN && (e.key.keysym.mod & KMOD_CTRL) &&
+                   (e.key.keysym.mod & KMOD_ALT)) {
+          pe.type = PlatformEvent::Type::QuitChordPressed;
+          out.push_back(pe);
+        } else if (e.type == SDL_KEYUP && (k == SDLK_q || k == SDLK_LCTRL || k == SDLK_RCTRL ||
+                                           k == SDLK_LALT || k == SDLK_RALT)) {
+          pe.type = PlatformEvent::Type::QuitChordReleased;
           out.push_back(pe);
         } else if (k == SDLK_F11 && e.type == SDL_KEYDOWN && !e.key.repeat) {
           pe.type = PlatformEvent::Type::ToggleFullscreen;
@@ -653,6 +664,17 @@ void SdlDevice::setFullscreen(bool on) {
   if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
     fullscreen_ = on;
   }
+}
+
+bool SdlDevice::setWindowIcon(const std::string& pngPath) {
+  SDL_Surface* icon = IMG_Load(pngPath.c_str());
+  if (!icon) {
+    logWarning("cannot read the window icon " + pngPath + ": " + IMG_GetError());
+    return false;
+  }
+  SDL_SetWindowIcon(impl_->window, icon);
+  SDL_FreeSurface(icon);
+  return true;
 }
 
 }  // namespace engine::sdl

@@ -23,12 +23,18 @@ struct WindowOptions {
 struct PlatformEvent {
   enum class Type {
     TouchBegan, TouchMoved, TouchEnded, TouchCancelled,
-    BackPressed, BackReleased, Quit, Background, Foreground, Resized, ToggleFullscreen
+    BackPressed, BackReleased, Quit, Background, Foreground, Resized, ToggleFullscreen,
+    // The mouse moving with no button held (touches come only with the button held).
+    Hover,
+    // Ctrl+Alt+Q went down (again while held: key repeat), and one of its keys went up.
+    QuitChordPressed, QuitChordReleased
   };
   Type type = Type::Quit;
   int touchId = 0;
   Vec2 pixel;  // window pixels, origin top-left (touches)
   Size size;   // window pixels (resize)
+  bool mouse = false;   // the touch or hover came from the mouse
+  bool escape = false;  // the back key was Escape
 };
 
 // The SDL window, its renderer and input. The only place, with engine/audio/, that knows SDL.
@@ -70,6 +76,8 @@ class SdlDevice final : public GraphicsDevice, public Renderer {
   // Waits for an event for at most `ms` milliseconds (idle frames sleep here).
   void waitEvents(int ms);
   void setFullscreen(bool on);
+  // The window's icon from a PNG file. False with a logged reason when it cannot be read.
+  bool setWindowIcon(const std::string& pngPath);
   bool isFullscreen() const { return fullscreen_; }
   const std::string& rendererName() const { return rendererName_; }
 

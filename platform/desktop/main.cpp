@@ -24,10 +24,16 @@
 #include "engine/scene/scene.h"
 #include "engine/sdl/sdl_device.h"
 #include "platform/desktop/app_factory.h"
+#include "platform/desktop/click_to_carry.h"
+#include "platform/desktop/config_file.h"
+#include "platform/desktop/kiosk_guard.h"
 #include "platform/desktop/options.h"
 
 #ifndef JT_CONTACT_URL
 #define JT_CONTACT_URL ""
+#endif
+#ifndef JT_VERSION
+#define JT_VERSION "0"
 #endif
 #ifndef JT_MORE_GAMES_URL
 #define JT_MORE_GAMES_URL ""
@@ -38,11 +44,35 @@ namespace {
 namespace fs = std::filesystem;
 using engine::sdl::PlatformEvent;
 
-// Contact and more games open addresses from the build configuration; unset, they do nothing.
+// Contact and more games open the addresses of the command line or the configuration file, else
+// those of the build configuration; unset, they do nothing. Kiosk and click-to-carry are handed
+// on to whoever runs the window.
 class DesktopHost : public engine::Host {
  public:
-  void sendEmail() override { engine::openUrl(JT_CONTACT_URL); }
-  void showMoreGames() override { engine::openUrl(JT_MORE_GAMES_URL); }
+  explicit DesktopHost(const desktop::Options& o)
+      : contact_(o.contactUrl.empty() ? JT_CONTACT_URL : o.contactUrl),
+        moreGames_(o.moreGamesUrl.empty() ? JT_MORE_GAMES_URL : o.moreGamesUrl),
+        kioskForced_(o.kiosk),
+        carryForced_(o.clickToCarry) {}
+  void sendEmail() override { engine::openUrl(contact_); }
+  void showMoreGames() override { engine::openUrl(moreGames_); }
+  void setKiosk(bool on) override {
+    kiosk = on;
+    if (onChange) onChange();
+  }
+  void setClickToCarry(bool on) override {
+    clickToCarry = on;
+    if (onChange) onChange();
+  }
+  bool kioskForced() const override { return kioskForced_; }
+  bool clickToCarryForced() const override { return carryForced_; }
+
+  bool kiosk = false, clickToCarry = false;
+  std::function<void()> onChange;
+
+ private:
+  std::string contact_, moreGames_;
+  bool kioskForced_, carryForced_;
 };
 
 std::string programFolder(const char* argv0) {
@@ -50,6 +80,16 @@ std::string programFolder(const char* argv0) {
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) exe = fs::absolute(argv0, ec);
   return exe.parent_path().string();
+}
+
+// Where "JobtownResources" is: beside the program (a build folder), or in the share folder of
+// the prefix it is installed in (bin/jobtown, share/jobtown/JobtownResources).
+std::string assetRoot(const std::string& programDir) {
+  std::error_code ec;
+  if (fs::is_directory(fs::path(programDir) / "JobtownResources", ec)) return programDir;
+  fs::path installed = fs::path(programDir).parent_path() / "share" / "jobtown";
+  if (fs::is_directory(installed / "JobtownResources", ec)) return installed.string();
+  return programDir;
 }
 
 struct FrameRecord {
@@ -62,7 +102,19 @@ class Program : public engine::AutomationTarget {
  public:
   Program(engine::sdl::SdlDevice& device, engine::Engine& eng, engine::Application& app,
           engine::RecordingAudioEngine& audio, engine::Store& store, bool drawEveryFrame)
-      : device_(device), engine_(eng), app_(app), audio_(audio), store_(store), drawEveryFrame_(drawEveryFrame) {}
+      : device_(device), engine_(eng), app_(app), audio_(audio), store_(store), drawEveryFrame_(drawEveryFrame),
+        carry_([this](desktop::ClickToCarry::Phase phase, engine::Vec2 p) { mouseTouch(phase, p); },
+               [this] { return desktop::ClickToCarry::engineCarries(engine_); }) {}
+
+  // The family settings, as the game or the command line set them.
+  void applyHostSettings(const DesktopHost& host) {
+    guard_.setKiosk(host.kiosk);
+    carry_.setEnabled(host.clickToCarry);
+    if (host.kiosk && !device_.isFullscreen()) {
+      device_.setFullscreen(true);
+      engine::Node::markFrameDirty();
+    }
+  }
 
   // --- the script's view ---
   void stepFrame() override {
@@ -129,6 +181,7 @@ class Program : public engine::AutomationTarget {
     double owed = 0;
     while (!engine_.hasEnded()) {
       for (const PlatformEvent& e : device_.pollEvents()) handle(e);
+      if (guard_.chordQuits(engine::sdl::SdlDevice::now())) engine_.end();
       if (engine_.hasEnded()) break;
       double now = engine::sdl::SdlDevice::now();
       owed += now - last;
@@ -146,7 +199,8 @@ class Program : public engine::AutomationTarget {
       // Sleep until the next step is due, or an event arrives. With nothing moving, sleep until
       // an event comes (a static screen costs no CPU), then start the clock afresh.
       if (!engine_.isAnimating() || engine_.isIdle()) {
-        device_.waitEvents(250);
+        // A held chord must be noticed when its second is up, even with nothing else going on.
+        device_.waitEvents(guard_.chordHeld() ? 50 : 250);
         last = engine::sdl::SdlDevice::now();
         owed = step;
       } else {
@@ -163,17 +217,55 @@ class Program : public engine::AutomationTarget {
     lastDrawCalls_ = device_.drawCalls();
   }
 
+  void mouseTouch(desktop::ClickToCarry::Phase phase, engine::Vec2 p) {
+    switch (phase) {
+      case desktop::ClickToCarry::Phase::Began: engine_.touchBegan(0, p); break;
+      case desktop::ClickToCarry::Phase::Moved: engine_.touchMoved(0, p); break;
+      case desktop::ClickToCarry::Phase::Ended: engine_.touchEnded(0, p); break;
+    }
+  }
+
   void handle(const PlatformEvent& e) {
     auto point = [&] { return device_.pixelToPoint(e.pixel); };
+    // The mouse goes through click-to-carry (a plain touch while it is off); fingers do not.
     switch (e.type) {
-      case PlatformEvent::Type::TouchBegan: engine_.touchBegan(e.touchId, point()); break;
-      case PlatformEvent::Type::TouchMoved: engine_.touchMoved(e.touchId, point()); break;
-      case PlatformEvent::Type::TouchEnded: engine_.touchEnded(e.touchId, point()); break;
+      case PlatformEvent::Type::TouchBegan:
+        if (e.mouse) carry_.buttonDown(point());
+        else engine_.touchBegan(e.touchId, point());
+        break;
+      case PlatformEvent::Type::TouchMoved:
+        if (e.mouse) carry_.motion(point(), true);
+        else engine_.touchMoved(e.touchId, point());
+        break;
+      case PlatformEvent::Type::TouchEnded:
+        if (e.mouse) carry_.buttonUp(point());
+        else engine_.touchEnded(e.touchId, point());
+        break;
+      case PlatformEvent::Type::Hover: carry_.motion(point(), false); break;
       case PlatformEvent::Type::TouchCancelled: engine_.touchCancelled(e.touchId); break;
-      case PlatformEvent::Type::BackPressed: engine_.keyPressed(engine::KeyCode::Back); break;
-      case PlatformEvent::Type::BackReleased: engine_.keyReleased(engine::KeyCode::Back); break;
-      case PlatformEvent::Type::Quit: engine_.end(); break;
+      case PlatformEvent::Type::BackPressed:
+        if (e.escape && guard_.escapeLeavesFullscreen(device_.isFullscreen())) {
+          device_.setFullscreen(false);
+          engine::Node::markFrameDirty();
+          escapeLeftFullscreen_ = true;
+          break;
+        }
+        engine_.keyPressed(engine::KeyCode::Back);
+        break;
+      case PlatformEvent::Type::BackReleased:
+        if (e.escape && escapeLeftFullscreen_) {
+          escapeLeftFullscreen_ = false;
+          break;
+        }
+        engine_.keyReleased(engine::KeyCode::Back);
+        break;
+      case PlatformEvent::Type::Quit:
+        if (guard_.closeQuits()) engine_.end();
+        break;
+      case PlatformEvent::Type::QuitChordPressed: guard_.chordDown(engine::sdl::SdlDevice::now()); break;
+      case PlatformEvent::Type::QuitChordReleased: guard_.chordUp(); break;
       case PlatformEvent::Type::Background:
+        carry_.reset();
         if (engine_.isAnimating()) background();
         break;
       case PlatformEvent::Type::Foreground:
@@ -182,6 +274,7 @@ class Program : public engine::AutomationTarget {
         break;
       case PlatformEvent::Type::Resized: engine::Node::markFrameDirty(); break;
       case PlatformEvent::Type::ToggleFullscreen:
+        if (!guard_.fullscreenKeyWorks()) break;
         device_.setFullscreen(!device_.isFullscreen());
         engine::Node::markFrameDirty();
         break;
@@ -196,13 +289,22 @@ class Program : public engine::AutomationTarget {
   bool drawEveryFrame_;
   int lastDrawCalls_ = 0;
   std::vector<FrameRecord> frames_;
+  desktop::ClickToCarry carry_;
+  desktop::KioskGuard guard_;
+  bool escapeLeftFullscreen_ = false;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
-  auto parsed = desktop::parseOptions(argc, argv, error);
+  // The configuration file first, the command line over it.
+  desktop::Options fromFile;
+  std::string configPath = desktop::configOption(argc, argv);
+  if (configPath.empty()) configPath = desktop::defaultConfigPath();
+  std::string configWarnings;
+  if (!configPath.empty()) desktop::readConfigFile(configPath, fromFile, configWarnings);
+  auto parsed = desktop::parseOptions(argc, argv, error, fromFile);
   if (!parsed) {
     std::fprintf(stderr, "jobtown: %s\n%s", error.c_str(), desktop::usage());
     return 2;
@@ -212,6 +314,11 @@ int main(int argc, char** argv) {
     std::fputs(desktop::usage(), stdout);
     return 0;
   }
+  if (opt.version) {
+    std::printf("jobtown %s\n", JT_VERSION);
+    return 0;
+  }
+  if (!configWarnings.empty()) std::fprintf(stderr, "jobtown: %s", configWarnings.c_str());
   const bool scripted = !opt.script.empty();
   std::ifstream scriptFile;
   if (scripted && opt.script != "-") {
@@ -227,10 +334,13 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
 
+  // A signal ends the program like any other, kiosk mode or not (SDL would turn it into a close
+  // request, which kiosk mode ignores). Every setting is on disk already.
+  setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
   engine::sdl::WindowOptions wo;
   wo.width = opt.width;
   wo.height = opt.height;
-  wo.fullscreen = opt.fullscreen;
+  wo.fullscreen = opt.fullscreen || opt.kiosk;
   wo.hidden = scripted;
   std::unique_ptr<engine::sdl::SdlDevice> device = engine::sdl::SdlDevice::create(wo);
   if (!device) {
@@ -252,10 +362,10 @@ int main(int argc, char** argv) {
   engine::RecordingAudioEngine audio(engine::SdlAudioEngine::create(resolver), resolver);
 
   engine::Engine eng(device.get(), &audio, &store);
-  eng.getFileUtils().setDefaultRoot(programFolder(argv[0]));
+  eng.getFileUtils().setDefaultRoot(assetRoot(programFolder(argv[0])));
   if (!opt.assets.empty()) eng.getFileUtils().redirect("JobtownResources", opt.assets);
   eng.setFrameSize(device->outputPixels());
-  DesktopHost host;
+  DesktopHost host(opt);
   engine::Host::setInstance(&host);
 
   std::unique_ptr<engine::Application> app = desktop::makeApplication(opt.game);
@@ -264,6 +374,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "jobtown: the game did not start\n");
     return 1;
   }
+  // The asset folder is known once the game has added it.
+  std::string icon = eng.getFileUtils().fullPathForFilename("images/common/app_icon.png");
+  if (!icon.empty()) device->setWindowIcon(icon);
   // The view's size is known once the game has set its design resolution.
   eng.setFrameSize(device->outputPixels());
   device->setViewSize(eng.getVisibleSize());
@@ -273,6 +386,8 @@ int main(int argc, char** argv) {
   }
 
   Program program(*device, eng, *app, audio, store, opt.drawEveryFrame);
+  program.applyHostSettings(host);
+  host.onChange = [&] { program.applyHostSettings(host); };
   int status = 0;
   if (scripted) {
     status = engine::runScript(opt.script == "-" ? std::cin : scriptFile, program, std::cout, std::cerr);

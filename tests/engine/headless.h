@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/audio/audio_engine.h"
 #include "engine/core/engine.h"
 #include "engine/core/file_utils.h"
@@ -50,7 +52,8 @@ class Headless {
     o.hidden = true;
     device = engine::sdl::SdlDevice::create(o);
     storePath = std::filesystem::temp_directory_path() /
-                ("jt_store_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".json");
+                ("jt_store_" + std::to_string(getpid()) + "_" + std::to_string(reinterpret_cast<uintptr_t>(this)) +
+                 ".json");
     std::filesystem::remove(storePath);
     store = std::make_unique<engine::Store>(storePath.string());
     if (!audio) {
