@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/store.h"
+#include "engine/scene/texture_cache.h"
 #include "framework/jt_layer.h"
 
 using namespace engine;
@@ -29,6 +30,16 @@ bool GameApplication::applicationDidFinishLaunching() {
   e->setAnimationInterval(1.0 / 60);
   e->setDesignResolution({1363, 768}, ResolutionPolicy::FixedHeight);
   e->getFileUtils().addSearchPath("JobtownResources");
+  // Backgrounds are laid out at the design size, and the asset build continues their sides so
+  // that screens wider than it (up to 21:9) show picture, not black, at the edges.
+  e->getTextureCache().setBleedRule([](const std::string& file, int width, int height) {
+    auto endsWith = [&](const char* tail) {
+      const std::string t(tail);
+      return file.size() >= t.size() && file.compare(file.size() - t.size(), t.size(), t) == 0;
+    };
+    const bool background = endsWith("_bg.png") || endsWith("_bg.jpg");
+    return background && height == 768 && width > 1363 ? (width - 1363) / 2 : 0;
+  });
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   FamilySettings::apply();
 
