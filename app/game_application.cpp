@@ -23,16 +23,11 @@ void GameApplication::initGLContextAttrs() {
   // for exactly these.
 }
 
-bool GameApplication::applicationDidFinishLaunching() {
-  Engine* e = Engine::instance();
-  if (!e) return false;
-  e->setDisplayStats(false);
-  e->setAnimationInterval(1.0 / 60);
-  e->setDesignResolution({1363, 768}, ResolutionPolicy::FixedHeight);
-  e->getFileUtils().addSearchPath("JobtownResources");
+void GameApplication::addAssets(Engine& e) {
+  e.getFileUtils().addSearchPath("JobtownResources");
   // Backgrounds are laid out at the design size, and the asset build continues their sides so
   // that screens wider than it (up to 21:9) show picture, not black, at the edges.
-  e->getTextureCache().setBleedRule([](const std::string& file, int width, int height) {
+  e.getTextureCache().setBleedRule([](const std::string& file, int width, int height) {
     auto endsWith = [&](const char* tail) {
       const std::string t(tail);
       return file.size() >= t.size() && file.compare(file.size() - t.size(), t.size(), t) == 0;
@@ -40,6 +35,15 @@ bool GameApplication::applicationDidFinishLaunching() {
     const bool background = endsWith("_bg.png") || endsWith("_bg.jpg");
     return background && height == 768 && width > 1363 ? (width - 1363) / 2 : 0;
   });
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+  Engine* e = Engine::instance();
+  if (!e) return false;
+  e->setDisplayStats(false);
+  e->setAnimationInterval(1.0 / 60);
+  e->setDesignResolution({1363, 768}, ResolutionPolicy::FixedHeight);
+  addAssets(*e);
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   FamilySettings::apply();
 
