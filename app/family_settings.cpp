@@ -35,6 +35,11 @@ Store* store() {
   return e ? &e->getStore() : nullptr;
 }
 
+bool storedBool(const char* key) {
+  Store* s = store();
+  return s && s->getBool(key, false);
+}
+
 void storeBool(const char* key, bool value) {
   if (Store* s = store()) {
     s->setBool(key, value);
@@ -98,20 +103,14 @@ float musicVolume() {
   return volume(Channel::Music);
 }
 
-bool kiosk() {
-  Store* s = store();
-  return Host::instance().kioskForced() || (s && s->getBool(kKioskKey, false));
-}
+bool kiosk() { return Host::instance().kioskForced() || storedBool(kKioskKey); }
 
 void setKiosk(bool on) {
   storeBool(kKioskKey, on);
   Host::instance().setKiosk(kiosk());
 }
 
-bool clickToCarry() {
-  Store* s = store();
-  return Host::instance().clickToCarryForced() || (s && s->getBool(kClickToCarryKey, false));
-}
+bool clickToCarry() { return Host::instance().clickToCarryForced() || storedBool(kClickToCarryKey); }
 
 void setClickToCarry(bool on) {
   storeBool(kClickToCarryKey, on);
