@@ -3,6 +3,7 @@
 #include "app/ks_platform_utils.h"
 #include "app/parental_gate.h"
 #include "engine/core/engine.h"
+#include "engine/core/host.h"
 #include "engine/core/store.h"
 #include "engine/ui/menu.h"
 #include "sound/sound_manager.h"
@@ -205,6 +206,10 @@ void SettingsMenu::showFamilySettings() {
   }
   kioskSwitch_->loadTextureNormal(kFolder + (FamilySettings::kiosk() ? "kiosk_on.png" : "kiosk_off.png"));
   carrySwitch_->loadTextureNormal(kFolder + (FamilySettings::clickToCarry() ? "carry_on.png" : "carry_off.png"));
+  // Switched on for this run by the command line or the configuration file: it stays on, and
+  // looks fainter so that an adult sees the setting is not what holds it.
+  kioskSwitch_->setOpacity(Host::instance().kioskForced() ? 140 : 255);
+  carrySwitch_->setOpacity(Host::instance().clickToCarryForced() ? 140 : 255);
 }
 
 void SettingsMenu::setVolumeLevel(Channel channel, int level) {
