@@ -18,13 +18,27 @@ using namespace engine;
 
 void registerBuiltGames();
 
+namespace {
+const char* kAssetFolder = "JobtownResources";
+}  // namespace
+
+engine::AppConfig GameApplication::config() const {
+  engine::AppConfig c;
+  c.title = "Jobtown";
+  c.designSize = {1363, 768};
+  c.organisation = "KestrelApps";
+  c.name = "Jobtown";
+  c.assetFolder = kAssetFolder;
+  return c;
+}
+
 void GameApplication::initGLContextAttrs() {
   // 8 bits of red, green, blue and alpha, 24 of depth, 8 of stencil: the platform's window asks
   // for exactly these.
 }
 
 void GameApplication::addAssets(Engine& e) {
-  e.getFileUtils().addSearchPath("JobtownResources");
+  e.getFileUtils().addSearchPath(kAssetFolder);
   // Backgrounds are laid out at the design size, and the asset build continues their sides so
   // that screens wider than it (up to 21:9) show picture, not black, at the edges.
   e.getTextureCache().setBleedRule([](const std::string& file, int width, int height) {
@@ -42,7 +56,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   if (!e) return false;
   e->setDisplayStats(false);
   e->setAnimationInterval(1.0 / 60);
-  e->setDesignResolution({1363, 768}, ResolutionPolicy::FixedHeight);
+  e->setDesignResolution(config().designSize, ResolutionPolicy::FixedHeight);
   addAssets(*e);
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   FamilySettings::apply();

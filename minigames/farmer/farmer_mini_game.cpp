@@ -126,7 +126,7 @@ void FarmerMiniGame::setGameUI() {
     const Vec2 place = piece->getPosition();
     const int k = steps(Engine::instance()->getRandom());
     piece->runAction(Sequence::create(DelayTime::create(0.1f * static_cast<float>(k)),
-                                      EaseBounceInOut::create(MoveTo::create(0.5f, place))));
+                                      Ease::create(MoveTo::create(0.5f, place), Curve::BounceInOut)));
     piece->setPosition(place.x, visibleSize.height + 100);
   }
 

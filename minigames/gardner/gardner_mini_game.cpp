@@ -248,7 +248,7 @@ void GardnerMiniGame::moveSelectedPieceBackToOriginalPosition() {
   touchListener->setEnabled(false);
   Node* piece = selectedItem;
   piece->runAction(Sequence::create(
-      Spawn::create(EaseElasticOut::create(MoveTo::create(0.2f, selectedItemHome), 0.3f),
+      Spawn::create(Ease::create(MoveTo::create(0.2f, selectedItemHome), Curve::ElasticOut),
                     RotateTo::create(0.2f, selectedItemRotation)),
       CallFunc::create([this, piece] {
         piece->setLocalZOrder(0);

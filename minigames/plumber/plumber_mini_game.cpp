@@ -239,7 +239,7 @@ void PlumberMiniGame::sendSelectedItemHome(bool withCues) {
   }
   touchListener->setEnabled(false);
   Node* piece = selectedItem;
-  piece->runAction(Sequence::create(EaseElasticOut::create(MoveTo::create(0.5f, selectedItemHome), 0.3f),
+  piece->runAction(Sequence::create(Ease::create(MoveTo::create(0.5f, selectedItemHome), Curve::ElasticOut),
                                     CallFunc::create([this, piece] {
                                       piece->setLocalZOrder(0);
                                       touchListener->setEnabled(true);

@@ -66,7 +66,7 @@ void TeacherMiniGame::setGameUI() {
   addInstructionsPromptOnTop(false);
   instructionsLabel->setString("Would you like to help me mark these worksheets?");
 
-  Ref<CustomListener> marks = CustomListener::create("AnswerMarked", [this](void*) { answerMarked(); });
+  Ref<CustomListener> marks = CustomListener::create("AnswerMarked", [this] { answerMarked(); });
   Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(marks, this);
 
   remainingWords = {"apple", "butterfly", "cake",   "dog", "grapes", "hat",

@@ -1,16 +1,12 @@
 // The desktop program: a window (or, for scripts, an offscreen one), the real engine, the game.
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
 #include "engine/audio/recording_audio_engine.h"
 #include "engine/audio/sdl_audio_engine.h"
@@ -18,10 +14,10 @@
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/file_utils.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/host.h"
 #include "engine/core/store.h"
 #include "engine/scene/node.h"
-#include "engine/scene/scene.h"
 #include "engine/sdl/sdl_device.h"
 #include "platform/desktop/app_factory.h"
 #include "platform/desktop/click_to_carry.h"
@@ -29,33 +25,24 @@
 #include "platform/desktop/kiosk_guard.h"
 #include "platform/desktop/options.h"
 
-#ifndef JT_CONTACT_URL
-#define JT_CONTACT_URL ""
-#endif
 #ifndef JT_VERSION
 #define JT_VERSION "0"
-#endif
-#ifndef JT_MORE_GAMES_URL
-#define JT_MORE_GAMES_URL ""
 #endif
 
 namespace {
 
 namespace fs = std::filesystem;
-using engine::sdl::PlatformEvent;
 
-// Contact and more games open the addresses of the command line or the configuration file, else
-// those of the build configuration; unset, they do nothing. Kiosk and click-to-carry are handed
-// on to whoever runs the window.
+// Addresses open with the desktop's handler; the command line or the configuration file may
+// name the contact and More games addresses. Kiosk and click-to-carry are handed on to the
+// window's controls (below).
 class DesktopHost : public engine::Host {
  public:
   explicit DesktopHost(const desktop::Options& o)
-      : contact_(o.contactUrl.empty() ? JT_CONTACT_URL : o.contactUrl),
-        moreGames_(o.moreGamesUrl.empty() ? JT_MORE_GAMES_URL : o.moreGamesUrl),
-        kioskForced_(o.kiosk),
-        carryForced_(o.clickToCarry) {}
-  void sendEmail() override { engine::openUrl(contact_); }
-  void showMoreGames() override { engine::openUrl(moreGames_); }
+      : contact_(o.contactUrl), moreGames_(o.moreGamesUrl), kioskForced_(o.kiosk), carryForced_(o.clickToCarry) {}
+  bool openAddress(const std::string& address) override { return engine::openUrl(address); }
+  std::string contactAddress() const override { return contact_; }
+  std::string moreGamesAddress() const override { return moreGames_; }
   void setKiosk(bool on) override {
     kiosk = on;
     if (onChange) onChange();
@@ -75,6 +62,82 @@ class DesktopHost : public engine::Host {
   bool kioskForced_, carryForced_;
 };
 
+// The desktop's own keys and mouse mode, seen before the engine hears an event: the kiosk's
+// guard (close button, F11, the adult chord), Escape leaving full screen, and the mouse through
+// click-to-carry (a plain touch while it is off). Fingers go to the engine as they are.
+class DesktopControls {
+ public:
+  DesktopControls(engine::Engine& eng, engine::sdl::SdlDevice& device)
+      : engine_(eng),
+        device_(device),
+        carry_([this](desktop::ClickToCarry::Phase phase, engine::Vec2 p) { mouseTouch(phase, p); },
+               [this] { return desktop::ClickToCarry::engineCarries(engine_); }) {}
+
+  void apply(const DesktopHost& host) {
+    guard_.setKiosk(host.kiosk);
+    carry_.setEnabled(host.clickToCarry);
+    if (host.kiosk && !device_.isFullscreen()) {
+      device_.setFullscreen(true);
+      engine::Node::markFrameDirty();
+    }
+  }
+
+  // True when the event is the desktop's and the engine must not hear it.
+  bool filter(const engine::PlatformEvent& e) {
+    using Type = engine::PlatformEvent::Type;
+    const double now = device_.now();
+    // Key repeat sends the held chord again and again, so its second is noticed while held.
+    if (guard_.chordQuits(now)) engine_.end();
+    auto point = [&] { return device_.pixelToPoint(e.pixel); };
+    switch (e.type) {
+      case Type::TouchBegan:
+        if (e.mouse) carry_.buttonDown(point());
+        return e.mouse;
+      case Type::TouchMoved:
+        if (e.mouse) carry_.motion(point(), true);
+        return e.mouse;
+      case Type::TouchEnded:
+        if (e.mouse) carry_.buttonUp(point());
+        return e.mouse;
+      case Type::Hover: carry_.motion(point(), false); return true;
+      case Type::Quit: return !guard_.closeQuits();
+      case Type::QuitChordPressed:
+        guard_.chordDown(now);
+        if (guard_.chordQuits(now)) engine_.end();
+        return true;
+      case Type::QuitChordReleased: guard_.chordUp(); return true;
+      case Type::ToggleFullscreen: return !guard_.fullscreenKeyWorks();
+      case Type::BackPressed:
+        if (!e.escape || !guard_.escapeLeavesFullscreen(device_.isFullscreen())) return false;
+        device_.setFullscreen(false);
+        engine::Node::markFrameDirty();
+        escapeLeftFullscreen_ = true;
+        return true;
+      case Type::BackReleased:
+        if (!e.escape || !escapeLeftFullscreen_) return false;
+        escapeLeftFullscreen_ = false;
+        return true;
+      case Type::Background: carry_.reset(); return false;
+      default: return false;
+    }
+  }
+
+ private:
+  void mouseTouch(desktop::ClickToCarry::Phase phase, engine::Vec2 p) {
+    switch (phase) {
+      case desktop::ClickToCarry::Phase::Began: engine_.touchBegan(0, p); break;
+      case desktop::ClickToCarry::Phase::Moved: engine_.touchMoved(0, p); break;
+      case desktop::ClickToCarry::Phase::Ended: engine_.touchEnded(0, p); break;
+    }
+  }
+
+  engine::Engine& engine_;
+  engine::sdl::SdlDevice& device_;
+  desktop::ClickToCarry carry_;
+  desktop::KioskGuard guard_;
+  bool escapeLeftFullscreen_ = false;
+};
+
 std::string programFolder(const char* argv0) {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -82,13 +145,13 @@ std::string programFolder(const char* argv0) {
   return exe.parent_path().string();
 }
 
-// Where "JobtownResources" is: beside the program (a build folder), or in the share folder of
-// the prefix it is installed in (bin/jobtown, share/jobtown/JobtownResources).
-std::string assetRoot(const std::string& programDir) {
+// Where the asset folder is: beside the program (a build folder), or in the share folder of the
+// prefix it is installed in (bin/jobtown, share/jobtown/<asset folder>).
+std::string assetRoot(const std::string& programDir, const std::string& assetFolder) {
   std::error_code ec;
-  if (fs::is_directory(fs::path(programDir) / "JobtownResources", ec)) return programDir;
+  if (fs::is_directory(fs::path(programDir) / assetFolder, ec)) return programDir;
   fs::path installed = fs::path(programDir).parent_path() / "share" / "jobtown";
-  if (fs::is_directory(installed / "JobtownResources", ec)) return installed.string();
+  if (fs::is_directory(installed / assetFolder, ec)) return installed.string();
   return programDir;
 }
 
@@ -98,36 +161,23 @@ struct FrameRecord {
   int drawCalls;
 };
 
+// The script's view of the program: frames stepped by hand, through the engine's own loop.
 class Program : public engine::AutomationTarget {
  public:
-  Program(engine::sdl::SdlDevice& device, engine::Engine& eng, engine::Application& app,
+  Program(engine::sdl::SdlDevice& device, engine::Engine& eng, engine::FrameLoop& loop,
           engine::RecordingAudioEngine& audio, engine::Store& store, bool drawEveryFrame)
-      : device_(device), engine_(eng), app_(app), audio_(audio), store_(store), drawEveryFrame_(drawEveryFrame),
-        carry_([this](desktop::ClickToCarry::Phase phase, engine::Vec2 p) { mouseTouch(phase, p); },
-               [this] { return desktop::ClickToCarry::engineCarries(engine_); }) {}
+      : device_(device), engine_(eng), loop_(loop), audio_(audio), store_(store), drawEveryFrame_(drawEveryFrame) {}
 
-  // The family settings, as the game or the command line set them.
-  void applyHostSettings(const DesktopHost& host) {
-    guard_.setKiosk(host.kiosk);
-    carry_.setEnabled(host.clickToCarry);
-    if (host.kiosk && !device_.isFullscreen()) {
-      device_.setFullscreen(true);
-      engine::Node::markFrameDirty();
-    }
-  }
-
-  // --- the script's view ---
   void stepFrame() override {
     audio_.settleLoads();
-    double t0 = engine::sdl::SdlDevice::now();
+    double t0 = device_.now();
     engine_.tick(1.0f / 60);
-    double t1 = engine::sdl::SdlDevice::now();
+    double t1 = device_.now();
     FrameRecord r{engine_.getTime(), (t1 - t0) * 1000, 0, 0};
     if (drawEveryFrame_) {
-      draw();
+      r.drawCalls = loop_.draw();
       device_.present();  // the GPU's share of the frame counts too
-      r.drawMs = (engine::sdl::SdlDevice::now() - t1) * 1000;
-      r.drawCalls = lastDrawCalls_;
+      r.drawMs = (device_.now() - t1) * 1000;
     }
     frames_.push_back(r);
   }
@@ -142,13 +192,10 @@ class Program : public engine::AutomationTarget {
     engine_.keyPressed(engine::KeyCode::Back);
     engine_.keyReleased(engine::KeyCode::Back);
   }
-  void background() override {
-    engine_.getEventDispatcher().cancelAllTouches(engine_.getRunningScene());
-    app_.applicationDidEnterBackground();
-  }
-  void foreground() override { app_.applicationWillEnterForeground(); }
+  void background() override { loop_.enterBackground(); }
+  void foreground() override { loop_.enterForeground(); }
   bool writeShot(const std::string& path, std::string& error) override {
-    draw();
+    loop_.draw();
     std::string tmp = path + ".part.png";
     if (!device_.saveScreenshot(tmp) || std::rename(tmp.c_str(), path.c_str()) != 0) {
       error = "cannot write " + path;
@@ -174,124 +221,14 @@ class Program : public engine::AutomationTarget {
   }
   bool ended() const override { return engine_.hasEnded(); }
 
-  // --- the window's loop ---
-  int runInteractive() {
-    const double step = 1.0 / 60;
-    double last = engine::sdl::SdlDevice::now();
-    double owed = 0;
-    while (!engine_.hasEnded()) {
-      for (const PlatformEvent& e : device_.pollEvents()) handle(e);
-      if (guard_.chordQuits(engine::sdl::SdlDevice::now())) engine_.end();
-      if (engine_.hasEnded()) break;
-      double now = engine::sdl::SdlDevice::now();
-      owed += now - last;
-      last = now;
-      // A stall (a drag of the window, a debugger) must not make the game race to catch up.
-      if (owed > 0.25) owed = step;
-      while (owed >= step) {
-        engine_.tick(static_cast<float>(step));
-        owed -= step;
-      }
-      if (engine_.isAnimating() && (engine::Node::takeFrameDirty() || drawEveryFrame_)) {
-        draw();
-        device_.present();
-      }
-      // Sleep until the next step is due, or an event arrives. With nothing moving, sleep until
-      // an event comes (a static screen costs no CPU), then start the clock afresh.
-      if (!engine_.isAnimating() || engine_.isIdle()) {
-        // A held chord must be noticed when its second is up, even with nothing else going on.
-        device_.waitEvents(guard_.chordHeld() ? 50 : 250);
-        last = engine::sdl::SdlDevice::now();
-        owed = step;
-      } else {
-        device_.waitEvents(std::max(1, static_cast<int>((step - owed) * 1000)));
-      }
-    }
-    return 0;
-  }
-
  private:
-  void draw() {
-    device_.resetDrawCalls();
-    engine_.drawFrame();
-    lastDrawCalls_ = device_.drawCalls();
-  }
-
-  void mouseTouch(desktop::ClickToCarry::Phase phase, engine::Vec2 p) {
-    switch (phase) {
-      case desktop::ClickToCarry::Phase::Began: engine_.touchBegan(0, p); break;
-      case desktop::ClickToCarry::Phase::Moved: engine_.touchMoved(0, p); break;
-      case desktop::ClickToCarry::Phase::Ended: engine_.touchEnded(0, p); break;
-    }
-  }
-
-  void handle(const PlatformEvent& e) {
-    auto point = [&] { return device_.pixelToPoint(e.pixel); };
-    // The mouse goes through click-to-carry (a plain touch while it is off); fingers do not.
-    switch (e.type) {
-      case PlatformEvent::Type::TouchBegan:
-        if (e.mouse) carry_.buttonDown(point());
-        else engine_.touchBegan(e.touchId, point());
-        break;
-      case PlatformEvent::Type::TouchMoved:
-        if (e.mouse) carry_.motion(point(), true);
-        else engine_.touchMoved(e.touchId, point());
-        break;
-      case PlatformEvent::Type::TouchEnded:
-        if (e.mouse) carry_.buttonUp(point());
-        else engine_.touchEnded(e.touchId, point());
-        break;
-      case PlatformEvent::Type::Hover: carry_.motion(point(), false); break;
-      case PlatformEvent::Type::TouchCancelled: engine_.touchCancelled(e.touchId); break;
-      case PlatformEvent::Type::BackPressed:
-        if (e.escape && guard_.escapeLeavesFullscreen(device_.isFullscreen())) {
-          device_.setFullscreen(false);
-          engine::Node::markFrameDirty();
-          escapeLeftFullscreen_ = true;
-          break;
-        }
-        engine_.keyPressed(engine::KeyCode::Back);
-        break;
-      case PlatformEvent::Type::BackReleased:
-        if (e.escape && escapeLeftFullscreen_) {
-          escapeLeftFullscreen_ = false;
-          break;
-        }
-        engine_.keyReleased(engine::KeyCode::Back);
-        break;
-      case PlatformEvent::Type::Quit:
-        if (guard_.closeQuits()) engine_.end();
-        break;
-      case PlatformEvent::Type::QuitChordPressed: guard_.chordDown(engine::sdl::SdlDevice::now()); break;
-      case PlatformEvent::Type::QuitChordReleased: guard_.chordUp(); break;
-      case PlatformEvent::Type::Background:
-        carry_.reset();
-        if (engine_.isAnimating()) background();
-        break;
-      case PlatformEvent::Type::Foreground:
-        if (!engine_.isAnimating()) foreground();
-        engine::Node::markFrameDirty();
-        break;
-      case PlatformEvent::Type::Resized: engine::Node::markFrameDirty(); break;
-      case PlatformEvent::Type::ToggleFullscreen:
-        if (!guard_.fullscreenKeyWorks()) break;
-        device_.setFullscreen(!device_.isFullscreen());
-        engine::Node::markFrameDirty();
-        break;
-    }
-  }
-
   engine::sdl::SdlDevice& device_;
   engine::Engine& engine_;
-  engine::Application& app_;
+  engine::FrameLoop& loop_;
   engine::RecordingAudioEngine& audio_;
   engine::Store& store_;
   bool drawEveryFrame_;
-  int lastDrawCalls_ = 0;
   std::vector<FrameRecord> frames_;
-  desktop::ClickToCarry carry_;
-  desktop::KioskGuard guard_;
-  bool escapeLeftFullscreen_ = false;
 };
 
 }  // namespace
@@ -334,13 +271,22 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
 
+  std::unique_ptr<engine::Application> app = desktop::makeApplication(opt.game);
+  const engine::AppConfig config = app->config();
+  engine::sdl::WindowOptions wo;
+  wo.title = config.title;
+  if (config.designSize.width > 0) {
+    wo.width = static_cast<int>(config.designSize.width);
+    wo.height = static_cast<int>(config.designSize.height);
+  }
+  if (opt.width > 0) {
+    wo.width = opt.width;
+    wo.height = opt.height;
+  }
+  wo.fullscreen = opt.fullscreen || opt.kiosk;
   // A signal ends the program like any other, kiosk mode or not (SDL would turn it into a close
   // request, which kiosk mode ignores). Every setting is on disk already.
   setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
-  engine::sdl::WindowOptions wo;
-  wo.width = opt.width;
-  wo.height = opt.height;
-  wo.fullscreen = opt.fullscreen || opt.kiosk;
   wo.hidden = scripted;
   std::unique_ptr<engine::sdl::SdlDevice> device = engine::sdl::SdlDevice::create(wo);
   if (!device) {
@@ -350,7 +296,7 @@ int main(int argc, char** argv) {
 
   std::string storePath = opt.store;
   if (storePath.empty()) {
-    std::string pref = engine::sdl::SdlDevice::prefPath();
+    std::string pref = engine::sdl::SdlDevice::prefPath(config.organisation, config.name);
     storePath = (pref.empty() ? std::string("./") : pref) + "store.json";
   }
   engine::Store store(storePath);
@@ -362,13 +308,12 @@ int main(int argc, char** argv) {
   engine::RecordingAudioEngine audio(engine::SdlAudioEngine::create(resolver), resolver);
 
   engine::Engine eng(device.get(), &audio, &store);
-  eng.getFileUtils().setDefaultRoot(assetRoot(programFolder(argv[0])));
-  if (!opt.assets.empty()) eng.getFileUtils().redirect("JobtownResources", opt.assets);
+  eng.getFileUtils().setDefaultRoot(assetRoot(programFolder(argv[0]), config.assetFolder));
+  if (!opt.assets.empty()) eng.getFileUtils().redirect(config.assetFolder, opt.assets);
   eng.setFrameSize(device->outputPixels());
   DesktopHost host(opt);
   engine::Host::setInstance(&host);
 
-  std::unique_ptr<engine::Application> app = desktop::makeApplication(opt.game);
   app->initGLContextAttrs();
   if (!app->applicationDidFinishLaunching()) {
     std::fprintf(stderr, "jobtown: the game did not start\n");
@@ -385,14 +330,18 @@ int main(int argc, char** argv) {
     eng.seedRandom(*opt.seed);
   }
 
-  Program program(*device, eng, *app, audio, store, opt.drawEveryFrame);
-  program.applyHostSettings(host);
-  host.onChange = [&] { program.applyHostSettings(host); };
+  engine::FrameLoop loop(eng, *device, *app);
+  loop.setDrawEveryFrame(opt.drawEveryFrame);
+  DesktopControls controls(eng, *device);
+  controls.apply(host);
+  host.onChange = [&] { controls.apply(host); };
+  loop.setEventFilter([&](const engine::PlatformEvent& e) { return controls.filter(e); });
   int status = 0;
   if (scripted) {
+    Program program(*device, eng, loop, audio, store, opt.drawEveryFrame);
     status = engine::runScript(opt.script == "-" ? std::cin : scriptFile, program, std::cout, std::cerr);
   } else {
-    status = program.runInteractive();
+    status = loop.run();
   }
   engine::Host::setInstance(nullptr);
   return status;

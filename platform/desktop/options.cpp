@@ -13,7 +13,7 @@ const char* usage() {
          "\n"
          "Options:\n"
          "  --fullscreen         start in full screen (F11 switches, Escape leaves it)\n"
-         "  --window WxH         window size in pixels (default 1363x768)\n"
+         "  --window WxH         window size in pixels (default: the game's design size)\n"
          "  --kiosk              kiosk mode: full screen; neither the back key on the home\n"
          "                       screen nor the window's close button quits; hold Ctrl+Alt+Q for\n"
          "                       one second to quit\n"

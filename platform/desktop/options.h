@@ -11,7 +11,7 @@ struct Options {
   std::string store;   // "" the user's data folder
   std::string assets;  // "" found beside the program or in its installed share folder
   std::string config;  // "" the user's configuration file
-  int width = 1363, height = 768;
+  int width = 0, height = 0;  // 0: the game's design size
   bool fullscreen = false;
   bool kiosk = false;
   bool clickToCarry = false;

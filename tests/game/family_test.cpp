@@ -22,11 +22,17 @@ using testing_support::openGate;
 
 namespace {
 
+// Its configured addresses stand in for the build's, so each call can be told by its address.
 struct RecordingHost : Host {
   int emails = 0, moreGames = 0;
   bool kioskOn = false, forced = false;
-  void sendEmail() override { ++emails; }
-  void showMoreGames() override { ++moreGames; }
+  bool openAddress(const std::string& address) override {
+    emails += address == "mailto:class@example.org";
+    moreGames += address == "https://example.org/games";
+    return true;
+  }
+  std::string contactAddress() const override { return "mailto:class@example.org"; }
+  std::string moreGamesAddress() const override { return "https://example.org/games"; }
   void setKiosk(bool on) override { kioskOn = on; }
   bool kioskForced() const override { return forced; }
 };

@@ -21,7 +21,7 @@ int blackEdgePixels(testing_support::Headless& h, int width, int height) {
   for (int x : {0, 1, width - 2, width - 1})
     for (int y = 0; y < height; y += 20) {
       uint8_t p[4] = {};
-      EXPECT_TRUE(h.device->readPixels(x, y, 1, 1, p));
+      EXPECT_TRUE(h.device->renderer().readPixels(x, y, 1, 1, p));
       black += p[0] == 0 && p[1] == 0 && p[2] == 0;
     }
   return black;
