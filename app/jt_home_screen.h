@@ -17,8 +17,12 @@ class JTHomeScreen : public engine::Layer {
   void onEnterTransitionDidFinish() override;
   // The back key: closes what is open, else asks before quitting (never in kiosk mode).
   void backKey();
+  // Learn or Play was tapped and its screen has not come back yet: further taps on either are
+  // ignored, so a double tap opens one screen, not two.
+  bool isLeaving() const { return leaving_; }
 
  private:
   engine::Sprite* background_ = nullptr;
   SettingsMenu* settings_ = nullptr;
+  bool leaving_ = false;
 };

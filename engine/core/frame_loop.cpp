@@ -60,7 +60,8 @@ void FrameLoop::handle(const PlatformEvent& e) {
     case Type::TouchCancelled: engine_.touchCancelled(e.touchId); break;
     case Type::BackPressed: engine_.keyPressed(KeyCode::Back); break;
     case Type::BackReleased: engine_.keyReleased(KeyCode::Back); break;
-    case Type::Quit: engine_.end(); break;
+    case Type::Quit:
+    case Type::CloseRequested: engine_.end(); break;
     case Type::Background:
       if (engine_.isAnimating()) enterBackground();
       break;

@@ -11,6 +11,8 @@ struct PlatformEvent {
   enum class Type {
     TouchBegan, TouchMoved, TouchEnded, TouchCancelled,
     BackPressed, BackReleased, Quit, Background, Foreground, Resized, ToggleFullscreen,
+    // The window's close button (Quit: the program is asked to end, by a signal or the system).
+    CloseRequested,
     // The mouse moving with no button held (touches come only with the button held).
     Hover,
     // Ctrl+Alt+Q went down (again while held: key repeat), and one of its keys went up.

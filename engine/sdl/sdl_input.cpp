@@ -103,7 +103,7 @@ struct WindowRule {
 constexpr WindowRule kWindowEvents[] = {
     {SDL_WINDOWEVENT_MINIMIZED, Type::Background},    {SDL_WINDOWEVENT_FOCUS_LOST, Type::Background},
     {SDL_WINDOWEVENT_RESTORED, Type::Foreground},     {SDL_WINDOWEVENT_FOCUS_GAINED, Type::Foreground},
-    {SDL_WINDOWEVENT_SIZE_CHANGED, Type::Resized},
+    {SDL_WINDOWEVENT_SIZE_CHANGED, Type::Resized},    {SDL_WINDOWEVENT_CLOSE, Type::CloseRequested},
 };
 
 void window(const SDL_Event& e, Context& c, Out& out) {
