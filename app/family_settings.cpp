@@ -1,9 +1,9 @@
 #include "app/family_settings.h"
 
+#include <rapidjson/document.h>
 #include <algorithm>
 #include <fstream>
 #include <memory>
-#include <rapidjson/document.h>
 #include <set>
 #include <sstream>
 #include <string>
@@ -59,8 +59,7 @@ std::shared_ptr<std::set<std::string>> readVoiceFiles() {
   text << in.rdbuf();
   rapidjson::Document doc;
   doc.Parse(text.str().c_str());
-  if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("files") || !doc["files"].IsArray())
-    return files;
+  if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("files") || !doc["files"].IsArray()) return files;
   for (const auto& f : doc["files"].GetArray()) {
     if (!f.IsObject() || !f.HasMember("path") || !f.HasMember("kind")) continue;
     if (f["kind"].IsString() && std::string(f["kind"].GetString()) == "voice" && f["path"].IsString())

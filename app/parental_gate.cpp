@@ -52,8 +52,8 @@ bool ParentalGate::init(std::function<void()> onPass) {
   panel_ = panel;
   Size p = panel->getContentSize();
 
-  Ref<Label> prompt = Label::createWithTTF("", kFont, 34, Size(p.width * 0.9f, 90), TextHAlign::Center,
-                                           TextVAlign::Center);
+  Ref<Label> prompt =
+      Label::createWithTTF("", kFont, 34, Size(p.width * 0.9f, 90), TextHAlign::Center, TextVAlign::Center);
   prompt->setTextColor({61, 43, 61, 255});
   prompt->setPosition(p.width * 0.5f, p.height * 0.82f);
   panel->addChild(prompt);

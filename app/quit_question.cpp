@@ -36,8 +36,7 @@ bool QuitQuestion::init() {
     this->stay();
   });
   addChild(stay);
-  stay->runAction(RepeatForever::create(
-      Sequence::create(ScaleTo::create(0.5f, 1.06f), ScaleTo::create(0.5f, 1.0f))));
+  stay->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 1.06f), ScaleTo::create(0.5f, 1.0f))));
   stay_ = stay;
   return true;
 }

@@ -60,8 +60,10 @@ bool SettingsMenu::init() {
   button->setLocalZOrder(100);
   button->addClickEventListener([this](Button*) { showOrHideSettingsMenu(); });
   button->addTouchEventListener([](Button* b, TouchPhase phase) {
-    if (phase == TouchPhase::Began) b->setColor(Color3B::gray());
-    else if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) b->setColor(Color3B::white());
+    if (phase == TouchPhase::Began)
+      b->setColor(Color3B::gray());
+    else if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+      b->setColor(Color3B::white());
   });
   settingsButton_ = button;
 
@@ -171,9 +173,8 @@ void SettingsMenu::addFamilyPanel(Sprite* panel) {
     VolumeRow& row = rows_[index(c)];
     const float y = f.height * (0.84f - 0.2f * static_cast<float>(index(c)));
     Ref<Button> icon = settingsButton(channelIcon(c), {f.width * 0.13f, y});
-    icon->addClickEventListener([this, c](Button*) {
-      setVolumeLevel(c, FamilySettings::volumeLevel(c) == 0 ? FamilySettings::kMaxLevel : 0);
-    });
+    icon->addClickEventListener(
+        [this, c](Button*) { setVolumeLevel(c, FamilySettings::volumeLevel(c) == 0 ? FamilySettings::kMaxLevel : 0); });
     family->addChild(icon);
     row.icon = icon;
     for (int level = 1; level <= FamilySettings::kMaxLevel; ++level) {
@@ -199,7 +200,8 @@ void SettingsMenu::showFamilySettings() {
   for (Channel c : kChannels) {
     const int level = FamilySettings::volumeLevel(c);
     for (int i = 1; i <= FamilySettings::kMaxLevel; ++i)
-      rows_[index(c)].pips[static_cast<size_t>(i - 1)]->loadTextureNormal(kFolder + (i <= level ? "vol_pip_on.png" : "vol_pip_off.png"));
+      rows_[index(c)].pips[static_cast<size_t>(i - 1)]->loadTextureNormal(
+          kFolder + (i <= level ? "vol_pip_on.png" : "vol_pip_off.png"));
     rows_[index(c)].icon->setOpacity(level == 0 ? 110 : 255);
   }
   kioskSwitch_->loadTextureNormal(kFolder + (FamilySettings::kiosk() ? "kiosk_on.png" : "kiosk_off.png"));

@@ -39,9 +39,7 @@ class SettingsMenu : public engine::ColorLayer {
   void toggleKiosk();
   void toggleClickToCarry();
   engine::Button* getVolumeIcon(FamilySettings::Channel c) const { return rows_[index(c)].icon; }
-  engine::Button* getVolumePip(FamilySettings::Channel c, int level) const {
-    return rows_[index(c)].pips[level - 1];
-  }
+  engine::Button* getVolumePip(FamilySettings::Channel c, int level) const { return rows_[index(c)].pips[level - 1]; }
   engine::Button* getKioskSwitch() const { return kioskSwitch_; }
   engine::Button* getClickToCarrySwitch() const { return carrySwitch_; }
 

@@ -26,8 +26,7 @@ void ClickToCarry::buttonDown(engine::Vec2 at) {
       sink_(Phase::Moved, at);
       break;
     case State::Pressed:
-    case State::Dropping:
-      break;
+    case State::Dropping: break;
   }
 }
 
@@ -46,8 +45,7 @@ void ClickToCarry::buttonUp(engine::Vec2 at) {
       sink_(Phase::Ended, at);
       break;
     case State::Idle:
-    case State::Carrying:
-      break;
+    case State::Carrying: break;
   }
 }
 
@@ -59,11 +57,8 @@ void ClickToCarry::motion(engine::Vec2 at, bool held) {
       sink_(Phase::Moved, at);
       break;
     case State::Carrying:
-    case State::Dropping:
-      sink_(Phase::Moved, at);
-      break;
-    case State::Idle:
-      break;
+    case State::Dropping: sink_(Phase::Moved, at); break;
+    case State::Idle: break;
   }
 }
 

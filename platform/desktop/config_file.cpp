@@ -14,9 +14,12 @@ std::string trim(const std::string& s) {
 }
 
 bool readBool(const std::string& v, bool& out) {
-  if (v == "true" || v == "yes" || v == "on" || v == "1") out = true;
-  else if (v == "false" || v == "no" || v == "off" || v == "0") out = false;
-  else return false;
+  if (v == "true" || v == "yes" || v == "on" || v == "1")
+    out = true;
+  else if (v == "false" || v == "no" || v == "off" || v == "0")
+    out = false;
+  else
+    return false;
   return true;
 }
 
@@ -43,13 +46,20 @@ void readConfigFile(const std::string& path, Options& o, std::string& warnings) 
     std::string key = eq == std::string::npos ? "" : trim(line.substr(0, eq));
     std::string value = eq == std::string::npos ? "" : trim(line.substr(eq + 1));
     bool ok = true;
-    if (key == "kiosk") ok = readBool(value, o.kiosk);
-    else if (key == "click-to-carry") ok = readBool(value, o.clickToCarry);
-    else if (key == "fullscreen") ok = readBool(value, o.fullscreen);
-    else if (key == "window") ok = parseWindowSize(value, o.width, o.height);
-    else if (key == "contact") o.contactUrl = value;
-    else if (key == "more-games") o.moreGamesUrl = value;
-    else ok = false;
+    if (key == "kiosk")
+      ok = readBool(value, o.kiosk);
+    else if (key == "click-to-carry")
+      ok = readBool(value, o.clickToCarry);
+    else if (key == "fullscreen")
+      ok = readBool(value, o.fullscreen);
+    else if (key == "window")
+      ok = parseWindowSize(value, o.width, o.height);
+    else if (key == "contact")
+      o.contactUrl = value;
+    else if (key == "more-games")
+      o.moreGamesUrl = value;
+    else
+      ok = false;
     if (!ok) warnings += path + ":" + std::to_string(number) + ": cannot read \"" + line + "\"\n";
   }
 }

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -21,9 +21,8 @@
 #include "engine/scene/node.h"
 #include "engine/sdl/sdl_device.h"
 #include "platform/desktop/app_factory.h"
-#include "platform/desktop/click_to_carry.h"
 #include "platform/desktop/config_file.h"
-#include "platform/desktop/kiosk_guard.h"
+#include "platform/desktop/desktop_controls.h"
 #include "platform/desktop/options.h"
 
 #ifndef JT_VERSION
@@ -36,7 +35,7 @@ namespace fs = std::filesystem;
 
 // Addresses open with the desktop's handler; the command line or the configuration file may
 // name the contact and More games addresses. Kiosk and click-to-carry are handed on to the
-// window's controls (below).
+// window's controls.
 class DesktopHost : public engine::Host {
  public:
   explicit DesktopHost(const desktop::Options& o)
@@ -61,82 +60,6 @@ class DesktopHost : public engine::Host {
  private:
   std::string contact_, moreGames_;
   bool kioskForced_, carryForced_;
-};
-
-// The desktop's own keys and mouse mode, seen before the engine hears an event: the kiosk's
-// guard (close button, F11, the adult chord), Escape leaving full screen, and the mouse through
-// click-to-carry (a plain touch while it is off). Fingers go to the engine as they are.
-class DesktopControls {
- public:
-  DesktopControls(engine::Engine& eng, engine::sdl::SdlDevice& device)
-      : engine_(eng),
-        device_(device),
-        carry_([this](desktop::ClickToCarry::Phase phase, engine::Vec2 p) { mouseTouch(phase, p); },
-               [this] { return desktop::ClickToCarry::engineCarries(engine_); }) {}
-
-  void apply(const DesktopHost& host) {
-    guard_.setKiosk(host.kiosk);
-    carry_.setEnabled(host.clickToCarry);
-    if (host.kiosk && !device_.isFullscreen()) {
-      device_.setFullscreen(true);
-      engine::Node::markFrameDirty();
-    }
-  }
-
-  // True when the event is the desktop's and the engine must not hear it.
-  bool filter(const engine::PlatformEvent& e) {
-    using Type = engine::PlatformEvent::Type;
-    const double now = device_.now();
-    // Key repeat sends the held chord again and again, so its second is noticed while held.
-    if (guard_.chordQuits(now)) engine_.end();
-    auto point = [&] { return device_.pixelToPoint(e.pixel); };
-    switch (e.type) {
-      case Type::TouchBegan:
-        if (e.mouse) carry_.buttonDown(point());
-        return e.mouse;
-      case Type::TouchMoved:
-        if (e.mouse) carry_.motion(point(), true);
-        return e.mouse;
-      case Type::TouchEnded:
-        if (e.mouse) carry_.buttonUp(point());
-        return e.mouse;
-      case Type::Hover: carry_.motion(point(), false); return true;
-      case Type::CloseRequested: return !guard_.closeQuits();
-      case Type::QuitChordPressed:
-        guard_.chordDown(now);
-        if (guard_.chordQuits(now)) engine_.end();
-        return true;
-      case Type::QuitChordReleased: guard_.chordUp(); return true;
-      case Type::ToggleFullscreen: return !guard_.fullscreenKeyWorks();
-      case Type::BackPressed:
-        if (!e.escape || !guard_.escapeLeavesFullscreen(device_.isFullscreen())) return false;
-        device_.setFullscreen(false);
-        engine::Node::markFrameDirty();
-        escapeLeftFullscreen_ = true;
-        return true;
-      case Type::BackReleased:
-        if (!e.escape || !escapeLeftFullscreen_) return false;
-        escapeLeftFullscreen_ = false;
-        return true;
-      case Type::Background: carry_.reset(); return false;
-      default: return false;
-    }
-  }
-
- private:
-  void mouseTouch(desktop::ClickToCarry::Phase phase, engine::Vec2 p) {
-    switch (phase) {
-      case desktop::ClickToCarry::Phase::Began: engine_.touchBegan(0, p); break;
-      case desktop::ClickToCarry::Phase::Moved: engine_.touchMoved(0, p); break;
-      case desktop::ClickToCarry::Phase::Ended: engine_.touchEnded(0, p); break;
-    }
-  }
-
-  engine::Engine& engine_;
-  engine::sdl::SdlDevice& device_;
-  desktop::ClickToCarry carry_;
-  desktop::KioskGuard guard_;
-  bool escapeLeftFullscreen_ = false;
 };
 
 std::string programFolder(const char* argv0) {
@@ -175,10 +98,14 @@ struct FrameRecord {
 class Program : public engine::AutomationTarget {
  public:
   // `recorder` (script runs only) is the audio engine's record for `sounds`.
-  Program(engine::sdl::SdlDevice& device, engine::Engine& eng, engine::FrameLoop& loop,
-          engine::AudioEngine& audio, engine::RecordingAudioEngine* recorder, engine::Store& store,
-          bool drawEveryFrame)
-      : device_(device), engine_(eng), loop_(loop), audio_(audio), recorder_(recorder), store_(store),
+  Program(engine::sdl::SdlDevice& device, engine::Engine& eng, engine::FrameLoop& loop, engine::AudioEngine& audio,
+          engine::RecordingAudioEngine* recorder, engine::Store& store, bool drawEveryFrame)
+      : device_(device),
+        engine_(eng),
+        loop_(loop),
+        audio_(audio),
+        recorder_(recorder),
+        store_(store),
         drawEveryFrame_(drawEveryFrame) {}
 
   void stepFrame() override {
@@ -355,9 +282,9 @@ int main(int argc, char** argv) {
 
   engine::FrameLoop loop(eng, *device, *app);
   loop.setDrawEveryFrame(opt.drawEveryFrame);
-  DesktopControls controls(eng, *device);
-  controls.apply(host);
-  host.onChange = [&] { controls.apply(host); };
+  desktop::DesktopControls controls(eng, *device);
+  controls.apply(host.kiosk, host.clickToCarry);
+  host.onChange = [&] { controls.apply(host.kiosk, host.clickToCarry); };
   loop.setEventFilter([&](const engine::PlatformEvent& e) { return controls.filter(e); });
   int status = 0;
   if (scripted) {

@@ -8,9 +8,9 @@ namespace desktop {
 struct Options {
   std::string script;  // "" interactive, "-" standard input
   std::optional<unsigned> seed;
-  std::string store;   // "" the user's data folder
-  std::string assets;  // "" found beside the program or in its installed share folder
-  std::string config;  // "" the user's configuration file
+  std::string store;          // "" the user's data folder
+  std::string assets;         // "" found beside the program or in its installed share folder
+  std::string config;         // "" the user's configuration file
   int width = 0, height = 0;  // 0: the game's design size
   bool fullscreen = false;
   bool kiosk = false;
@@ -18,7 +18,7 @@ struct Options {
   std::string contactUrl;    // "" the build's address (or nothing)
   std::string moreGamesUrl;  // "" the build's address (or nothing)
   bool drawEveryFrame = false;
-  std::string game;    // helper key to open at once
+  std::string game;  // helper key to open at once
   bool help = false;
   bool version = false;
 };

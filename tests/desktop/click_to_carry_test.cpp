@@ -90,9 +90,12 @@ TEST(ClickToCarry, OnTheEngineAGameItemIsCarriedAndAButtonStillClicks) {
 
   ClickToCarry carry(
       [&](ClickToCarry::Phase p, Vec2 at) {
-        if (p == ClickToCarry::Phase::Began) h.eng->touchBegan(0, at);
-        else if (p == ClickToCarry::Phase::Moved) h.eng->touchMoved(0, at);
-        else h.eng->touchEnded(0, at);
+        if (p == ClickToCarry::Phase::Began)
+          h.eng->touchBegan(0, at);
+        else if (p == ClickToCarry::Phase::Moved)
+          h.eng->touchMoved(0, at);
+        else
+          h.eng->touchEnded(0, at);
       },
       [&] { return ClickToCarry::engineCarries(*h.eng); });
   carry.setEnabled(true);

@@ -1,11 +1,11 @@
 // The desktop program's command line, configuration file and kiosk guard.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/desktop/config_file.h"
@@ -72,13 +72,15 @@ TEST(DesktopOptions, ConfigFileFollowsXdgAndHelpNamesEveryOption) {
   EXPECT_EQ(defaultConfigPath(), "/tmp/cfg/jobtown/jobtown.conf");
   setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored, as the XDG rules say
   EXPECT_NE(defaultConfigPath().find("/.config/jobtown/jobtown.conf"), std::string::npos);
-  if (saved.empty()) unsetenv("XDG_CONFIG_HOME");
-  else setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  if (saved.empty())
+    unsetenv("XDG_CONFIG_HOME");
+  else
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 
   std::string help = usage();
-  for (const char* opt : {"--kiosk", "--click-to-carry", "--contact", "--more-games", "--config", "--fullscreen",
-                          "--window", "--script", "--store", "--assets", "--game", "--seed", "--version",
-                          "Ctrl+Alt+Q", "F11", "Escape", "jobtown.conf"})
+  for (const char* opt :
+       {"--kiosk", "--click-to-carry", "--contact", "--more-games", "--config", "--fullscreen", "--window", "--script",
+        "--store", "--assets", "--game", "--seed", "--version", "Ctrl+Alt+Q", "F11", "Escape", "jobtown.conf"})
     EXPECT_NE(help.find(opt), std::string::npos) << opt;
   std::string error;
   EXPECT_FALSE(parse({"--kiosks"}, error));

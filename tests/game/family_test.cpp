@@ -46,8 +46,10 @@ class FamilyTest : public ::testing::Test {
   void TearDown() override { Host::setInstance(nullptr); }
   void showHome() {
     home = JTHomeScreen::createScene();
-    if (g.h.eng->getRunningScene()) g.h.eng->replaceScene(home);
-    else g.h.run(home);
+    if (g.h.eng->getRunningScene())
+      g.h.eng->replaceScene(home);
+    else
+      g.h.run(home);
     g.h.frames(2);
   }
   void back() {

@@ -2,11 +2,11 @@
 // layout keeps the design size.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include "app/game_application.h"
 #include "app/mini_games.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture_cache.h"
-#include <filesystem>
 
 #include "game_harness.h"
 
