@@ -196,9 +196,10 @@ TEST_F(NarratorTest, MusicDucksWhileALineSpeaksAndComesBackOverAThirdOfASecond) 
   // Music off: the track runs at volume 0, and no line raises it.
   sound->setBackgroundVolume(0.0f);
   narrator()->say(kIntro);
-  g_.h.advance(lengthOf(kIntro) + 1);
+  const float introLength = lengthOf(kIntro);
+  g_.h.advance(introLength + 1);
   for (auto& c : g_.audio.calls()) {
-    if (c.op == "setVolume" && c.file == kMusic && c.time >= now() - lengthOf(kIntro) - 1) {
+    if (c.op == "setVolume" && c.file == kMusic && c.time >= now() - introLength - 1) {
       EXPECT_EQ(c.volume, 0.0f) << c.time;
     }
   }
