@@ -56,6 +56,7 @@ class Sprite : public Node {
   mutable Ref<SpriteFrame> frame_;
   std::string file_;
   Rect rect_;
+  float bleed_ = 0;  // the texture's side bleed, drawn outside the size (whole textures only)
   bool flipX_ = false, flipY_ = false;
   BlendFunc blend_;
 };
