@@ -32,6 +32,7 @@ Running the program::
     tap_node(node), drag_node(node, to, s=0.3)   `to` is a Node (its centre) or an (x, y) point
     wait_until(predicate, timeout=20, step=0.25) -> value   polls predicate(jt) between waits
     tree() -> Node, sounds() -> Sounds, store() -> dict, shot(path) -> path
+    length(file) -> float     a sound's length from the asset folder's voice report
     time -> float             game time in seconds, counted from the commands sent
     quit() -> int             ends the run; the exit status
     warnings() -> [str]       the program's "jobtown: warning:" lines so far (missing files...)
@@ -233,6 +234,19 @@ class Sounds(list):
         return None
 
 
+def sound_lengths(resources):
+    """Length in seconds of every sound of the built folder, by its path, and its kind ("voice",
+    "sfx", "music"), from the folder's voice_report.tsv: {path: (length, kind)}."""
+    out = {}
+    with open(os.path.join(resources, "voice_report.tsv")) as f:
+        for line in f:
+            cols = line.rstrip("\n").split("\t")
+            if line.startswith(("#", "path\t")) or len(cols) < 3:
+                continue
+            out[cols[0]] = (float(cols[2]), cols[1])
+    return out
+
+
 class ProgramExited(AssertionError):
     pass
 
@@ -248,6 +262,8 @@ class Jobtown:
         self._files = 0
         cmd = [program, "--script", "-", "--store", self.store_path]
         assets = assets or os.environ.get("JOBTOWN_ASSETS")
+        self.resources = assets or os.path.join(os.path.dirname(os.path.abspath(program)), "JobtownResources")
+        self._lengths = None
         if assets:
             cmd += ["--assets", assets]
         if seed is not None:
@@ -370,6 +386,12 @@ class Jobtown:
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
         self.command(f"shot {path}")
         return path
+
+    def length(self, file):
+        """How long a sound of the asset folder lasts (seconds), from its voice report."""
+        if self._lengths is None:
+            self._lengths = sound_lengths(self.resources)
+        return self._lengths[file][0]
 
     def stderr(self):
         self._stderr.flush()

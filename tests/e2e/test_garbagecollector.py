@@ -43,8 +43,10 @@ def check_play(n, p, sounds, store, expect, warnings):
     assert len(hints) == (1 if expect["hint"] else 0) and p.notes["hint"] == expect["hint"], (what, hints)
     first_move = p.moves[0]
     if hints:
-        # Half a second of the invitation, then the hint; no move before touch opened.
-        assert abs(hints[0]["time"] - intro[0]["time"] - 0.5) < 0.05, (what, intro, hints)
+        # The whole invitation, then the hint; no move before touch opened.
+        assert 0.5 <= hints[0]["time"] - intro[0]["time"] < 5.0, (what, intro, hints)
+        cut = sounds.ended_at(intro[0])
+        assert cut is None or cut >= hints[0]["time"] - 1e-6, ("the invitation was cut", what, intro, cut)
         assert first_move.time > hints[0]["time"] + gc.HINT_OPENS, (what, first_move, hints)
     else:
         # The invitation runs until the first piece is picked up, and is cut there.

@@ -20,6 +20,7 @@ using engine::Ref;
 using engine::Scene;
 using engine::Vec2;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
@@ -54,7 +55,7 @@ class TeacherTest : public ::testing::Test {
     for (const QuestionAnswer* r : sheet->getRows()) n += r->isAnswerCorrect() ? 0 : 1;
     return n;
   }
-  double now() const { return g_.h.eng->getTime(); }
+  double now() const { return g_.now(); }
 
   GameHarness g_;
   TeacherMiniGame* game_ = nullptr;
