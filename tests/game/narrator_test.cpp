@@ -197,8 +197,10 @@ TEST_F(NarratorTest, MusicDucksWhileALineSpeaksAndComesBackOverAThirdOfASecond) 
   sound->setBackgroundVolume(0.0f);
   narrator()->say(kIntro);
   g_.h.advance(lengthOf(kIntro) + 1);
+  // Asked before the loop: asking a sound's length is itself a call the recording keeps.
+  const double since = now() - lengthOf(kIntro) - 1;
   for (auto& c : g_.audio.calls()) {
-    if (c.op == "setVolume" && c.file == kMusic && c.time >= now() - lengthOf(kIntro) - 1) {
+    if (c.op == "setVolume" && c.file == kMusic && c.time >= since) {
       EXPECT_EQ(c.volume, 0.0f) << c.time;
     }
   }
