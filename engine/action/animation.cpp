@@ -52,7 +52,7 @@ Ref<FiniteTimeAction> Animate::reverse() const {
   std::vector<Ref<SpriteFrame>> frames(animation_->getFrames().rbegin(),
                                        animation_->getFrames().rend());
   Ref<Animation> rev =
-      Animation::create(std::move(frames), animation_->getDelayPerUnit(), animation_->getLoops());
+      Animation::create(frames, animation_->getDelayPerUnit(), animation_->getLoops());
   rev->setRestoreOriginalFrame(animation_->getRestoreOriginalFrame());
   Ref<Animate> a = create(rev);
   a->duration_ = duration_;
