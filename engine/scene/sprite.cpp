@@ -10,7 +10,7 @@
 
 namespace engine {
 
-Ref<SpriteFrame> SpriteFrame::create(Texture* texture, Rect rectInPixels) {
+Ref<SpriteFrame> SpriteFrame::create(const Ref<Texture>& texture, Rect rectInPixels) {
   Ref<SpriteFrame> f = makeRef<SpriteFrame>();
   f->texture_ = texture;
   f->rect_ = rectInPixels;
@@ -25,13 +25,13 @@ Ref<Sprite> Sprite::create(const std::string& file) {
   return s;
 }
 
-Ref<Sprite> Sprite::createWithTexture(Texture* texture) {
+Ref<Sprite> Sprite::createWithTexture(const Ref<Texture>& texture) {
   Ref<Sprite> s = makeRef<Sprite>();
   s->setTexture(texture);
   return s;
 }
 
-Ref<Sprite> Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+Ref<Sprite> Sprite::createWithSpriteFrame(const Ref<SpriteFrame>& frame) {
   Ref<Sprite> s = makeRef<Sprite>();
   s->setSpriteFrame(frame);
   return s;
@@ -48,7 +48,7 @@ void Sprite::setTexture(const std::string& file) {
   file_ = t ? file : std::string();
 }
 
-void Sprite::setTexture(Texture* texture) {
+void Sprite::setTexture(const Ref<Texture>& texture) {
   texture_ = texture;
   frame_ = nullptr;
   file_ = texture ? texture->path() : std::string();
@@ -60,7 +60,7 @@ void Sprite::setTexture(Texture* texture) {
   bleed_ = bleed;
 }
 
-void Sprite::setSpriteFrame(SpriteFrame* frame) {
+void Sprite::setSpriteFrame(const Ref<SpriteFrame>& frame) {
   if (!frame) {
     setTexture(static_cast<Texture*>(nullptr));
     return;

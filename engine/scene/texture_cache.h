@@ -52,7 +52,7 @@ class TextureCache {
 
 class SpriteFrameCache {
  public:
-  void addSpriteFrame(SpriteFrame* frame, const std::string& name) { frames_[name] = frame; }
+  void addSpriteFrame(const Ref<SpriteFrame>& frame, const std::string& name) { frames_[name] = frame; }
   SpriteFrame* getSpriteFrameByName(const std::string& name) const;
   void removeUnusedSpriteFrames();
   void removeAll() { frames_.clear(); }

@@ -254,8 +254,12 @@ int main(int argc, char** argv) {
   // Only a script run keeps the record of every call (for `sounds`): in play it would only grow.
   std::unique_ptr<engine::AudioEngine> audio = engine::SdlAudioEngine::create(resolver);
   std::unique_ptr<engine::RecordingAudioEngine> recorder;
-  if (scripted) recorder = std::make_unique<engine::RecordingAudioEngine>(std::move(audio), resolver);
-  engine::AudioEngine& sound = recorder ? *recorder : *audio;
+  engine::AudioEngine* playing = audio.get();
+  if (scripted) {
+    recorder = std::make_unique<engine::RecordingAudioEngine>(std::move(audio), resolver);
+    playing = recorder.get();
+  }
+  engine::AudioEngine& sound = *playing;
 
   engine::Engine eng(device.get(), &sound, &store);
   eng.getFileUtils().setDefaultRoot(assetRoot(programFolder(argv[0]), config.assetFolder));

@@ -196,10 +196,11 @@ TEST_F(NarratorTest, MusicDucksWhileALineSpeaksAndComesBackOverAThirdOfASecond) 
   // Music off: the track runs at volume 0, and no line raises it.
   sound->setBackgroundVolume(0.0f);
   narrator()->say(kIntro);
-  const float introLength = lengthOf(kIntro);
-  g_.h.advance(introLength + 1);
+  g_.h.advance(lengthOf(kIntro) + 1);
+  // Asked before the loop: asking a sound's length is itself a call the recording keeps.
+  const double since = now() - lengthOf(kIntro) - 1;
   for (auto& c : g_.audio.calls()) {
-    if (c.op == "setVolume" && c.file == kMusic && c.time >= now() - introLength - 1) {
+    if (c.op == "setVolume" && c.file == kMusic && c.time >= since) {
       EXPECT_EQ(c.volume, 0.0f) << c.time;
     }
   }
