@@ -17,6 +17,16 @@ using namespace engine;
 
 void registerBuiltGames();
 
+engine::AppConfig GameApplication::config() const {
+  engine::AppConfig c;
+  c.title = "Jobtown";
+  c.designSize = {1363, 768};
+  c.organisation = "KestrelApps";
+  c.name = "Jobtown";
+  c.assetFolder = "JobtownResources";
+  return c;
+}
+
 void GameApplication::initGLContextAttrs() {
   // 8 bits of red, green, blue and alpha, 24 of depth, 8 of stencil: the platform's window asks
   // for exactly these.
@@ -27,8 +37,8 @@ bool GameApplication::applicationDidFinishLaunching() {
   if (!e) return false;
   e->setDisplayStats(false);
   e->setAnimationInterval(1.0 / 60);
-  e->setDesignResolution({1363, 768}, ResolutionPolicy::FixedHeight);
-  e->getFileUtils().addSearchPath("JobtownResources");
+  e->setDesignResolution(config().designSize, ResolutionPolicy::FixedHeight);
+  e->getFileUtils().addSearchPath(config().assetFolder);
   std::srand(static_cast<unsigned>(std::time(nullptr)));
 
   registerBuiltGames();

@@ -10,6 +10,7 @@ class GameApplication : public engine::Application {
  public:
   // `startGame`: a helper key whose game opens at once over the home screen, in learn mode.
   explicit GameApplication(std::string startGame = "") : startGame_(std::move(startGame)) {}
+  engine::AppConfig config() const override;
   void initGLContextAttrs() override;
   bool applicationDidFinishLaunching() override;
   void applicationDidEnterBackground() override;

@@ -162,7 +162,7 @@ void JTLayer::repeatInstruction() {
     thumbnail->stopAllActions();
     thumbnail->setScale(1.0f);
     thumbnail->runAction(Sequence::create(ScaleTo::create(0.08f, 1.25f),
-                                          EaseBounceOut::create(ScaleTo::create(0.3f, 1.0f))));
+                                          Ease::create(ScaleTo::create(0.3f, 1.0f), Curve::BounceOut)));
   }
 }
 

@@ -14,20 +14,20 @@
 // What a game states once about itself; the base does the rest of the set-up with it.
 struct GameSetup {
   // The helper key ("baker", "postman", ...): it names the game's picture and sound folders.
-  std::string helperName;
+  std::string helperName{};
   // The background picture, under "images/<helper>/", at the middle of the screen; none if empty.
-  std::string background;
+  std::string background{};
   // Sound files under "sfx/<helper>/", preloaded when the play field is built and unloaded when
   // the game is left, whichever way.
-  std::vector<std::string> sounds;
+  std::vector<std::string> sounds{};
   // The speech bubble's corner (true: top right) and its invitation.
   bool promptOnTop = false;
-  std::string invitation;
+  std::string invitation{};
   // The spoken corrections and praise, under "sfx/<helper>/", shuffled on the C generator.
-  std::vector<std::string> errorPrompts;
-  std::vector<std::string> encouragementPrompts;
+  std::vector<std::string> errorPrompts{};
+  std::vector<std::string> encouragementPrompts{};
   // The stored flag that alternates the game's two variations; the game has one only if set.
-  std::string variationKey;
+  std::string variationKey{};
 };
 
 // The base of the twelve games. It builds what every game has (background, speech bubble,
@@ -61,6 +61,8 @@ class MiniGame : public JTLayer {
   bool getVariation() const { return variation; }
   bool isTouchEnabled() const { return touchListener && touchListener->isEnabled(); }
   const GameSetup& getSetup() const { return setup; }
+  // What may be picked up now, as the game's rules say.
+  std::vector<engine::Node*> getDragCandidates() { return dragCandidates(); }
 
   // Where a node's anchor point is on the screen.
   static engine::Vec2 worldPositionOf(const engine::Node* node);

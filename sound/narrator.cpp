@@ -175,6 +175,29 @@ void Narrator::forgetQueue() {
   held_.clear();
 }
 
+bool Narrator::uses(const std::string& file) const {
+  auto same = [&file](const Line& l) { return l.file == file; };
+  return (current_.file == file && !currentOver()) || std::any_of(queue_.begin(), queue_.end(), same) ||
+         std::any_of(held_.begin(), held_.end(), same);
+}
+
+void Narrator::release(const std::string& file) {
+  if (!uses(file)) {
+    SoundManager::getInstance()->unloadEffect(file);
+    return;
+  }
+  releases_.push_back(file);
+  wake();
+}
+
+void Narrator::releaseUnused() {
+  std::erase_if(releases_, [this](const std::string& file) {
+    if (uses(file)) return false;
+    SoundManager::getInstance()->unloadEffect(file);
+    return true;
+  });
+}
+
 float Narrator::musicGain() const {
   if (isSpeaking()) return kDuck;
   const double t = now();
@@ -187,7 +210,8 @@ float Narrator::musicGain() const {
 void Narrator::applyGain() { SoundManager::getInstance()->setMusicGain(musicGain()); }
 
 bool Narrator::hasWork() const {
-  return isSpeaking() || !queue_.empty() || !held_.empty() || now() - quietSince_ < kRecover;
+  return isSpeaking() || !queue_.empty() || !held_.empty() || !releases_.empty() ||
+         now() - quietSince_ < kRecover;
 }
 
 void Narrator::tick() {
@@ -211,6 +235,7 @@ void Narrator::tick() {
     queue_.pop_front();
     play(std::move(line));
   }
+  releaseUnused();
   applyGain();
   if (!hasWork() && clock_) clock_->unschedule(kClockKey);
 }
@@ -231,6 +256,7 @@ void Narrator::wake() {
 void Narrator::resetForTests() {
   queue_.clear();
   held_.clear();
+  releases_.clear();
   current_ = Line{};
   quietSince_ = -1e9;
   if (clock_) clock_->unschedule(kClockKey);
@@ -247,6 +273,8 @@ engine::Ref<SayAction> SayAction::create(const std::string& file, float slot, Na
   SoundManager::getInstance()->preloadEffect(file);
   return engine::Ref<SayAction>(new SayAction(file, slot, kind));
 }
+
+SayAction::~SayAction() { Narrator::getInstance()->release(file_); }
 
 engine::Ref<engine::Action> SayAction::clone() const { return create(file_, duration_, kind_); }
 

@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/action/action.h"
 #include "engine/base/ref.h"
@@ -60,6 +61,9 @@ class Narrator {
   void stop();
   // Forgets queued and held lines without touching what plays (SoundManager stopped it).
   void forgetQueue();
+  // Drops the file from the audio cache once the narrator no longer says or waits to say it,
+  // so that a line's file is let go without cutting the line.
+  void release(const std::string& file);
 
   // True while `id` is speaking, queued or held.
   bool isPending(LineId id) const;
@@ -101,11 +105,14 @@ class Narrator {
   void applyGain();
   bool hasWork() const;
   static bool isAnswer(Kind k) { return k == Kind::Answer || k == Kind::Correction; }
+  bool uses(const std::string& file) const;
+  void releaseUnused();
 
   LineId next_ = 1;
   Line current_;
   std::deque<Line> queue_;
   std::deque<Line> held_;
+  std::vector<std::string> releases_;
   double quietSince_ = -1e9;  // when the last line ended
   engine::Engine* engine_ = nullptr;
   engine::Ref<engine::Node> clock_;
@@ -126,6 +133,7 @@ class SayAction : public engine::ActionInterval {
 
  private:
   SayAction(std::string file, float slot, Narrator::Kind kind);
+  ~SayAction() override;
   std::string file_;
   Narrator::Kind kind_;
   Narrator::LineId line_ = 0;

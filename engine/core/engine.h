@@ -112,6 +112,11 @@ class Engine {
   void keyPressed(KeyCode key);
   void keyReleased(KeyCode key);
 
+  // A node taken out of the tree is kept alive until the end of the frame step (or, between
+  // steps, of the next one), so that a call-back that removes its own node, or the node of the
+  // widget calling it, may go on using it. Called by Node.
+  void releaseAtFrameEnd(Ref<Node> node);
+
   // Nodes with actions or schedules, stepped every frame (managed by Node).
   void registerActive(Node* node);
   void unregisterActive(Node* node);
@@ -121,6 +126,8 @@ class Engine {
 
  private:
   void applyNextScene();
+  // Frees the nodes removed since the last call (their destructors may remove more).
+  void releaseRemoved();
   Node* inputRoot() const;
 
   GraphicsDevice* device_;
@@ -137,6 +144,7 @@ class Engine {
   Ref<Scene> next_;
   bool cleanupRunning_ = false;
 
+  std::vector<Ref<Node>> removed_;
   std::vector<Node*> active_;
   bool activeDirty_ = false;
 
@@ -148,10 +156,11 @@ class Engine {
   double time_ = 0;
   uint64_t frames_ = 0;
 
-  Size design_{1363, 768};
+  // Until the application sets a design resolution, a point is a pixel.
+  Size design_;
   ResolutionPolicy policy_ = ResolutionPolicy::FixedHeight;
-  Size frameSize_{1363, 768};
-  Size visibleSize_{1363, 768};
+  Size frameSize_;
+  Size visibleSize_;
 };
 
 }  // namespace engine

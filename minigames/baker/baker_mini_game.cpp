@@ -33,7 +33,6 @@ BakerMiniGame::BakerMiniGame()
                            "encouragement_2.mp3", "encouragement_3.mp3", "error_1.mp3", "error_2.mp3",
                            "frosting_start.mp3", "topping_start.mp3", "tray_entry.mp3", "ingredient_appear.mp3",
                            "end_sound.mp3", "item_return.mp3", "pickup.mp3", "frosting_place.mp3"},
-                .promptOnTop = false,
                 .invitation = "Would you like to help me complete the decorations on these goodies?",
                 .errorPrompts = {"error_1.mp3", "error_2.mp3"},
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3"},

@@ -55,11 +55,8 @@ DoctorMiniGame::DoctorMiniGame()
                 .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3",
                            "encouragement_1.mp3", "encouragement_2.mp3", "pickup.mp3", "return.mp3",
                            "correct_syringe.mp3", "pop.mp3", "next_patient.mp3", "end_sound.mp3"},
-                .promptOnTop = false,
                 .invitation = "Would you like to help me give injections to my patients?",
-                .errorPrompts = {},
-                .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},
-                .variationKey = ""}) {}
+                .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"}}) {}
 
 bool DoctorMiniGame::init() {
   if (!MiniGame::init()) return false;

@@ -36,7 +36,6 @@ FarmerMiniGame::FarmerMiniGame()
                 .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3",
                            "encouragement_1.mp3", "encouragement_2.mp3", "pickup.mp3", "items_drop.mp3",
                            "deposit.mp3", "item_return.mp3", "end_sound.mp3"},
-                .promptOnTop = false,
                 .invitation = "Would you like to help me sort these items?",
                 .errorPrompts = {"error_1.mp3", "error_2.mp3"},
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},
@@ -74,7 +73,7 @@ void FarmerMiniGame::startGame() {
     restAt(piece, place);
     const int k = steps(Engine::instance()->getRandom());
     piece->runAction(Sequence::create(DelayTime::create(0.1f * static_cast<float>(k)),
-                                      EaseBounceInOut::create(MoveTo::create(0.5f, place))));
+                                      Ease::create(MoveTo::create(0.5f, place), Curve::BounceInOut)));
     piece->setPosition(place.x, visibleSize.height + 100);
   }
 

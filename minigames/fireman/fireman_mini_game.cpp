@@ -24,10 +24,7 @@ FiremanMiniGame::FiremanMiniGame()
                 .sounds = {"game_intro.mp3", "game_hint.mp3", "game_completed.mp3", "encouragement_1.mp3",
                            "encouragement_2.mp3", "fire_out.mp3", "crowd_cheering.mp3"},
                 .promptOnTop = true,
-                .invitation = "Would you like to help me extinguish the fire in this building?",
-                .errorPrompts = {},
-                .encouragementPrompts = {},
-                .variationKey = ""}) {}
+                .invitation = "Would you like to help me extinguish the fire in this building?"}) {}
 
 FiremanMiniGame::~FiremanMiniGame() {
   // No looping crackle or hose may outlive the game, however it was left.

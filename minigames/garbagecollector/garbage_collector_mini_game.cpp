@@ -60,7 +60,6 @@ GarbageCollectorMiniGame::GarbageCollectorMiniGame()
                            "encouragement_2.mp3", "paper.mp3", "plastic.mp3", "food.mp3", "game_completed1.mp3",
                            "game_completed2.mp3", "drop_food.mp3", "drop_paper.mp3", "drop_plastic.mp3",
                            "pickup.mp3", "return.mp3", "stars.mp3"},
-                .promptOnTop = false,
                 .invitation = "Would you like to help me sort the trash into the right bins?",
                 .errorPrompts = {"error_1.mp3"},
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},

@@ -58,7 +58,6 @@ GardnerMiniGame::GardnerMiniGame()
                 .sounds = {"game_intro.mp3", "error_1.mp3", "error_2.mp3", "encouragement_1.mp3",
                            "encouragement_2.mp3", "game_completed.mp3", "leaves_spreadout.mp3", "placement.mp3",
                            "pickup.mp3", "return.mp3", "stars.mp3"},
-                .promptOnTop = false,
                 .invitation = "Would you like to make a design with these items?",
                 .errorPrompts = {"error_1.mp3", "error_2.mp3"},
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},
@@ -187,7 +186,7 @@ void GardnerMiniGame::moveSelectedPieceBackToOriginalPosition() {
 }
 
 Ref<FiniteTimeAction> GardnerMiniGame::homeward(Node*, Vec2 home) {
-  return Spawn::create(EaseElasticOut::create(MoveTo::create(0.2f, home), 0.3f),
+  return Spawn::create(Ease::create(MoveTo::create(0.2f, home), Curve::ElasticOut),
                        RotateTo::create(0.2f, selectedItemRotation));
 }
 

@@ -40,8 +40,7 @@ MechanicMiniGame::MechanicMiniGame()
                 .promptOnTop = true,
                 .invitation = "Would you like to help me finish up the work on some cars?",
                 .errorPrompts = {"error_1.mp3"},
-                .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},
-                .variationKey = ""}) {}
+                .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"}}) {}
 
 void MechanicMiniGame::startGame() {
   wheelNumbers = {1, 2, 3};

@@ -65,7 +65,6 @@ PlumberMiniGame::PlumberMiniGame()
                 .sounds = {"game_intro.mp3", "error_1.mp3", "incorrect.mp3", "encouragement_1.mp3",
                            "game_completed.mp3", "start_sound.mp3", "pickup.mp3", "return.mp3", "fit_pipe.mp3",
                            "water_flow.mp3"},
-                .promptOnTop = false,
                 .invitation = "Would you like to help me fix these pipes?",
                 .errorPrompts = {"error_1.mp3"},
                 .encouragementPrompts = {"encouragement_1.mp3"},
@@ -148,7 +147,7 @@ void PlumberMiniGame::onDrop(Node* piece) {
 }
 
 Ref<FiniteTimeAction> PlumberMiniGame::homeward(Node*, Vec2 home) {
-  return EaseElasticOut::create(MoveTo::create(0.5f, home), 0.3f);
+  return Ease::create(MoveTo::create(0.5f, home), Curve::ElasticOut);
 }
 
 void PlumberMiniGame::fit(Sprite* outline) {

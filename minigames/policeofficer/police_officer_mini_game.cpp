@@ -41,11 +41,9 @@ PoliceOfficerMiniGame::PoliceOfficerMiniGame()
                 .sounds = {"game_intro.mp3", "game_hint.mp3", "error_1.mp3", "encouragement_1.mp3",
                            "game_completed.mp3", "pickup.mp3", "feature_place.mp3", "wrong_selection.mp3",
                            "captured.mp3", "next_feature.mp3"},
-                .promptOnTop = false,
                 .invitation = "Would you like to help me draw a poster of the wanted criminal?",
                 .errorPrompts = {"error_1.mp3"},
-                .encouragementPrompts = {"encouragement_1.mp3"},
-                .variationKey = ""}) {}
+                .encouragementPrompts = {"encouragement_1.mp3"}}) {}
 
 void PoliceOfficerMiniGame::startGame() {
   // The poster and its empty face. The parts are added ears first, so hair, eyes, mouth and

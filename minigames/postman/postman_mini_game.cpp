@@ -54,8 +54,7 @@ PostmanMiniGame::PostmanMiniGame()
                 .invitation = "Would you like to help me deliver some letters and packages?",
                 // Loaded for the prompt rotation; this game itself plays from neither list.
                 .errorPrompts = {"error_1.mp3"},
-                .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3"},
-                .variationKey = ""}) {}
+                .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3"}}) {}
 
 void PostmanMiniGame::startGame() {
   street = background;

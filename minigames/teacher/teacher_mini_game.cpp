@@ -32,14 +32,12 @@ TeacherMiniGame::TeacherMiniGame()
                            "encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3", "new_sheet.mp3",
                            "sheet_marked.mp3", "sheet_incomplete.mp3", "tick.mp3", "cross.mp3", "all_done.mp3",
                            "game_rule.mp3"},
-                .promptOnTop = false,
                 .invitation = "Would you like to help me mark these worksheets?",
                 .errorPrompts = {"error_1.mp3", "error_2.mp3"},
-                .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3"},
-                .variationKey = ""}) {}
+                .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3"}}) {}
 
 void TeacherMiniGame::startGame() {
-  Ref<CustomListener> marks = CustomListener::create("AnswerMarked", [this](void*) { answerMarked(); });
+  Ref<CustomListener> marks = CustomListener::create("AnswerMarked", [this] { answerMarked(); });
   Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(marks, this);
 
   remainingWords = {"apple", "butterfly", "cake",   "dog", "grapes", "hat",

@@ -1,16 +1,11 @@
 // The desktop program: a window (or, for scripts, an offscreen one), the real engine, the game.
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
 #include "engine/audio/recording_audio_engine.h"
 #include "engine/audio/sdl_audio_engine.h"
@@ -18,31 +13,21 @@
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/file_utils.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/host.h"
 #include "engine/core/store.h"
-#include "engine/scene/node.h"
-#include "engine/scene/scene.h"
 #include "engine/sdl/sdl_device.h"
 #include "platform/desktop/app_factory.h"
 #include "platform/desktop/options.h"
 
-#ifndef JT_CONTACT_URL
-#define JT_CONTACT_URL ""
-#endif
-#ifndef JT_MORE_GAMES_URL
-#define JT_MORE_GAMES_URL ""
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
-using engine::sdl::PlatformEvent;
 
-// Contact and more games open addresses from the build configuration; unset, they do nothing.
+// Addresses open with the desktop's handler.
 class DesktopHost : public engine::Host {
  public:
-  void sendEmail() override { engine::openUrl(JT_CONTACT_URL); }
-  void showMoreGames() override { engine::openUrl(JT_MORE_GAMES_URL); }
+  bool openAddress(const std::string& address) override { return engine::openUrl(address); }
 };
 
 std::string programFolder(const char* argv0) {
@@ -58,24 +43,23 @@ struct FrameRecord {
   int drawCalls;
 };
 
+// The script's view of the program: frames stepped by hand, through the engine's own loop.
 class Program : public engine::AutomationTarget {
  public:
-  Program(engine::sdl::SdlDevice& device, engine::Engine& eng, engine::Application& app,
+  Program(engine::sdl::SdlDevice& device, engine::Engine& eng, engine::FrameLoop& loop,
           engine::RecordingAudioEngine& audio, engine::Store& store, bool drawEveryFrame)
-      : device_(device), engine_(eng), app_(app), audio_(audio), store_(store), drawEveryFrame_(drawEveryFrame) {}
+      : device_(device), engine_(eng), loop_(loop), audio_(audio), store_(store), drawEveryFrame_(drawEveryFrame) {}
 
-  // --- the script's view ---
   void stepFrame() override {
     audio_.settleLoads();
-    double t0 = engine::sdl::SdlDevice::now();
+    double t0 = device_.now();
     engine_.tick(1.0f / 60);
-    double t1 = engine::sdl::SdlDevice::now();
+    double t1 = device_.now();
     FrameRecord r{engine_.getTime(), (t1 - t0) * 1000, 0, 0};
     if (drawEveryFrame_) {
-      draw();
+      r.drawCalls = loop_.draw();
       device_.present();  // the GPU's share of the frame counts too
-      r.drawMs = (engine::sdl::SdlDevice::now() - t1) * 1000;
-      r.drawCalls = lastDrawCalls_;
+      r.drawMs = (device_.now() - t1) * 1000;
     }
     frames_.push_back(r);
   }
@@ -90,13 +74,10 @@ class Program : public engine::AutomationTarget {
     engine_.keyPressed(engine::KeyCode::Back);
     engine_.keyReleased(engine::KeyCode::Back);
   }
-  void background() override {
-    engine_.getEventDispatcher().cancelAllTouches(engine_.getRunningScene());
-    app_.applicationDidEnterBackground();
-  }
-  void foreground() override { app_.applicationWillEnterForeground(); }
+  void background() override { loop_.enterBackground(); }
+  void foreground() override { loop_.enterForeground(); }
   bool writeShot(const std::string& path, std::string& error) override {
-    draw();
+    loop_.draw();
     std::string tmp = path + ".part.png";
     if (!device_.saveScreenshot(tmp) || std::rename(tmp.c_str(), path.c_str()) != 0) {
       error = "cannot write " + path;
@@ -122,79 +103,13 @@ class Program : public engine::AutomationTarget {
   }
   bool ended() const override { return engine_.hasEnded(); }
 
-  // --- the window's loop ---
-  int runInteractive() {
-    const double step = 1.0 / 60;
-    double last = engine::sdl::SdlDevice::now();
-    double owed = 0;
-    while (!engine_.hasEnded()) {
-      for (const PlatformEvent& e : device_.pollEvents()) handle(e);
-      if (engine_.hasEnded()) break;
-      double now = engine::sdl::SdlDevice::now();
-      owed += now - last;
-      last = now;
-      // A stall (a drag of the window, a debugger) must not make the game race to catch up.
-      if (owed > 0.25) owed = step;
-      while (owed >= step) {
-        engine_.tick(static_cast<float>(step));
-        owed -= step;
-      }
-      if (engine_.isAnimating() && (engine::Node::takeFrameDirty() || drawEveryFrame_)) {
-        draw();
-        device_.present();
-      }
-      // Sleep until the next step is due, or an event arrives. With nothing moving, sleep until
-      // an event comes (a static screen costs no CPU), then start the clock afresh.
-      if (!engine_.isAnimating() || engine_.isIdle()) {
-        device_.waitEvents(250);
-        last = engine::sdl::SdlDevice::now();
-        owed = step;
-      } else {
-        device_.waitEvents(std::max(1, static_cast<int>((step - owed) * 1000)));
-      }
-    }
-    return 0;
-  }
-
  private:
-  void draw() {
-    device_.resetDrawCalls();
-    engine_.drawFrame();
-    lastDrawCalls_ = device_.drawCalls();
-  }
-
-  void handle(const PlatformEvent& e) {
-    auto point = [&] { return device_.pixelToPoint(e.pixel); };
-    switch (e.type) {
-      case PlatformEvent::Type::TouchBegan: engine_.touchBegan(e.touchId, point()); break;
-      case PlatformEvent::Type::TouchMoved: engine_.touchMoved(e.touchId, point()); break;
-      case PlatformEvent::Type::TouchEnded: engine_.touchEnded(e.touchId, point()); break;
-      case PlatformEvent::Type::TouchCancelled: engine_.touchCancelled(e.touchId); break;
-      case PlatformEvent::Type::BackPressed: engine_.keyPressed(engine::KeyCode::Back); break;
-      case PlatformEvent::Type::BackReleased: engine_.keyReleased(engine::KeyCode::Back); break;
-      case PlatformEvent::Type::Quit: engine_.end(); break;
-      case PlatformEvent::Type::Background:
-        if (engine_.isAnimating()) background();
-        break;
-      case PlatformEvent::Type::Foreground:
-        if (!engine_.isAnimating()) foreground();
-        engine::Node::markFrameDirty();
-        break;
-      case PlatformEvent::Type::Resized: engine::Node::markFrameDirty(); break;
-      case PlatformEvent::Type::ToggleFullscreen:
-        device_.setFullscreen(!device_.isFullscreen());
-        engine::Node::markFrameDirty();
-        break;
-    }
-  }
-
   engine::sdl::SdlDevice& device_;
   engine::Engine& engine_;
-  engine::Application& app_;
+  engine::FrameLoop& loop_;
   engine::RecordingAudioEngine& audio_;
   engine::Store& store_;
   bool drawEveryFrame_;
-  int lastDrawCalls_ = 0;
   std::vector<FrameRecord> frames_;
 };
 
@@ -227,9 +142,18 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
 
+  std::unique_ptr<engine::Application> app = desktop::makeApplication(opt.game);
+  const engine::AppConfig config = app->config();
   engine::sdl::WindowOptions wo;
-  wo.width = opt.width;
-  wo.height = opt.height;
+  wo.title = config.title;
+  if (config.designSize.width > 0) {
+    wo.width = static_cast<int>(config.designSize.width);
+    wo.height = static_cast<int>(config.designSize.height);
+  }
+  if (opt.width > 0) {
+    wo.width = opt.width;
+    wo.height = opt.height;
+  }
   wo.fullscreen = opt.fullscreen;
   wo.hidden = scripted;
   std::unique_ptr<engine::sdl::SdlDevice> device = engine::sdl::SdlDevice::create(wo);
@@ -240,7 +164,7 @@ int main(int argc, char** argv) {
 
   std::string storePath = opt.store;
   if (storePath.empty()) {
-    std::string pref = engine::sdl::SdlDevice::prefPath();
+    std::string pref = engine::sdl::SdlDevice::prefPath(config.organisation, config.name);
     storePath = (pref.empty() ? std::string("./") : pref) + "store.json";
   }
   engine::Store store(storePath);
@@ -253,12 +177,11 @@ int main(int argc, char** argv) {
 
   engine::Engine eng(device.get(), &audio, &store);
   eng.getFileUtils().setDefaultRoot(programFolder(argv[0]));
-  if (!opt.assets.empty()) eng.getFileUtils().redirect("JobtownResources", opt.assets);
+  if (!opt.assets.empty()) eng.getFileUtils().redirect(config.assetFolder, opt.assets);
   eng.setFrameSize(device->outputPixels());
   DesktopHost host;
   engine::Host::setInstance(&host);
 
-  std::unique_ptr<engine::Application> app = desktop::makeApplication(opt.game);
   app->initGLContextAttrs();
   if (!app->applicationDidFinishLaunching()) {
     std::fprintf(stderr, "jobtown: the game did not start\n");
@@ -272,12 +195,14 @@ int main(int argc, char** argv) {
     eng.seedRandom(*opt.seed);
   }
 
-  Program program(*device, eng, *app, audio, store, opt.drawEveryFrame);
+  engine::FrameLoop loop(eng, *device, *app);
+  loop.setDrawEveryFrame(opt.drawEveryFrame);
   int status = 0;
   if (scripted) {
+    Program program(*device, eng, loop, audio, store, opt.drawEveryFrame);
     status = engine::runScript(opt.script == "-" ? std::cin : scriptFile, program, std::cout, std::cerr);
   } else {
-    status = program.runInteractive();
+    status = loop.run();
   }
   engine::Host::setInstance(nullptr);
   return status;

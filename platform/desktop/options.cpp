@@ -12,7 +12,7 @@ const char* usage() {
          "  --seed N             seed the random generators (a repeatable run)\n"
          "  --store PATH         keep the settings in PATH instead of the user's data folder\n"
          "  --assets DIR         read the asset folder from DIR\n"
-         "  --window WxH         window size in pixels (default 1363x768)\n"
+         "  --window WxH         window size in pixels (default: the game's design size)\n"
          "  --fullscreen         start in full screen (F11 switches)\n"
          "  --game HELPER        open that helper's game at once (learn mode)\n"
          "  --help               this text\n";

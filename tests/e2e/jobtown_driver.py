@@ -49,6 +49,9 @@ shown, picture, text, z, opacity, rotation, scale, world, box, children)::
     `where` is any predicate on a Node. The root (a Tree) also has .depth, .time and
     .transition; before the first frame it is an empty node.
 
+Timing what was heard: `near(calls, t, delay=0.0, slack=NEAR)` keeps the calls at t + delay
+(NEAR is two frames), `after(calls, t, lo, hi, slack=NEAR)` those from lo to hi seconds after t.
+
 Reading what was heard: `Sounds` is the list of calls (dicts: time, op, file, id, loop,
 volume) with helpers::
 
@@ -67,11 +70,23 @@ import tempfile
 import threading
 
 FRAME = 1.0 / 60
+# How far from its moment a reaction may be heard: it lands on the frame of the touch or the next.
+NEAR = 2 * FRAME
 
 
 def frames(seconds):
     """Whole frames the program steps for `seconds`, as the script runner rounds them."""
     return int(round(seconds * 60))
+
+
+def near(calls, t, delay=0.0, slack=NEAR):
+    """The calls (dicts with a "time") heard `delay` seconds after `t`, give or take `slack`."""
+    return [c for c in calls if abs(c["time"] - (t + delay)) <= slack]
+
+
+def after(calls, t, lo, hi, slack=NEAR):
+    """The calls heard from `lo` to `hi` seconds after `t`, each end widened by `slack`."""
+    return [c for c in calls if lo - slack <= c["time"] - t <= hi + slack]
 
 
 class Node:

@@ -13,20 +13,11 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import FRAME, Jobtown  # noqa: E402
+from jobtown_driver import after, Jobtown, near  # noqa: E402
 from strategies import doctor  # noqa: E402
 
 SFX = "sfx/doctor/"
-NEAR = 2 * FRAME
 LETTERS = set("ABDEFGHMNQRT")
-
-
-def near(calls, t, within=NEAR):
-    return [c for c in calls if abs(c["time"] - t) <= within]
-
-
-def after(calls, t, lo, hi):
-    return [c for c in calls if lo - NEAR <= c["time"] - t <= hi + NEAR]
 
 
 def check_play(p, sounds, store, warnings):

@@ -13,12 +13,11 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import FRAME, Jobtown  # noqa: E402
+from jobtown_driver import Jobtown, near  # noqa: E402
 from strategies import farmer  # noqa: E402
 
 SFX = "sfx/farmer/"
 # A sound "follows" a drop when it starts in the frame the finger lifts (or the next).
-NEAR = 2 * FRAME
 
 EXPECTED = [
     {"variation": "fruit", "kinds": ["apple", "banana", "grapes"], "pieces": 9, "praise_left": (6, 3),
@@ -26,10 +25,6 @@ EXPECTED = [
     {"variation": "vegetables", "kinds": ["broccoli", "peppers", "tomatoes"], "pieces": 11,
      "praise_left": (9, 6, 3), "stored": False},
 ]
-
-
-def near(calls, t, after=0.0):
-    return [c for c in calls if abs(c["time"] - (t + after)) <= NEAR]
 
 
 def check_play(n, p, sounds, store, expect, warnings):

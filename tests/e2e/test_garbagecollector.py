@@ -14,12 +14,10 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import FRAME, Jobtown  # noqa: E402
+from jobtown_driver import FRAME, Jobtown, near  # noqa: E402
 from strategies import garbagecollector as gc  # noqa: E402
 
 SFX = "sfx/garbagecollector/"
-# A sound "follows" a finger lift when it starts in that frame or the next.
-NEAR = 2 * FRAME
 # The stars start when the sixth piece has been swallowed.
 SWALLOW_WINDOW = gc.SWALLOW + 2 * FRAME
 CLOSINGS = {"Spot On! Garbage Gone!": SFX + "game_completed1.mp3",
@@ -29,10 +27,6 @@ EXPECTED = [
     {"variation": "set1", "pieces": gc.SET1, "hint": True, "stored": True},
     {"variation": "set2", "pieces": gc.SET2, "hint": False, "stored": False},
 ]
-
-
-def near(calls, t):
-    return [c for c in calls if abs(c["time"] - t) <= NEAR]
 
 
 def between(calls, start, end):
@@ -106,7 +100,6 @@ def check_play(n, p, sounds, store, expect, warnings):
     assert store.get("GarbageCollectorPreviousVaration") is expect["stored"], (what, store)
     assert store.get("garbagecollector_HintPlayed") is True, (what, store)
     assert not warnings, (what, warnings)
-
 
 
 def main():

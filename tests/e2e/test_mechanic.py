@@ -14,14 +14,10 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import FRAME, Jobtown  # noqa: E402
+from jobtown_driver import Jobtown, near  # noqa: E402
 from strategies import mechanic  # noqa: E402
 
 SFX = "sfx/mechanic/"
-
-
-def near(calls, t, delay=0.0, slack=2 * FRAME):
-    return [c for c in calls if abs(c["time"] - (t + delay)) <= slack]
 
 
 def check_play(n, p, sounds, store, warnings):

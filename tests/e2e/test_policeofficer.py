@@ -14,16 +14,10 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import FRAME, Jobtown  # noqa: E402
+from jobtown_driver import NEAR, Jobtown, near  # noqa: E402
 from strategies import policeofficer  # noqa: E402
 
 SFX = "sfx/policeofficer/"
-# A sound "follows" a move when it starts within two frames of the expected moment.
-NEAR = 2 * FRAME
-
-
-def near(calls, t):
-    return [c for c in calls if abs(c["time"] - t) <= NEAR]
 
 
 def check_play(n, p, sounds, store, hint, warnings):

@@ -13,15 +13,10 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import FRAME, Jobtown  # noqa: E402
+from jobtown_driver import Jobtown, near  # noqa: E402
 from strategies import postman  # noqa: E402
 
 SFX = "sfx/postman/"
-NEAR = 2 * FRAME
-
-
-def near(calls, t, after=0.0):
-    return [c for c in calls if abs(c["time"] - t - after) <= NEAR]
 
 
 def check_play(what, p, sounds, store, warnings):

@@ -215,6 +215,7 @@ TEST_F(SdlAudioTest, PauseResumeAndStop) {
 
 TEST_F(SdlAudioTest, MoreChannelsWhenAllAreBusy) {
   std::vector<int> ids;
+  ids.reserve(40);
   for (int i = 0; i < 40; ++i) ids.push_back(audio_->play("long.wav", false, 0.1f));
   for (int id : ids) EXPECT_TRUE(audio_->isPlaying(id)) << id;
   EXPECT_GE(dynamic_cast<engine::SdlAudioEngine&>(*audio_).channelCount(), 40);

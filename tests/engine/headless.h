@@ -3,6 +3,7 @@
 // A real engine on the offscreen video driver and a silent audio engine, with the clock stepped
 // by hand. Tests make one per test (the engine is one per process at a time).
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -69,7 +70,7 @@ class Headless {
 
   // Steps whole frames of 1/60 s covering `seconds`.
   void advance(double seconds) {
-    int n = static_cast<int>(seconds * 60 + 0.5);
+    const int n = static_cast<int>(std::lround(seconds * 60));
     for (int i = 0; i < n; ++i) eng->tick(kFrame);
   }
   void frames(int n) {

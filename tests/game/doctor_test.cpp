@@ -59,7 +59,7 @@ class DoctorTest : public ::testing::Test {
     return nullptr;
   }
   // A finger from the node's middle along `path` offsets, lifted at the last one.
-  void stroke(Node* item, std::vector<Vec2> path) {
+  void stroke(Node* item, const std::vector<Vec2>& path) {
     const Vec2 from = centreOf(item);
     g_.h.eng->touchBegan(0, from);
     Vec2 at = from;

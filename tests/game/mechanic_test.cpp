@@ -47,12 +47,7 @@ class MechanicTest : public ::testing::Test {
   }
 
   double now() const { return g_.now(); }
-  int playsSince(const std::string& file, double since) const {
-    int n = 0;
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == kSfx + file && c.time >= since - 1e-6) ++n;
-    return n;
-  }
+  int playsSince(const std::string& file, double since) const { return g_.playsSince(kSfx + file, since); }
   Node* wheelOption(bool right) const {
     for (Node* tile : game_->getWheelOptions()) {
       Node* wheel = tile->getChildren().front();
@@ -307,6 +302,29 @@ TEST_F(MechanicTest, LeavingTheGameUnloadsItsFourteenSounds) {
       if (c.op == "uncache" && c.file == kSfx + f && c.time >= t0 - 1e-6) dropped = true;
     EXPECT_TRUE(dropped) << f;
   }
+}
+
+// The back key in the middle of spraying takes the spray loop away with the game: nothing hisses
+// on the screen below, nor in the next game.
+TEST_F(MechanicTest, TheBackKeyWhileSprayingStopsTheSprayLoop) {
+  ASSERT_TRUE(start());
+  fitWheel();
+  const Vec2 from = worldOf(gun(true));
+  const Vec2 car = worldOf(game_->getCar());
+  g_.h.eng->touchBegan(0, from);
+  for (int i = 1; i <= 4; ++i) {
+    g_.h.eng->touchMoved(0, from + (car - from) * (static_cast<float>(i) / 4));
+    g_.h.frames(1);
+  }
+  ASSERT_TRUE(g_.soundingNow(kSfx + "spray.mp3"));
+  g_.h.eng->keyReleased(engine::KeyCode::Back);
+  g_.h.frames(2);
+  ASSERT_EQ(g_.h.eng->sceneStackDepth(), 1) << "back on the screen below";
+  EXPECT_FALSE(g_.soundingNow(kSfx + "spray.mp3"));
+  g_.h.eng->touchEnded(0, Vec2(681, 384));
+  ASSERT_TRUE(start());
+  g_.h.advance(1.0);
+  EXPECT_FALSE(g_.soundingNow(kSfx + "spray.mp3"));
 }
 
 }  // namespace

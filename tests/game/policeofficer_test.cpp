@@ -150,7 +150,7 @@ TEST_F(PoliceOfficerTest, PagesHoldTheirOptionsWhereTheTableSaysAndOneIsTheCrimi
       int tagged = 0;
       std::string layout;
       for (int i = 0; i < 3; ++i) {
-        auto* o = dynamic_cast<Sprite*>(pg->getChildren()[static_cast<size_t>(i + 1)].get());
+        auto* o = dynamic_cast<Sprite*>(pg->getChildren()[static_cast<size_t>(i) + 1].get());
         seen.insert(o->getName());
         layout += o->getName();
         EXPECT_EQ(o->getPictureFile(), "images/policeofficer/" + o->getName());

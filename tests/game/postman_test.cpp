@@ -116,7 +116,7 @@ TEST_F(PostmanTest, AGameIsTwoStreetsOfThreeMatchingNumbersThenTheVanDrivesOff) 
     for (Sprite* m : street(game->getMailboxes())) onMailboxes.insert(m->getTag());
     for (Sprite* p : street(game->getParcels())) onParcels.insert(p->getTag());
     // The street's numbers are the next three of the shuffled list, on both sides.
-    EXPECT_EQ(onMailboxes, std::set<int>(shuffled.begin() + 3 * s, shuffled.begin() + 3 * s + 3));
+    EXPECT_EQ(onMailboxes, std::set<int>(shuffled.begin() + 3L * s, shuffled.begin() + 3L * s + 3));
     EXPECT_EQ(onParcels, onMailboxes);
     for (int n : onMailboxes) used.push_back(n);
     // Every parcel is in its place on the road, above the bubble's corner and below the boxes.

@@ -85,11 +85,11 @@ TEST_F(SettingsTest, ContactClosesThePanelBeforeCallingTheHost) {
     SettingsMenu* menu = nullptr;
     int emails = 0;
     bool openAtCall = true;
-    void sendEmail() override {
+    bool openAddress(const std::string&) override {
       ++emails;
       openAtCall = menu->isOpen();
+      return true;
     }
-    void showMoreGames() override {}
   } host;
   open(false);
   host.menu = menu;

@@ -190,6 +190,7 @@ TEST_F(TeacherTest, TwoSheetsFromWrongMarkingToTheEnd) {
   EXPECT_EQ(g_.playsOf(kSfx + "sheet_marked.mp3"), wrong);
   EXPECT_NEAR(g_.firstPlay(kSfx + "sheet_marked.mp3"), fixed + 0.5, 0.02);
   std::vector<std::string> words;
+  words.reserve(rows.size());
   for (QuestionAnswer* r : rows) words.push_back(r->getWord());
 
   // Praise half a second after the last circle starts, a second's pause, half a second of flight.
