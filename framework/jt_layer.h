@@ -110,6 +110,6 @@ engine::Ref<engine::Scene> makeGameScene() {
   engine::Ref<T> layer = engine::makeRef<T>();
   if (!layer->init()) return nullptr;
   engine::Ref<engine::Scene> scene = engine::Scene::create();
-  scene->addChild(layer);
+  scene->addChild(layer.get());
   return scene;
 }

@@ -47,6 +47,8 @@ void MechanicMiniGame::startGame() {
   JTUtility::shuffleWithRand(wheelNumbers);
   colours = {"blue", "red", "yellow"};
   JTUtility::shuffleWithRand(colours);
+  // The prompts take their turn on the generator here, before the rest of the field.
+  shufflePrompts();
 
   carIndex = 0;
   carsRemaining = 2;

@@ -193,9 +193,7 @@ void PoliceOfficerMiniGame::openNextPage() {
 
 std::vector<Node*> PoliceOfficerMiniGame::dragCandidates() {
   // The label can be picked up too (and letting it go is a wrong choice).
-  std::vector<Node*> children;
-  for (const Ref<Node>& child : pages[static_cast<size_t>(currentPage)]->getChildren()) children.push_back(child.get());
-  return children;
+  return childrenOf(pages[static_cast<size_t>(currentPage)]);
 }
 
 void PoliceOfficerMiniGame::onPickUp(Node*) { playEffect(sound("pickup.mp3"), false, 1.0f); }

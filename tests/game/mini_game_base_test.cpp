@@ -322,14 +322,14 @@ TEST(MiniGameHitTest, TheTopmostOpaquePictureUnderTheFingerIsTaken) {
   leftHalf->clear(0, 0, 1, 1);
   half->begin();
   leftHalf->setPosition(25, 50);
-  half->visitNode(leftHalf);
+  half->visitNode(leftHalf.get());
   half->end();
   Ref<engine::Sprite> below = engine::Sprite::createWithTexture(full->getTexture());
   Ref<engine::Sprite> above = engine::Sprite::createWithTexture(half->getTexture());
   below->setPosition(300, 300);
   above->setPosition(300, 300);
-  scene->addChild(below);
-  scene->addChild(above);
+  scene->addChild(below.get());
+  scene->addChild(above.get());
   const std::vector<Node*> candidates = {below.get(), above.get()};
   EXPECT_EQ(MiniGame::itemAt(candidates, Vec2(270, 300)), above.get()) << "the opaque half of the top one";
   EXPECT_EQ(MiniGame::itemAt(candidates, Vec2(330, 300)), below.get()) << "through the clear half";
