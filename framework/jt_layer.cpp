@@ -156,8 +156,9 @@ void JTLayer::narrateThen(const std::string& file, float slot, std::function<voi
 void JTLayer::repeatInstruction() {
   if (currentInstruction.empty()) return;
   Narrator* n = Narrator::getInstance();
-  n->say(currentInstruction.front());
-  for (size_t i = 1; i < currentInstruction.size(); ++i) n->sayNext(currentInstruction[i]);
+  Narrator::LineId last = n->say(currentInstruction.front());
+  for (size_t i = 1; i < currentInstruction.size(); ++i) last = n->sayNext(currentInstruction[i]);
+  n->holdStepsFor(last);
   if (thumbnail) {
     thumbnail->stopAllActions();
     thumbnail->setScale(1.0f);

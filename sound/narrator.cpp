@@ -257,6 +257,7 @@ void Narrator::resetForTests() {
   queue_.clear();
   held_.clear();
   releases_.clear();
+  heldFor_ = 0;
   current_ = Line{};
   quietSince_ = -1e9;
   if (clock_) clock_->unschedule(kClockKey);
@@ -312,7 +313,8 @@ engine::Ref<engine::Action> AfterLine::clone() const { return create(line_, dura
 
 void AfterLine::step(float dt) {
   elapsed_ += dt;
-  if (called_ || elapsed_ + 1e-6 < duration_ || Narrator::getInstance()->isPending(line_)) return;
+  Narrator* n = Narrator::getInstance();
+  if (called_ || elapsed_ + 1e-6 < duration_ || n->isPending(line_) || n->holdsSteps()) return;
   called_ = true;
   engine::Ref<AfterLine> keep(this);
   if (then_) then_();

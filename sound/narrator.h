@@ -67,6 +67,10 @@ class Narrator {
 
   // True while `id` is speaking, queued or held.
   bool isPending(LineId id) const;
+  // A line the child asked to hear again: the steps that wait for an instruction (AfterLine)
+  // wait for it too, so the game does not talk over what the child wanted to hear.
+  void holdStepsFor(LineId id) { heldFor_ = id; }
+  bool holdsSteps() const { return isPending(heldFor_); }
   bool isSpeaking() const;
   // The file speaking now (empty when quiet) and its kind.
   const std::string& speakingFile() const { return current_.file; }
@@ -109,6 +113,7 @@ class Narrator {
   void releaseUnused();
 
   LineId next_ = 1;
+  LineId heldFor_ = 0;
   Line current_;
   std::deque<Line> queue_;
   std::deque<Line> held_;
