@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "app/jt_home_screen.h"
 #include "app/mini_games.h"
 #include "app/splash_screen.h"
+#include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/file_utils.h"
@@ -39,6 +41,13 @@ bool GameApplication::applicationDidFinishLaunching() {
   e->setAnimationInterval(1.0 / 60);
   e->setDesignResolution(config().designSize, ResolutionPolicy::FixedHeight);
   e->getFileUtils().addSearchPath(config().assetFolder);
+  // Without its assets the game would start on a blank screen that no tap can leave.
+  const std::string assets = e->getFileUtils().getSearchPaths().back();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(assets, ec) || std::filesystem::is_empty(assets, ec)) {
+    logWarning("the asset folder " + assets + " is missing or empty: the game cannot start");
+    return false;
+  }
   std::srand(static_cast<unsigned>(std::time(nullptr)));
 
   registerBuiltGames();
@@ -61,6 +70,16 @@ bool GameApplication::applicationDidFinishLaunching() {
   return true;
 }
 
-void GameApplication::applicationDidEnterBackground() { Engine::instance()->stopAnimation(); }
+// Sound stops with the picture: a voice or the music playing on behind a minimised window
+// would talk about a screen nobody sees. What was playing carries on where it stopped.
+void GameApplication::applicationDidEnterBackground() {
+  Engine* e = Engine::instance();
+  e->stopAnimation();
+  e->getAudioEngine().pauseAll();
+}
 
-void GameApplication::applicationWillEnterForeground() { Engine::instance()->startAnimation(); }
+void GameApplication::applicationWillEnterForeground() {
+  Engine* e = Engine::instance();
+  e->getAudioEngine().resumeAll();
+  e->startAnimation();
+}

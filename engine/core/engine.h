@@ -105,6 +105,12 @@ class Engine {
   void purgeUnusedTextures();
 
   // Input from the platform, in world points. Touches are not delivered during a transition.
+  // New touches are not taken either while a scene change is pending, nor until kTapSettle
+  // seconds after a touch that asked for a scene change: the second tap of a double tap must
+  // not act on the screen the first one left, nor on the screen it opened. A touch that ends
+  // while a change is pending is cancelled instead.
+  static constexpr double kTapSettle = 0.3;
+  bool takesNewTouches() const;
   void touchBegan(int id, Vec2 point);
   void touchMoved(int id, Vec2 point);
   void touchEnded(int id, Vec2 point);
@@ -128,6 +134,10 @@ class Engine {
   void applyNextScene();
   // Frees the nodes removed since the last call (their destructors may remove more).
   void releaseRemoved();
+  void sceneChanged();
+  void noteSceneChangeAsked();
+  template <class F>
+  void dispatchTouch(F&& f);
   Node* inputRoot() const;
 
   GraphicsDevice* device_;
@@ -147,6 +157,10 @@ class Engine {
   std::vector<Ref<Node>> removed_;
   std::vector<Node*> active_;
   bool activeDirty_ = false;
+
+  int touchDepth_ = 0;          // > 0 while a touch is being dispatched
+  double tapChangeAt_ = -1;     // when a touch last asked for a scene change not yet applied
+  double newTouchesFrom_ = 0;
 
   bool animating_ = true;
   bool ended_ = false;

@@ -54,7 +54,10 @@ DoctorMiniGame::DoctorMiniGame()
                 .background = "doctor_minigame_bg.jpg",
                 .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3",
                            "encouragement_1.mp3", "encouragement_2.mp3", "pickup.mp3", "return.mp3",
-                           "correct_syringe.mp3", "pop.mp3", "next_patient.mp3", "end_sound.mp3"},
+                           "correct_syringe.mp3", "pop.mp3", "next_patient.mp3", "end_sound.mp3",
+                           // the syringes' letters, said as one is picked up
+                           "a.mp3", "b.mp3", "d.mp3", "e.mp3", "f.mp3", "g.mp3", "h.mp3", "m.mp3", "n.mp3",
+                           "q.mp3", "r.mp3", "t.mp3"},
                 .invitation = "Would you like to help me give injections to my patients?",
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"}}) {}
 

@@ -1,6 +1,9 @@
 #include "platform/desktop/options.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <string>
 #include <cstring>
 
 namespace desktop {
@@ -36,9 +39,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       char* end = nullptr;
+      errno = 0;
       unsigned long n = std::strtoul(v.c_str(), &end, 10);
-      if (v.empty() || *end || v[0] == '-') {
-        error = "--seed needs a whole number";
+      if (v.empty() || *end || v[0] == '-' || v[0] == '+' || errno == ERANGE || n > UINT_MAX) {
+        error = "--seed needs a whole number from 0 to " + std::to_string(UINT_MAX);
         return std::nullopt;
       }
       o.seed = static_cast<unsigned>(n);

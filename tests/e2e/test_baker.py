@@ -13,7 +13,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import FRAME, Jobtown, near  # noqa: E402
+from jobtown_driver import NEAR, Jobtown, near  # noqa: E402
 from strategies import baker  # noqa: E402
 
 SFX = "sfx/baker/"
@@ -87,7 +87,7 @@ def check_play(n, p, sounds, store, expect, warnings):
     # The topping voice opens the topping phase with the cards sliding in, or as soon as the
     # praise that may still be speaking is over.
     four = p.of("right", phase="frosting")[-1]
-    topping = sounds.plays(SFX + "topping_start.mp3", since=four.time - 2 * FRAME, until=four.time + 2.5)
+    topping = sounds.plays(SFX + "topping_start.mp3", since=four.time - NEAR, until=four.time + 2.5)
     assert len(topping) == 1, (what, four)
     assert len(sounds.plays(SFX + "ingredient_appear.mp3")) == 2, what
 

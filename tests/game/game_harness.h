@@ -27,6 +27,19 @@ inline engine::SoundPathResolver engineResolver() {
   };
 }
 
+// The centre of a node's box in world points: where a finger taps it.
+inline engine::Vec2 centre(const engine::Node* n) {
+  engine::Rect b = n->getWorldBoundingBox();
+  return {b.midX(), b.midY()};
+}
+
+// The layer of a screen's scene (its first child) as a T, or null.
+template <class T>
+T* layerOf(engine::Scene* scene) {
+  if (!scene || scene->getChildren().empty()) return nullptr;
+  return dynamic_cast<T*>(scene->getChildren().front().get());
+}
+
 class GameHarness {
  public:
   GameHarness() : audio(nullptr, engineResolver()), h(&audio) {
