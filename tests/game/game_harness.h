@@ -62,6 +62,12 @@ class GameHarness {
       if (c.op == "play" && c.file == file && c.time >= since - 1e-6) ++n;
     return n;
   }
+  // The first play of `file` at game time `since` or later; -1 if none.
+  double firstPlaySince(const std::string& file, double since) const {
+    for (auto& c : audio.calls())
+      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) return c.time;
+    return -1;
+  }
   double now() const { return h.eng->getTime(); }
   // The length of a sound of the asset folder, read from the file: how long the narrator speaks.
   double lengthOf(const std::string& file) const {
@@ -85,6 +91,14 @@ class GameHarness {
       h.eng->tick(0);
     }
     return dynamic_cast<T*>(scene->getChildren().front().get());
+  }
+
+  // A new game over a home scene made for it: pushed on it, or put in place of the game that
+  // is already over it.
+  template <class T>
+  T* startGameOverHome() {
+    if (!h.eng->getRunningScene()) h.run(engine::Scene::create());
+    return startGame<T>(/*replace=*/h.eng->sceneStackDepth() > 1);
   }
 
   double firstPlay(const std::string& file) const {

@@ -32,17 +32,9 @@ class MechanicTest : public ::testing::Test {
   }
 
   MechanicMiniGame* start() {
-    Ref<Scene> scene = MechanicMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    if (!scene) return nullptr;
-    if (!g_.h.eng->getRunningScene()) g_.h.run(Scene::create());
-    if (g_.h.eng->sceneStackDepth() > 1) {
-      g_.h.eng->replaceScene(scene);
-    } else {
-      g_.h.eng->pushScene(scene);
-    }
+    game_ = g_.startGameOverHome<MechanicMiniGame>();
+    EXPECT_TRUE(game_);
     g_.h.frames(1);
-    game_ = dynamic_cast<MechanicMiniGame*>(scene->getChildren().front().get());
     return game_;
   }
 

@@ -211,6 +211,8 @@ TEST_P(MiniGameDragTest, ACutOffDragPutsTheItemHomeQuietly) {
   for (Cut cut : {Cut::Background, Cut::Cancel, Cut::BackKey}) {
     SCOPED_TRACE(cut == Cut::Background ? "background" : cut == Cut::Cancel ? "cancel" : "back key");
     ASSERT_TRUE(start());
+    // Held, so that the game can still be looked at once the back key has taken it away.
+    Ref<Node> keep(game_);
     Node* item = pickUp();
     ASSERT_TRUE(item);
     const Vec2 home = game_->getSelectedItemHome();
