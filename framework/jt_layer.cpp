@@ -135,13 +135,21 @@ void JTLayer::playEncouragementPrompt() {
   playInRotation(encouragementPrompts, encouragementPromptIndex, Narrator::Kind::Answer);
 }
 
-void JTLayer::playErrorPrompt() { playInRotation(errorPrompts, errorPromptIndex, Narrator::Kind::Correction); }
+void JTLayer::playErrorPrompt(float after) {
+  playInRotation(errorPrompts, errorPromptIndex, Narrator::Kind::Correction, after);
+}
 
-void JTLayer::playInRotation(const std::vector<std::string>& prompts, int& index, Narrator::Kind kind) {
+void JTLayer::playInRotation(const std::vector<std::string>& prompts, int& index, Narrator::Kind kind,
+                             float after) {
   if (prompts.empty()) return;
   const int n = static_cast<int>(prompts.size());
   if (index >= n || index < 0) index = 0;  // the list may have been refilled shorter
-  narrate(prompts[static_cast<size_t>(index)], kind);
+  const std::string& file = prompts[static_cast<size_t>(index)];
+  if (after > 0) {
+    Narrator::getInstance()->sayLater(file, after, kind);
+  } else {
+    narrate(file, kind);
+  }
   index = (index + 1) % n;
 }
 

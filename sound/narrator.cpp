@@ -76,8 +76,11 @@ void Narrator::stopCurrent() {
 
 void Narrator::pushFront(Line line) { queue_.push_front(std::move(line)); }
 
-Narrator::LineId Narrator::say(const std::string& file, Kind kind) {
-  Line line{next_++, file, kind};
+Narrator::LineId Narrator::say(const std::string& file, Kind kind) { return say(Line{next_++, file, kind}); }
+
+Narrator::LineId Narrator::say(Line line) {
+  const Kind kind = line.kind;
+  const LineId id = line.id;
   const bool speaking = isSpeaking();
   if (kind == Kind::Instruction || kind == Kind::Closing) {
     // A newer instruction replaces one that was waiting; a closing line replaces every
@@ -88,12 +91,12 @@ Narrator::LineId Narrator::say(const std::string& file, Kind kind) {
     if (speaking && (isAnswer(current_.kind) || current_.kind == Kind::Closing)) {
       queue_.push_back(std::move(line));
       wake();
-      return next_ - 1;
+      return id;
     }
     if (nearlyOver()) return followNow(std::move(line));
     stopCurrent();
     play(std::move(line));
-    return current_.id;
+    return id;
   }
   // An answer: the child has moved on from what was said before.
   if (kind == Kind::Answer) rightMove();
@@ -116,7 +119,7 @@ Narrator::LineId Narrator::say(const std::string& file, Kind kind) {
     stopCurrent();
   }
   play(std::move(line));
-  return current_.id;
+  return id;
 }
 
 bool Narrator::nearlyOver() const { return isSpeaking() && current_.end - now() <= kLetFinish; }
@@ -228,7 +231,7 @@ void Narrator::tick() {
     if (due->start > t + 1e-9) break;
     Line line = std::move(*due);
     held_.erase(due);
-    say(line.file, line.kind);
+    say(std::move(line));
   }
   if (!isSpeaking() && !queue_.empty()) {
     Line line = std::move(queue_.front());

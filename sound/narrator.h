@@ -94,6 +94,7 @@ class Narrator {
   };
 
   Narrator() = default;
+  LineId say(Line line);
   double now() const;
   void play(Line line);
   void stopCurrent();
