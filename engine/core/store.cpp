@@ -190,6 +190,7 @@ bool Store::flush() {
     ::close(dir);
   }
   dirty_ = false;
+  if (written_) written_();
   return true;
 }
 

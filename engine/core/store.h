@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace engine {
@@ -28,6 +30,10 @@ class Store {
   // not; the old file is then left untouched and the next flush tries again.
   bool flush();
 
+  // Runs after each write that reached the file: a browser copies the file from memory to its
+  // lasting storage there.
+  void setWrittenHandler(std::function<void()> written) { written_ = std::move(written); }
+
   // The store as a JSON object, keys in sorted order.
   std::string toJson() const;
   const std::string& path() const { return path_; }
@@ -40,6 +46,7 @@ class Store {
   std::string path_;
   std::map<std::string, Value> values_;
   bool dirty_ = false;
+  std::function<void()> written_;
 };
 
 }  // namespace engine
