@@ -8,14 +8,10 @@
 //
 // With --shots the start picture, the home screen at three screen sizes and the game are saved
 // as PNG files into DIR. Ends with a "N passed, N failed" line; the exit status is 1 on a failure.
-import { spawn } from "node:child_process";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-import puppeteer from "puppeteer-core";
+import { base, byPicture, center, find, findAll, gameOf, launch, stem } from "./page_driver.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
 const site = args[0];
 const shots = args.includes("--shots") ? args[args.indexOf("--shots") + 1] : null;
@@ -24,9 +20,6 @@ if (!site || !fs.existsSync(path.join(site, "index.html"))) {
   process.exit(2);
 }
 if (shots) fs.mkdirSync(shots, { recursive: true });
-const CHROMIUM = process.env.CHROMIUM || "/usr/lib/chromium/chromium";
-// Only keeps a broken page from hanging the run; no step depends on how fast the machine is.
-const HANG = 90_000;
 
 const results = [];
 async function check(name, body) {
@@ -43,127 +36,6 @@ async function check(name, body) {
 }
 function assert(cond, ...what) {
   if (!cond) throw new Error("assertion failed: " + what.map((w) => (typeof w === "string" ? w : JSON.stringify(w))).join(" "));
-}
-
-// --- the tree, as the desktop's tests read it ---------------------------------------------------
-const base = (p) => (p ? p.slice(p.lastIndexOf("/") + 1) : "");
-function* walk(n) {
-  if (!n) return;
-  yield n;
-  for (const c of n.children) yield* walk(c);
-}
-const findAll = (root, pred) => [...walk(root)].filter(pred);
-const find = (root, pred) => findAll(root, pred)[0];
-const byPicture = (pic) => (n) => base(n.picture) === pic;
-const center = (n) => ({ x: n.box.x + n.box.w / 2, y: n.box.y + n.box.h / 2 });
-const stem = (pic, suffix) => base(pic).slice(0, -suffix.length);
-
-// --- one page: reads without a user gesture, touches as a finger --------------------------------
-class Page {
-  static async open(browser, width, height, url) {
-    const p = new Page();
-    p.page = await browser.newPage();
-    p.errors = [];
-    p.page.on("pageerror", (e) => p.errors.push(String(e)));
-    p.page.on("console", (m) => {
-      // Chromium's note on the driver's synthetic touches (sent as not cancelable) is no fault.
-      if (m.type() === "error" && !m.text().startsWith("Ignored attempt to cancel a touch")) p.errors.push(m.text());
-    });
-    await p.page.setViewport({ width, height, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
-    // Puppeteer's own evaluate counts as a user gesture and would unlock audio by itself: every
-    // read goes through the DevTools protocol with userGesture off.
-    p.cdp = await p.page.createCDPSession();
-    p.t0 = Date.now();
-    await p.page.goto(url);
-    return p;
-  }
-
-  async read(expression) {
-    const r = await this.cdp.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true, userGesture: false });
-    if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
-    return r.result.value;
-  }
-
-  async until(expression, what = expression) {
-    const deadline = Date.now() + HANG;
-    for (;;) {
-      const v = await this.read(expression).catch(() => undefined);
-      if (v) return v;
-      if (Date.now() > deadline) throw new Error("gave up waiting for " + what + "; page errors: " + JSON.stringify(this.errors));
-      await new Promise((r) => setTimeout(r, 40));
-    }
-  }
-
-  async untilTree(pred, what) {
-    const deadline = Date.now() + HANG;
-    for (;;) {
-      const t = await this.tree();
-      const v = t && pred(t);
-      if (v) return v;
-      if (Date.now() > deadline) throw new Error("gave up waiting for " + what + "; page errors: " + JSON.stringify(this.errors));
-      await this.frames(2);
-    }
-  }
-
-  tree() { return this.read("window.jobtown && jobtown.isStarted() ? jobtown.tree() : null"); }
-  sounds() { return this.read("jobtown.sounds()"); }
-  store() { return this.read("jobtown.store()"); }
-  frames(n = 1) {
-    return this.read(`new Promise((done) => { let left = ${n}; const f = () => (--left > 0 ? requestAnimationFrame(f) : done(true)); requestAnimationFrame(f); })`);
-  }
-  // Waits `seconds` of game time (the game's own clock, read from the tree).
-  async wait(seconds) {
-    const t0 = (await this.tree()).time;
-    await this.untilTree((t) => t.time >= t0 + seconds, `${seconds} s of game time`);
-  }
-
-  // World points (origin bottom-left) to page pixels, through the program's own view mapping.
-  async toPage(pt) {
-    if (!this.view) {
-      this.view = await this.read(`(() => { const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
-        return Object.assign(jobtown.view(), { left: r.left, top: r.top, ratio: c.width / r.width, widthPx: c.width }); })()`);
-    }
-    const v = this.view;
-    return { x: v.left + ((pt.x - v.originX) * v.scale) / v.ratio, y: v.top + ((v.originY - pt.y) * v.scale) / v.ratio };
-  }
-
-  async tap(pt) {
-    const p = await this.toPage(pt);
-    await this.page.touchscreen.tap(p.x, p.y);
-    await this.frames(2);
-  }
-  async tapNode(n) { await this.tap(center(n)); }
-
-  // A finger drag from the node's centre to `to` (world points), a few frames long.
-  async drag(node, to) {
-    const from = center(node);
-    const a = await this.toPage(from);
-    const b = await this.toPage(to);
-    await this.page.touchscreen.touchStart(a.x, a.y);
-    await this.frames(1);
-    const steps = 6;
-    for (let i = 1; i <= steps; i++) {
-      await this.page.touchscreen.touchMove(a.x + ((b.x - a.x) * i) / steps, a.y + ((b.y - a.y) * i) / steps);
-      await this.frames(1);
-    }
-    await this.page.touchscreen.touchEnd();
-    await this.frames(2);
-  }
-
-  async shot(name) {
-    if (shots) await this.page.screenshot({ path: path.join(shots, name) });
-  }
-
-  // Through the start picture: a real tap, then the game runs.
-  async start() {
-    await this.until("window.jobtown && jobtown.isReady()", "the program to start");
-    await this.page.touchscreen.tap(this.page.viewport().width / 2, this.page.viewport().height / 2);
-    await this.until("jobtown.isStarted() && jobtown.tree() !== null", "the game to start");
-  }
-
-  async home() {
-    return this.untilTree((t) => t.depth === 1 && !t.transition && find(t.scene, byPicture("play_default.png")) && t, "the home screen");
-  }
 }
 
 // --- the baker, played as a child who knows the answers (one wrong drop on the way) -------------
@@ -186,7 +58,7 @@ async function playBaker(p) {
   // The plates are handed over once the frosting voice has been said.
   await p.until(`jobtown.sounds().some((c) => c.op === "play" && c.file === "sfx/baker/frosting_start.mp3")`, "the frosting voice");
   await p.wait(0.6);
-  await p.shot("baker_frosting.png");
+  await p.shot(shots, "baker_frosting.png");
   let b = board(await p.tree());
   const frostingNeeded = b.models.map((m) => stem(m.picture, "_cupcake.png"));
   for (let col = 0; col < 4; col++) {
@@ -218,51 +90,37 @@ async function playBaker(p) {
     assert(b.plain[col].children[0].shown, "topped", col);
   }
   await p.wait(1.0);
-  await p.shot("baker_end.png");
+  await p.shot(shots, "baker_end.png");
   await p.untilTree((t) => !find(t.scene, (n) => n.type === "BakerMiniGame"), "the baker's end");
   assert((await heard("sfx/baker/game_completed.mp3")).length === 1, "the closing line");
   assert((await heard("sfx/baker/end_sound.mp3")).length === 1, "the fanfare");
 }
 
-const gameOf = (t) => find(t.scene, (n) => n.type.endsWith("MiniGame"));
-
 // --- the run ------------------------------------------------------------------------------------
 async function main() {
-  const server = spawn("python3", [path.join(here, "../../platform/web/serve.py"), site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
-  const url = await new Promise((resolve, reject) => {
-    server.stdout.on("data", (d) => resolve(String(d).trim().split(" ").pop()));
-    server.on("exit", () => reject(new Error("the server did not start")));
-  });
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "jobtown-chromium-"));
-  const browser = await puppeteer.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    userDataDir: profile,  // kept across the reload: IndexedDB and the offline copy live here
-    args: ["--no-sandbox", "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--autoplay-policy=document-user-activation-required"],
-  });
+  const run = await launch(site);
   const figures = {};
   try {
-    const p = await Page.open(browser, 1024, 768, url);
+    const p = await run.open(1024, 768);
 
     await check("the start picture waits for a tap, with sound locked", async () => {
       await p.until("window.jobtown && jobtown.isReady()", "the program to start");
       figures.openToStartPictureReadyMs = Math.round(await p.read("jobtown.readyAt"));
-      await p.shot("start_1024x768.png");
+      await p.shot(shots, "start_1024x768.png");
       assert(!(await p.read("jobtown.isStarted()")), "nothing starts before the tap");
       const state = await p.read("jobtown.audioState()");
       assert(state === "suspended", "audio is locked before any tap", state);
     });
 
     await check("the first tap unlocks sound, and the splash and its sound follow", async () => {
-      await p.start();
+      const first = await p.start();
+      assert(find(first.scene, byPicture("kestrelapps.png")), "the splash comes first");
       await p.until(`jobtown.audioState() === "running"`, "the audio context to run");
-      const t = await p.tree();
-      assert(find(t.scene, byPicture("kestrelapps.png")), "the splash is shown");
       await p.home();
       const plays = (await p.sounds()).filter((c) => c.op === "play").map((c) => c.file);
       assert(plays.includes("sfx/common/kestrelapps.mp3"), "the splash's sound played", plays);
       figures.tapToFirstFrameMs = Math.round(await p.read("jobtown.firstFrameAt - jobtown.tapAt"));
-      await p.shot("home_1024x768.png");
+      await p.shot(shots, "home_1024x768.png");
     });
 
     await check("Play opens the rotation's games; the baker is played to its end by touch", async () => {
@@ -316,7 +174,7 @@ async function main() {
       await p.tapNode(find((await p.tree()).scene, byPicture("baker.png")));
       t = await p.untilTree((t) => t.depth === 3 && !t.transition && find(t.scene, byPicture("help_default.png")) && t, "the baker's page");
       await p.wait(0.5);
-      await p.shot("info_baker_1024x768.png");
+      await p.shot(shots, "info_baker_1024x768.png");
       const soundsBefore = (await p.sounds()).length;
       await p.tapNode(find(t.scene, byPicture("help_default.png")));
       await p.untilTree((t) => !t.transition && gameOf(t)?.type === "BakerMiniGame", "the baker's game from its page");
@@ -339,20 +197,18 @@ async function main() {
 
     await check("the canvas fills tablets and a phone held sideways", async () => {
       for (const [w, h] of [[1366, 1024], [2340, 1080]]) {
-        const q = await Page.open(browser, w, h, url);
+        const q = await run.open(w, h);
         await q.start();
         await q.home();
         const size = await q.read(`(() => { const c = document.getElementById("canvas"); return [c.clientWidth, c.clientHeight, document.scrollingElement.scrollHeight]; })()`);
         assert(size[0] === w && size[1] === h && size[2] <= h, "the canvas fills the page, nothing scrolls", size);
         await q.wait(0.5);
-        await q.shot(`home_${w}x${h}.png`);
+        await q.shot(shots, `home_${w}x${h}.png`);
         await q.page.close();
       }
     });
   } finally {
-    await browser.close();
-    server.kill();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await run.close();
     console.log("figures: " + JSON.stringify(figures));
     const passed = results.filter((r) => r.ok).length;
     console.log(`web: ${passed} passed, ${results.length - passed} failed`);

@@ -112,6 +112,9 @@
     const el = document.documentElement;
     const request = el.requestFullscreen || el.webkitRequestFullscreen;
     if (!request || document.fullscreenElement) return Promise.resolve();
+    const before = [window.innerWidth, window.innerHeight];
+    let resized = false;
+    window.addEventListener("resize", () => (resized = true), { once: true });
     let asked;
     try {
       asked = request.call(el, { navigationUI: "hide" });
@@ -120,9 +123,10 @@
     }
     return Promise.resolve(asked).then(() => {
       if (screen.orientation && screen.orientation.lock) screen.orientation.lock("landscape").catch(() => {});
+      if (resized || window.innerWidth !== before[0] || window.innerHeight !== before[1]) return undefined;
       return new Promise((resolve) => {
         window.addEventListener("resize", resolve, { once: true });
-        setTimeout(resolve, 500);  // no resize comes when the size did not change
+        setTimeout(resolve, 250);  // no resize comes where full screen has the same size
       });
     }, () => {});
   }
