@@ -187,12 +187,39 @@ async function main() {
       await p.wait(0.3);
       await p.tapNode(find(t.scene, byPicture("back_normal.png")));
       t = await p.untilTree((t) => t.depth === 2 && !t.transition && t, "back on the picker");
+      // The browser's back (an Android tablet's back key) is the game's back key; on the home
+      // screen it does nothing, and the page stays.
       await p.wait(0.3);
-      await p.tapNode(find(t.scene, byPicture("back_normal.png")));
+      await p.page.goBack();
       await p.home();
+      await p.page.goBack();
+      await p.frames(10);
+      t = await p.home();
+      assert(t.depth === 1 && (await p.read("jobtown.isStarted()")), "nothing quits on the home screen");
       assert(p.errors.length === 0, "no page errors", p.errors);
       figures.stats = await p.read("jobtown.stats()");
       figures.packs = await p.read("jobtown.packs()");
+    });
+
+    await check("after the first visit it plays with no network", async () => {
+      await p.until("navigator.serviceWorker.controller !== null", "the service worker to take the page");
+      await p.until(`caches.keys().then((keys) => Promise.all(keys.map((k) => caches.open(k).then((c) => c.keys()))))
+        .then((lists) => lists.some((l) => l.length >= 30))`, "the site to be cached");
+      await p.page.setOfflineMode(true);
+      try {
+        await p.page.reload();
+        p.view = null;
+        await p.start();
+        const home = await p.home();
+        await p.tapNode(find(home.scene, byPicture("play_default.png")));
+        const t = await p.untilTree((t) => !t.transition && gameOf(t) && t, "a game to open offline");
+        const helper = gameOf(t).type.replace("MiniGame", "").toLowerCase();
+        const pictures = findAll(t.scene, (n) => n.picture.startsWith(`images/${helper}/`));
+        const packs = await p.read("jobtown.packs()");
+        assert(packs.loaded.includes(helper) && pictures.length > 0, "its pack and pictures are there", helper, packs, pictures.length);
+      } finally {
+        await p.page.setOfflineMode(false);
+      }
     });
 
     await check("the canvas fills tablets and a phone held sideways", async () => {
