@@ -1,8 +1,9 @@
 // Figures of the browser build, each beside the desktop build's, measured in one run:
 //   sizes: the program (wasm and JS, raw and gzipped) and the packs before the home screen and
 //     in all, against the desktop program and its asset folder;
-//   start: page open to the start picture ready, and tap to the game's first frame (median of
-//     RUNS fresh pages), against bench/measure.sh's process start to first frame;
+//   start: page open to the start picture's first paint and to the program ready for the tap,
+//     and tap to the game's first frame (median of RUNS fresh pages), against bench/measure.sh's
+//     process start to first frame;
 //   frames: the baker's first seconds, main-thread cost per frame and the animation-frame
 //     interval under SwiftShader, against the desktop's update + draw per frame (offscreen driver,
 //     --draw-every-frame) over the same seconds;
@@ -75,17 +76,23 @@ async function main() {
 
   const run = await launch(site);
   try {
+    const paint = [];
     const ready = [];
     const firstFrame = [];
     for (let i = 0; i < RUNS; i++) {
       const p = await run.open(1024, 768);
       await p.start();
       await p.until("jobtown.firstFrameAt", "the first frame");
+      paint.push(await p.read(`performance.getEntriesByName("first-contentful-paint")[0].startTime`));
       ready.push(await p.read("jobtown.readyAt"));
       firstFrame.push(await p.read("jobtown.firstFrameAt - jobtown.tapAt"));
       await p.page.close();
     }
-    figures.start = { openToStartPictureMs: Math.round(median(ready)), tapToFirstFrameMs: Math.round(median(firstFrame)) };
+    figures.start = {
+      openToStartPicturePaintMs: Math.round(median(paint)),
+      openToProgramReadyMs: Math.round(median(ready)),
+      tapToFirstFrameMs: Math.round(median(firstFrame)),
+    };
 
     // All twelve games from Play, each left by its back button; the baker's first seconds timed.
     const p = await run.open(1024, 768);
