@@ -99,15 +99,20 @@ TEST_F(StoreTest, FailedWriteLeavesTheGoodFile) {
   }
   const std::string good = readText(file());
   engine::Store store(file());
+  int written = 0;  // what a browser copies to its lasting storage
+  store.setWrittenHandler([&] { ++written; });
   store.setInt("autoScroll", 2);
   fs::create_directory(file() + ".tmp");  // the temporary file cannot be created
   const int before = engine::warningCount();
   EXPECT_FALSE(store.flush());
   EXPECT_EQ(engine::warningCount(), before + 1);
   EXPECT_EQ(readText(file()), good);
+  EXPECT_EQ(written, 0) << "no write reached the file";
   fs::remove(file() + ".tmp");
   EXPECT_TRUE(store.flush()) << "a failed flush is retried by the next one";
   EXPECT_EQ(engine::Store(file()).getInt("autoScroll", 0), 2);
+  EXPECT_TRUE(store.flush());
+  EXPECT_EQ(written, 1) << "told once per write, and a flush with nothing new writes nothing";
 }
 
 TEST_F(StoreTest, CorruptOrUnreadableFileIsSetAsideOnce) {
