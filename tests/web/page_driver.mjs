@@ -29,6 +29,28 @@ export const gameOf = (t) => find(t.scene, (n) => n.type.endsWith("MiniGame"));
 export const stem = (pic, suffix) => base(pic).slice(0, -suffix.length);
 
 // --- one page: reads without a user gesture, touches as a finger --------------------------------
+// What reaches the speakers: SDL's audio goes out through a script processor node; each buffer it
+// fills is measured (window.heard: buffers, the loud ones, the peak), so a test knows that sound
+// was heard, not only asked for.
+function listenToTheSpeakers() {
+  window.heard = { buffers: 0, loud: 0, peak: 0 };
+  const create = AudioContext.prototype.createScriptProcessor;
+  AudioContext.prototype.createScriptProcessor = function (...args) {
+    const node = create.apply(this, args);
+    node.addEventListener("audioprocess", (e) => {
+      setTimeout(() => {  // after SDL's own handler has filled the buffer
+        const data = e.outputBuffer.getChannelData(0);
+        let peak = 0;
+        for (let i = 0; i < data.length; i++) peak = Math.max(peak, Math.abs(data[i]));
+        window.heard.buffers++;
+        if (peak > 0.01) window.heard.loud++;
+        window.heard.peak = Math.max(window.heard.peak, peak);
+      });
+    });
+    return node;
+  };
+}
+
 export class Page {
   static async open(browser, width, height, url) {
     const p = new Page();
@@ -43,6 +65,7 @@ export class Page {
     // Puppeteer's own evaluate counts as a user gesture and would unlock audio by itself: every
     // read goes through the DevTools protocol with userGesture off.
     p.cdp = await p.page.createCDPSession();
+    await p.page.evaluateOnNewDocument(listenToTheSpeakers);
     p.t0 = Date.now();
     await p.page.goto(url);
     return p;

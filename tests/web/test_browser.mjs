@@ -110,12 +110,16 @@ async function main() {
       assert(!(await p.read("jobtown.isStarted()")), "nothing starts before the tap");
       const state = await p.read("jobtown.audioState()");
       assert(state === "suspended", "audio is locked before any tap", state);
+      assert((await p.read("window.heard.buffers")) === 0, "nothing reaches the speakers");
     });
 
     await check("the first tap unlocks sound, and the splash and its sound follow", async () => {
       const first = await p.start();
       assert(find(first.scene, byPicture("kestrelapps.png")), "the splash comes first");
       await p.until(`jobtown.audioState() === "running"`, "the audio context to run");
+      // The splash's sound is heard: loud buffers leave the mixer while the splash is up.
+      await p.until("window.heard.loud > 5", "the splash's sound to be heard");
+      figures.heardAtSplash = await p.read("window.heard");
       await p.home();
       const plays = (await p.sounds()).filter((c) => c.op === "play").map((c) => c.file);
       assert(plays.includes("sfx/common/kestrelapps.mp3"), "the splash's sound played", plays);
