@@ -9,8 +9,10 @@ writes into SITE, for each pack P, pack-P.data and pack-P.js (emscripten's file 
 script mounts the files under /JobtownResources when it runs), then packs.json (the packs, their
 sizes, the helpers in rotation order) and sw.js (the service worker, from SITE/sw.template.js,
 with the list of the site's files and a version made of their contents, so that a new build
-replaces the whole cached site at once and never mixes two builds).
+replaces the whole cached site at once and never mixes two builds), and FILE.gz beside each file
+that gzip makes at least a tenth smaller.
 """
+import gzip
 import hashlib
 import json
 import os
@@ -101,6 +103,21 @@ def main():
     with open(tmp, "w") as out:
         out.write(worker)
     shutil.move(tmp, os.path.join(site, "sw.js"))
+    # Gzipped copies for a server that sends them (platform/web/serve.py does), where gzip
+    # saves at least a tenth: the program and its scripts, not the packs of PNG and MP3.
+    for name in cached:
+        path = os.path.join(site, name)
+        if not os.path.isfile(path):
+            continue
+        with open(path, "rb") as f:
+            raw = f.read()
+        packed = gzip.compress(raw, 9, mtime=0)
+        if len(packed) < 0.9 * len(raw):
+            with open(path + ".gz.part", "wb") as out:
+                out.write(packed)
+            shutil.move(path + ".gz.part", path + ".gz")
+        elif os.path.exists(path + ".gz"):
+            os.remove(path + ".gz")
     total = sum(sizes.values())
     print(f"web packs: start {sizes['start'] / 1e6:.2f} MB, all {total / 1e6:.2f} MB in {len(packs)} packs")
 

@@ -7,6 +7,8 @@ PORT 0 (the default) takes a free one. Prints "serving http://127.0.0.1:PORT/" o
 """
 import functools
 import http.server
+import io
+import os
 import sys
 
 
@@ -18,6 +20,23 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".js": "text/javascript",
         ".data": "application/octet-stream",
     }
+
+    # The program compresses well (the packs' PNG and MP3 do not): a browser that accepts gzip
+    # gets the copy that tools/web_packs.py wrote beside it.
+    def send_head(self):
+        path = self.translate_path(self.path)
+        gz = path + ".gz"
+        if ("gzip" in self.headers.get("Accept-Encoding", "") and os.path.isfile(gz)
+                and os.path.isfile(path)):
+            with open(gz, "rb") as f:
+                body = f.read()
+            self.send_response(200)
+            self.send_header("Content-Type", self.guess_type(path))
+            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            return io.BytesIO(body)
+        return super().send_head()
 
     def end_headers(self):
         # The service worker keeps the offline copy; the browser's own cache must not serve a

@@ -83,6 +83,12 @@ async function main() {
       const p = await run.open(1024, 768);
       await p.start();
       await p.until("jobtown.firstFrameAt", "the first frame");
+      if (i === 0) {
+        // What the first visit fetched before the start picture could be tapped, as sent.
+        figures.sizes.fetchedBeforeTapMB = mb(await p.read(`performance.getEntriesByType("resource")
+          .filter((e) => e.responseEnd <= jobtown.readyAt && !/pack-(?!start)/.test(e.name))
+          .reduce((n, e) => n + e.transferSize, 0)`));
+      }
       paint.push(await p.read(`performance.getEntriesByName("first-contentful-paint")[0].startTime`));
       ready.push(await p.read("jobtown.readyAt"));
       firstFrame.push(await p.read("jobtown.firstFrameAt - jobtown.tapAt"));
