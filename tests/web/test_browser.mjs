@@ -226,11 +226,14 @@ async function main() {
       }
     });
 
-    await check("the canvas fills tablets and a phone held sideways", async () => {
+    await check("the canvas fills tablets and a phone held sideways; the store outlives a closed tab", async () => {
+      await p.page.close();
       for (const [w, h] of [[1366, 1024], [2340, 1080]]) {
         const q = await run.open(w, h);
         await q.start();
         await q.home();
+        const store = await q.store();
+        assert(store.baker_HintPlayed === true, "the store in a new tab", store);
         const size = await q.read(`(() => { const c = document.getElementById("canvas"); return [c.clientWidth, c.clientHeight, document.scrollingElement.scrollHeight]; })()`);
         assert(size[0] === w && size[1] === h && size[2] <= h, "the canvas fills the page, nothing scrolls", size);
         await q.wait(0.5);
