@@ -2,19 +2,32 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "app/jt_home_screen.h"
 #include "app/mini_games.h"
 #include "app/splash_screen.h"
+#include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/file_utils.h"
+#include "framework/play_mode.h"
 #include "engine/core/store.h"
 #include "framework/jt_layer.h"
 
 using namespace engine;
 
 void registerBuiltGames();
+
+engine::AppConfig GameApplication::config() const {
+  engine::AppConfig c;
+  c.title = "Jobtown";
+  c.designSize = {1363, 768};
+  c.organisation = "KestrelApps";
+  c.name = "Jobtown";
+  c.assetFolder = "JobtownResources";
+  return c;
+}
 
 void GameApplication::initGLContextAttrs() {
   // 8 bits of red, green, blue and alpha, 24 of depth, 8 of stencil: the platform's window asks
@@ -26,8 +39,15 @@ bool GameApplication::applicationDidFinishLaunching() {
   if (!e) return false;
   e->setDisplayStats(false);
   e->setAnimationInterval(1.0 / 60);
-  e->setDesignResolution({1363, 768}, ResolutionPolicy::FixedHeight);
-  e->getFileUtils().addSearchPath("JobtownResources");
+  e->setDesignResolution(config().designSize, ResolutionPolicy::FixedHeight);
+  e->getFileUtils().addSearchPath(config().assetFolder);
+  // Without its assets the game would start on a blank screen that no tap can leave.
+  const std::string assets = e->getFileUtils().getSearchPaths().back();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(assets, ec) || std::filesystem::is_empty(assets, ec)) {
+    logWarning("the asset folder " + assets + " is missing or empty: the game cannot start");
+    return false;
+  }
   std::srand(static_cast<unsigned>(std::time(nullptr)));
 
   registerBuiltGames();
@@ -44,12 +64,22 @@ bool GameApplication::applicationDidFinishLaunching() {
     return false;
   }
   e->runWithScene(JTHomeScreen::createScene());
-  e->getStore().setBool("ShouldContinueToNextGame", false);
+  e->getStore().setBool(kPlayModeKey, false);
   e->getStore().flush();
   e->pushScene(game);
   return true;
 }
 
-void GameApplication::applicationDidEnterBackground() { Engine::instance()->stopAnimation(); }
+// Sound stops with the picture: a voice or the music playing on behind a minimised window
+// would talk about a screen nobody sees. What was playing carries on where it stopped.
+void GameApplication::applicationDidEnterBackground() {
+  Engine* e = Engine::instance();
+  e->stopAnimation();
+  e->getAudioEngine().pauseAll();
+}
 
-void GameApplication::applicationWillEnterForeground() { Engine::instance()->startAnimation(); }
+void GameApplication::applicationWillEnterForeground() {
+  Engine* e = Engine::instance();
+  e->getAudioEngine().resumeAll();
+  e->startAnimation();
+}

@@ -5,11 +5,12 @@
 #include "engine/core/application.h"
 
 // The application object: sets the view up, starts the splash, and stops and restarts the frame
-// loop when the app goes to the background and comes back.
+// loop, and the sound with it, when the app goes to the background and comes back.
 class GameApplication : public engine::Application {
  public:
   // `startGame`: a helper key whose game opens at once over the home screen, in learn mode.
   explicit GameApplication(std::string startGame = "") : startGame_(std::move(startGame)) {}
+  engine::AppConfig config() const override;
   void initGLContextAttrs() override;
   bool applicationDidFinishLaunching() override;
   void applicationDidEnterBackground() override;

@@ -1,16 +1,16 @@
 #include "app/info_screen.h"
 
-#include <rapidjson/document.h>
-
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
-#include <optional>
 
 #include "app/mini_games.h"
 #include "engine/action/action.h"
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
+#include "engine/base/log.h"
 #include "engine/core/file_utils.h"
+#include "engine/core/json_text.h"
 #include "engine/core/transition.h"
 #include "engine/event/event_dispatcher.h"
 #include "sound/sound_manager.h"
@@ -21,6 +21,17 @@ namespace {
 
 constexpr const char* kItemList = "json/iteminfo.json";
 constexpr const char* kClick = "sfx/common/button_click.mp3";
+// Where the play button goes on a page whose "HelpPos" cannot be read: beside the helper's
+// shoulder, as on every page the game ships with.
+const Vec2 kDefaultHelpPos{-0.06f, 0.42f};
+// The item list is a few kilobytes; anything near this is not one.
+constexpr std::size_t kMaxItemListBytes = 1u << 20;
+
+// One warning per helper and problem, however often the page is opened.
+void warnItemList(const std::string& helper, const std::string& problem) {
+  logWarningOnce(std::string("itemlist:") + helper + ":" + problem,
+                 std::string(kItemList) + ": " + problem + " (opening the " + helper + " page)");
+}
 
 const char* stringMember(const rapidjson::Value& object, const char* key) {
   if (!object.IsObject()) return nullptr;
@@ -35,7 +46,7 @@ const char* readNumber(const char* p, float& out) {
   if (*p == '\0') return nullptr;
   char* end = nullptr;
   out = std::strtof(p, &end);
-  if (end == p) return nullptr;
+  if (end == p || !std::isfinite(out)) return nullptr;
   while (*end == ' ' || *end == '\t') ++end;
   return end;
 }
@@ -98,30 +109,60 @@ bool InfoScreen::initWithHelperName(const std::string& name) {
   addChild(figure, 100);
   helperFigure_ = figure;
 
-  const std::optional<std::string> text =
-      Engine::instance()->getFileUtils().getStringFromFile(kItemList);
-  if (!text) return false;
-  rapidjson::Document doc;
-  doc.Parse(text->c_str());
-  if (doc.HasParseError() || !doc.IsObject()) return false;
-  auto page = doc.FindMember(name.c_str());
-  if (page == doc.MemberEnd() || !page->value.IsObject()) return false;
+  addHelpButtonAt(readItemList(name));
+  setGameUI();
+  return true;
+}
 
+Vec2 InfoScreen::readItemList(const std::string& name) {
+  // A list that cannot be used still opens the page, with its helper and play button, so the
+  // helper's game can be played; what is wrong is said once, naming the file.
+  const FileRead read = Engine::instance()->getFileUtils().readTextFile(kItemList, kMaxItemListBytes);
+  if (!read.ok()) {
+    warnItemList(name, read.reason());
+    return kDefaultHelpPos;
+  }
+  rapidjson::Document doc;
+  std::string error;
+  if (!parseJson(read.text, doc, error)) {
+    warnItemList(name, "not valid JSON (" + error + ")");
+    return kDefaultHelpPos;
+  }
+  if (!doc.IsObject()) {
+    warnItemList(name, "not a JSON object");
+    return kDefaultHelpPos;
+  }
+  auto page = doc.FindMember(name.c_str());
+  if (page == doc.MemberEnd()) {
+    warnItemList(name, "no member \"" + name + "\"");
+    return kDefaultHelpPos;
+  }
+  if (!page->value.IsObject()) {
+    warnItemList(name, "\"" + name + "\" is not an object");
+    return kDefaultHelpPos;
+  }
   auto items = page->value.FindMember("Items");
-  if (items != page->value.MemberEnd() && items->value.IsArray()) {
+  if (items == page->value.MemberEnd() || !items->value.IsArray()) {
+    warnItemList(name, "\"" + name + "\" has no array \"Items\"");
+  } else {
     for (const rapidjson::Value& item : items->value.GetArray()) {
       const char* itemName = stringMember(item, "name");
-      if (!itemName) continue;  // nothing to show or say
+      if (!itemName || !*itemName) {
+        warnItemList(name, "an item of \"" + name + "\" has no \"name\" string");
+        continue;  // nothing to show or say
+      }
       const char* pos = stringMember(item, "pos");
+      if (!pos) warnItemList(name, "item \"" + std::string(itemName) + "\" has no \"pos\" string");
       itemPositions_.push_back(pos ? pointFromString(pos) : Vec2());
       itemNames_.emplace_back(itemName);
     }
   }
   const char* helpPos = stringMember(page->value, "HelpPos");
-  addHelpButtonAt(helpPos ? pointFromString(helpPos) : Vec2());
-
-  setGameUI();
-  return true;
+  if (!helpPos) {
+    warnItemList(name, "\"" + name + "\" has no \"HelpPos\" string");
+    return kDefaultHelpPos;
+  }
+  return pointFromString(helpPos);
 }
 
 void InfoScreen::addHelpButtonAt(Vec2 position) {

@@ -15,14 +15,15 @@
 // What is on the page comes from "json/iteminfo.json", one member per helper:
 //   {"baker": {"Items": [{"name": "oven", "pos": "{0.2,0.4}"}, ...], "HelpPos": "{0.5,0.6}"}}
 // Item positions are fractions of the screen, the play button's a fraction of the helper
-// figure. The page cannot be built when the file is missing or does not parse, or has no page
-// for the helper. An item without a name is left out; a position that is missing or not of the
-// form {x,y} reads as (0, 0).
+// figure. When the file is missing, does not parse or has no page for the helper, the page
+// opens with its background, the helper and the play button (at the usual place) and no
+// items, and one warning names the file. An item without a name is left out; a position that
+// is missing or not of the form {x,y} with finite numbers reads as (0, 0).
 class InfoScreen : public JTLayer {
  public:
-  // Null when the page cannot be built.
+  // Null only when the layer itself cannot be made.
   static engine::Ref<engine::Scene> createSceneWithHelperName(const std::string& name);
-  // "{x,y}" (blanks allowed around the numbers) as a point; anything else is (0, 0).
+  // "{x,y}" (blanks allowed around finite numbers) as a point; anything else is (0, 0).
   static engine::Vec2 pointFromString(const std::string& text);
 
   InfoScreen() = default;
@@ -48,6 +49,8 @@ class InfoScreen : public JTLayer {
   static constexpr float kGameTransitionSeconds = 0.25f;
 
  private:
+  // Fills the item lists from the item list file; gives the play button's position.
+  engine::Vec2 readItemList(const std::string& name);
   std::string introFile() const;
   std::string itemSound(const std::string& item) const;
   void openGame();

@@ -9,6 +9,8 @@
 #include "engine/core/store.h"
 #include "engine/event/event_dispatcher.h"
 #include "engine/ui/button.h"
+#include "framework/play_mode.h"
+#include "sound/narrator.h"
 #include "sound/sound_manager.h"
 
 using namespace engine;
@@ -17,9 +19,13 @@ namespace {
 const std::string kFolder = "images/homescreen/";
 const char* kClick = "sfx/common/button_click.mp3";
 
-Ref<Button> bigButton(const std::string& picture, Vec2 at) {
+// A button whose picture is missing or broken still takes a child's tap over this much room.
+constexpr Size kFallbackButtonSize{240, 120};
+
+Ref<Button> bigButton(const std::string& picture) {
   Ref<Button> b = Button::create(kFolder + picture);
-  b->setNormalizedPosition(at);
+  const Size s = b->getContentSize();
+  if (s.width <= 0 || s.height <= 0) b->setContentSize(kFallbackButtonSize);
   b->setZoomScale(-0.1f);
   return b;
 }
@@ -47,27 +53,31 @@ bool JTHomeScreen::init() {
   addChild(bg);
   background_ = bg;
 
-  Ref<Button> learn = bigButton("learn_default.png", {0.35f, 0.12f});
+  Ref<Button> learn = bigButton("learn_default.png");
+  learn->setNormalizedPosition({0.35f, 0.12f});
   learn->addClickEventListener([this](Button*) { pressLearnbtn(); });
   addChild(learn);
-  Ref<Button> play = bigButton("play_default.png", {0.65f, 0.12f});
+  Ref<Button> play = bigButton("play_default.png");
+  play->setNormalizedPosition({0.65f, 0.12f});
   play->addClickEventListener([this](Button*) { pressPlaybtn(); });
   addChild(play);
 
   SoundManager* sound = SoundManager::getInstance();
+  // Music off keeps the track running silently, so switching it on later does not restart it.
+  // The volume is set first so that a muted track never starts out loud, even for a frame.
+  sound->setBackgroundVolume(SettingsMenu::isMusicOff() ? 0.0f : 1.0f);
   // The same file again leaves the running music alone, so a new home screen does not restart it.
   sound->playBackgroundMusic("sfx/common/bg_music.mp3", true);
-  sound->playEffect("sfx/common/jobtown_title.mp3", false, 1.0f, true);
 
-  if (Ref<SettingsMenu> settings = SettingsMenu::create()) addChild(settings);
-  // Music off keeps the track running silently, so switching it on later does not restart it.
-  sound->setBackgroundVolume(SettingsMenu::isMusicOff() ? 0.0f : 1.0f);
+  // Above every button: its dimming, while the panel is open, takes the tap meant to close it.
+  if (Ref<SettingsMenu> settings = SettingsMenu::create()) addChild(settings, 1);
+  // The narrator says the title, so the first game's invitation stops it.
+  Narrator::getInstance()->say("sfx/common/jobtown_title.mp3");
 
-  Ref<Button> more = Button::create(kFolder + "more_games.png");
+  Ref<Button> more = bigButton("more_games.png");
   more->setAnchorPoint({1, 1});
   more->setNormalizedPosition({0.99f, 0.99f});
   more->setScale(0.7f);
-  more->setZoomScale(-0.1f);
   more->addClickEventListener([](Button*) {
     SoundManager::getInstance()->playEffect(kClick, false, 1.0f, true);
     KSPlatformUtils::showMoreGames();
@@ -85,9 +95,11 @@ bool JTHomeScreen::init() {
 }
 
 void JTHomeScreen::pressLearnbtn() {
+  if (leaving_) return;
+  leaving_ = true;
   SoundManager::getInstance()->playEffect(kClick, false, 1.0f, true);
   Store& store = Engine::instance()->getStore();
-  store.setBool("ShouldContinueToNextGame", false);
+  store.setBool(kPlayModeKey, false);
   store.flush();
   runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([] {
     Engine::instance()->pushScene(HelperSelectionScreen::createScene());
@@ -95,14 +107,18 @@ void JTHomeScreen::pressLearnbtn() {
 }
 
 void JTHomeScreen::pressPlaybtn() {
+  if (leaving_) return;
+  leaving_ = true;
   SoundManager::getInstance()->playEffect(kClick, false, 1.0f, true);
-  runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([] {
+  runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] {
     Ref<Scene> game = MiniGames::getInstance()->getNextGame();
     if (game) Engine::instance()->pushScene(game);
+    else leaving_ = false;  // nothing to open: the home screen stays and listens again
   })));
 }
 
 void JTHomeScreen::onEnterTransitionDidFinish() {
   Layer::onEnterTransitionDidFinish();
+  leaving_ = false;
   SoundManager::getInstance()->resumeBackgroundMusic();
 }

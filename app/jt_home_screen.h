@@ -13,7 +13,11 @@ class JTHomeScreen : public engine::Layer {
   void pressLearnbtn();
   void pressPlaybtn();
   void onEnterTransitionDidFinish() override;
+  // Learn or Play was tapped and its screen has not come back yet: further taps on either are
+  // ignored, so a double tap opens one screen, not two.
+  bool isLeaving() const { return leaving_; }
 
  private:
   engine::Sprite* background_ = nullptr;
+  bool leaving_ = false;
 };

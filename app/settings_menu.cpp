@@ -97,11 +97,9 @@ void SettingsMenu::showSettingsMenuAtPosition(Vec2 position) {
 }
 
 void SettingsMenu::hideSettingsMenu() {
-  if (panel_) {
-    // The panel may be going because of a tap on its own entry: keep it alive to the end of it.
-    Ref<Sprite> keep(panel_);
-    panel_->removeFromParentAndCleanup(true);
-  }
+  // The panel may be going because of a tap on its own entry; the engine keeps a removed node
+  // alive to the end of the frame.
+  if (panel_) panel_->removeFromParentAndCleanup(true);
   panel_ = nullptr;
   musicToggle_ = nullptr;
   setOpacity(0);

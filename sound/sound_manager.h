@@ -30,6 +30,10 @@ class SoundManager {
   void stopBackgroundMusic();
   // Kept for music started later, and set on the running music at once. Volume is 0..1.
   void setBackgroundVolume(float volume);
+  // A factor on the background volume, for the music to make room for the narrator; the
+  // track plays at background volume x gain, so a volume of 0 (music off) stays silent.
+  void setMusicGain(float gain);
+  float musicGain() const { return musicGain_; }
 
   // Loads the file ahead of use; whether that worked is not waited for.
   void preloadEffect(const std::string& file);
@@ -58,6 +62,11 @@ class SoundManager {
   std::string musicFile_;
   int musicId_ = engine::AudioEngine::kInvalidId;
   float backgroundVolume_ = 1.0f;
+  float musicGain_ = 1.0f;
+  bool musicPaused_ = false;  // a paused track is not sent volume changes until it resumes
+  // What the running track was last set to, so that an unchanged gain sends nothing.
+  float appliedVolume_ = 1.0f;
+  void applyMusicVolume();
   // Never shortened: it grows by one per effect for the life of the process.
   std::vector<int> effectIds_;
 };

@@ -9,7 +9,7 @@ namespace engine {
 
 Ref<Animation> Animation::create() { return makeRef<Animation>(); }
 
-Ref<Animation> Animation::create(std::vector<Ref<SpriteFrame>> frames, float delayPerUnit,
+Ref<Animation> Animation::create(const std::vector<Ref<SpriteFrame>>& frames, float delayPerUnit,
                                  unsigned loops) {
   Ref<Animation> a = makeRef<Animation>();
   for (auto& f : frames) a->addSpriteFrame(f);

@@ -36,6 +36,11 @@ class AudioEngine {
   virtual float duration(int id) = 0;
   // True while the play is running or paused; false once it ended, was stopped, or never was.
   virtual bool isPlaying(int id) = 0;
+  // Pauses every play that is running, as when the app goes to the background, and resumeAll()
+  // resumes exactly those: a play paused on its own before stays paused. An engine on the game
+  // clock has nothing to do, as its clock stops with the frame loop.
+  virtual void pauseAll() {}
+  virtual void resumeAll() {}
   // Called once per frame on the main thread with the game clock (seconds since start).
   virtual void update(double now) = 0;
   // Waits until every load asked for so far has finished, so that the next update() delivers

@@ -37,27 +37,43 @@ int RecordingAudioEngine::play(const std::string& file, bool loop, float volume)
   return id;
 }
 
+// A call on a play that is over (or never was) changes nothing and is not recorded: the game
+// stops every effect it ever played at each game's end, and recording those would grow the
+// record by the number of plays so far each time.
 void RecordingAudioEngine::pause(int id) {
+  if (!inner_->isPlaying(id)) return;
   record("pause", id);
   inner_->pause(id);
 }
 
 void RecordingAudioEngine::resume(int id) {
+  if (!inner_->isPlaying(id)) return;
   record("resume", id);
   inner_->resume(id);
 }
 
 void RecordingAudioEngine::stop(int id) {
+  if (!inner_->isPlaying(id)) return;
   record("stop", id);
   inner_->stop(id);
 }
 
 void RecordingAudioEngine::setVolume(int id, float volume) {
-  auto it = plays_.find(id);
-  if (it != plays_.end()) it->second.volume = volume;
+  if (!inner_->isPlaying(id)) return;
+  plays_[id].volume = volume;
   record("setVolume", id);
   calls_.back().volume = volume;
   inner_->setVolume(id, volume);
+}
+
+void RecordingAudioEngine::pauseAll() {
+  calls_.push_back({now_, "pauseAll", "", kInvalidId, false, 0});
+  inner_->pauseAll();
+}
+
+void RecordingAudioEngine::resumeAll() {
+  calls_.push_back({now_, "resumeAll", "", kInvalidId, false, 0});
+  inner_->resumeAll();
 }
 
 void RecordingAudioEngine::preload(const std::string& file, std::function<void(bool ok)> done) {
@@ -87,28 +103,32 @@ std::vector<RecordingAudioEngine::Sounding> RecordingAudioEngine::soundingAt(dou
     const bool ends = !info.loop && info.length > 0;
     double heard = 0;  // seconds of the file heard before `since`
     double since = start.time;
-    bool paused = false;
+    bool paused = false;     // by a pause of its own
+    bool suspended = false;  // by pauseAll
     bool over = false;
     for (std::size_t i = info.callIndex + 1; i < calls_.size() && !over; ++i) {
       const Call& c = calls_[i];
       if (c.time > t) break;
-      const bool mine = c.id == id || (c.op == "uncache" && c.file == info.file);
+      const bool all = c.op == "pauseAll" || c.op == "resumeAll";
+      const bool mine = all || c.id == id || (c.op == "uncache" && c.file == info.file);
       if (!mine) continue;
-      if (!paused && ends && heard + (c.time - since) >= info.length) {
+      const bool running = !paused && !suspended;
+      if (running && ends && heard + (c.time - since) >= info.length) {
         over = true;  // ran out before this call reached it
         break;
       }
       if (c.op == "stop" || c.op == "uncache") {
         over = true;
-      } else if (c.op == "pause" && !paused) {
-        heard += c.time - since;
-        paused = true;
-      } else if (c.op == "resume" && paused) {
-        since = c.time;
-        paused = false;
+        continue;
       }
+      if (running) heard += c.time - since;
+      if (c.op == "pause") paused = true;
+      else if (c.op == "resume") paused = false;
+      else if (c.op == "pauseAll") suspended = true;
+      else if (c.op == "resumeAll") suspended = false;
+      since = c.time;
     }
-    if (over || paused) continue;
+    if (over || paused || suspended) continue;
     if (ends && heard + (t - since) >= info.length) continue;
     out.push_back({id, info.file});
   }

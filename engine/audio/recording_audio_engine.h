@@ -17,7 +17,9 @@ class RecordingAudioEngine : public AudioEngine {
  public:
   struct Call {
     double time = 0;
-    std::string op;  // "play", "pause", "resume", "stop", "setVolume", "preload", "uncache"
+    // "play", "pause", "resume", "stop", "setVolume", "preload", "uncache", "pauseAll",
+    // "resumeAll"
+    std::string op;
     // For an operation on an id: the file and loop flag of that play (empty, false if the id
     // was never given out) and, but for setVolume, the volume it was last set to.
     std::string file;
@@ -42,6 +44,8 @@ class RecordingAudioEngine : public AudioEngine {
   void uncache(const std::string& file) override;
   float duration(int id) override;
   bool isPlaying(int id) override;
+  void pauseAll() override;
+  void resumeAll() override;
   void update(double now) override;
   void settleLoads() override { inner_->settleLoads(); }
 

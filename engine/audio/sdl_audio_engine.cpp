@@ -147,7 +147,12 @@ class ThreadLoader final : public Loader {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
-      if (quit_) return;
+      if (quit_) {
+        // A failed decode leaves SDL's error message in storage of this thread, which SDL
+        // frees only for threads it made itself.
+        SDL_TLSCleanup();
+        return;
+      }
       LoadJob job = std::move(jobs_.front());
       jobs_.pop_front();
       busy_ = job.serial;
@@ -233,6 +238,7 @@ struct SdlAudioEngine::Impl {
   std::unordered_map<int, Play> plays;
   std::vector<int> channelOwner;  // channel -> id of its play, or kInvalidId
   std::vector<Notice> notices;
+  std::vector<int> pausedByPauseAll;
   int nextId = 1;
   std::uint64_t nextSerial = 1;
   std::unique_ptr<Loader> loader;
@@ -496,6 +502,23 @@ void SdlAudioEngine::update(double /*now*/) {
     const int owner = impl_->channelOwner[ch];
     if (owner != kInvalidId && !Mix_Playing(static_cast<int>(ch))) impl_->retire(owner);
   }
+}
+
+void SdlAudioEngine::pauseAll() {
+  std::vector<int> running;
+  for (std::size_t ch = 0; ch < impl_->channelOwner.size(); ++ch) {
+    const int owner = impl_->channelOwner[ch];
+    const int channel = static_cast<int>(ch);
+    if (owner != kInvalidId && Mix_Playing(channel) && !Mix_Paused(channel)) running.push_back(owner);
+  }
+  for (int id : running) pause(id);
+  impl_->pausedByPauseAll.insert(impl_->pausedByPauseAll.end(), running.begin(), running.end());
+}
+
+void SdlAudioEngine::resumeAll() {
+  std::vector<int> paused;
+  paused.swap(impl_->pausedByPauseAll);
+  for (int id : paused) resume(id);
 }
 
 void SdlAudioEngine::settleLoads() { impl_->loader->waitIdle(); }

@@ -41,6 +41,8 @@ class SdlAudioEngine : public AudioEngine {
   void uncache(const std::string& file) override;
   float duration(int id) override;
   bool isPlaying(int id) override;
+  void pauseAll() override;
+  void resumeAll() override;
   void update(double now) override;
   void settleLoads() override;
 

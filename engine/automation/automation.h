@@ -16,7 +16,8 @@ class AutomationTarget {
   virtual ~AutomationTarget() = default;
   // One frame of 1/60 s.
   virtual void stepFrame() = 0;
-  virtual void touch(Phase phase, Vec2 point) = 0;
+  // `id` tells fingers apart: 0 unless the script names one.
+  virtual void touch(Phase phase, Vec2 point, int id) = 0;
   virtual void backKey() = 0;
   virtual void background() = 0;
   virtual void foreground() = 0;
@@ -29,6 +30,12 @@ class AutomationTarget {
   // The program was told to end (by the game or by `quit`).
   virtual bool ended() const = 0;
 };
+
+// The longest `wait` one command may ask for: an hour of game time. A longer run is several
+// waits, so that a slip of the pen (`wait 1e7`) is an error, not a run that never ends.
+constexpr double kMaxWaitSeconds = 3600;
+// Touch ids a script may name (`down X Y ID`): fingers, not arbitrary numbers.
+constexpr int kMaxTouchId = 9;
 
 // Runs a script, one command a line (blank lines and lines starting with '#' are skipped).
 // After each command prints "ok N" to `out` and flushes it. Returns the exit status: 0 after

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -66,33 +68,38 @@ int runScript(std::istream& script, AutomationTarget& target, std::ostream& out,
     std::vector<float> v;
     std::string arg, error;
     if (cmd == "wait") {
-      if (!parseFloats(in, v, 1) || v[0] < 0) return bad("wait needs a number of seconds");
+      if (!parseFloats(in, v, 1) || v[0] < 0 || v[0] > kMaxWaitSeconds) {
+        return bad("wait needs a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds)));
+      }
       frames(v[0]);
-    } else if (cmd == "tap" || cmd == "down" || cmd == "move" || cmd == "up") {
+    } else if (cmd == "tap") {
       if (!parseFloats(in, v, 2)) return bad(cmd + " needs X Y");
       Vec2 p(v[0], v[1]);
-      if (cmd == "tap") {
-        target.touch(AutomationTarget::Phase::Began, p);
-        target.touch(AutomationTarget::Phase::Ended, p);
-      } else {
-        target.touch(cmd == "down"   ? AutomationTarget::Phase::Began
-                     : cmd == "move" ? AutomationTarget::Phase::Moved
-                                     : AutomationTarget::Phase::Ended,
-                     p);
+      target.touch(AutomationTarget::Phase::Began, p, 0);
+      target.touch(AutomationTarget::Phase::Ended, p, 0);
+    } else if (cmd == "down" || cmd == "move" || cmd == "up") {
+      if (!parseFloats(in, v, 2, 1)) return bad(cmd + " needs X Y [ID]");
+      const float id = v.size() > 2 ? v[2] : 0;
+      if (id < 0 || id > kMaxTouchId || id != std::floor(id)) {
+        return bad("a touch id is a whole number from 0 to " + std::to_string(kMaxTouchId));
       }
+      target.touch(cmd == "down"   ? AutomationTarget::Phase::Began
+                   : cmd == "move" ? AutomationTarget::Phase::Moved
+                                   : AutomationTarget::Phase::Ended,
+                   Vec2(v[0], v[1]), static_cast<int>(id));
     } else if (cmd == "drag") {
       if (!parseFloats(in, v, 4, 1)) return bad("drag needs X1 Y1 X2 Y2 [S]");
       double seconds = v.size() > 4 ? v[4] : 0.3;
-      if (seconds < 0) return bad("drag time must not be negative");
+      if (seconds < 0 || seconds > kMaxWaitSeconds) return bad("drag time must be from 0 to an hour");
       Vec2 a(v[0], v[1]), b(v[2], v[3]);
       int n = std::max(1, static_cast<int>(std::lround(seconds * 60)));
-      target.touch(AutomationTarget::Phase::Began, a);
+      target.touch(AutomationTarget::Phase::Began, a, 0);
       for (int i = 1; i <= n && !target.ended(); ++i) {
         target.stepFrame();
         float t = static_cast<float>(i) / static_cast<float>(n);
-        target.touch(AutomationTarget::Phase::Moved, a + (b - a) * t);
+        target.touch(AutomationTarget::Phase::Moved, a + (b - a) * t, 0);
       }
-      target.touch(AutomationTarget::Phase::Ended, b);
+      target.touch(AutomationTarget::Phase::Ended, b, 0);
     } else if (cmd == "key") {
       if (!(in >> arg) || arg != "back" || (in >> error)) return bad("the only key is back");
       target.backKey();

@@ -1,5 +1,6 @@
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -23,6 +24,8 @@ std::string className(const Node& n) {
 }
 
 std::string num(double v) {
+  // JSON has no NaN or infinity; a node placed at one must not make the whole file unreadable.
+  if (!std::isfinite(v)) return "null";
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.3f", v);
   std::string s = buf;

@@ -44,6 +44,7 @@ Engine::~Engine() {
   }
   running_ = nullptr;
   stack_.clear();
+  releaseRemoved();
   dispatcher_.removeAll();
   frames_cache_->removeAll();
   textures_->removeAll();
@@ -67,6 +68,7 @@ void Engine::pushScene(Scene* scene) {
   stack_.emplace_back(scene);
   next_ = scene;
   cleanupRunning_ = false;
+  noteSceneChangeAsked();
 }
 
 void Engine::popScene() {
@@ -78,6 +80,7 @@ void Engine::popScene() {
   }
   next_ = stack_.back();
   cleanupRunning_ = true;
+  noteSceneChangeAsked();
 }
 
 void Engine::replaceScene(Scene* scene) {
@@ -89,6 +92,7 @@ void Engine::replaceScene(Scene* scene) {
   stack_.back() = scene;
   next_ = scene;
   cleanupRunning_ = true;
+  noteSceneChangeAsked();
 }
 
 bool Engine::isInTransition() const { return running_ && running_->isTransition(); }
@@ -123,9 +127,22 @@ void Engine::applyNextScene() {
     running_ = incoming;
     incoming->onEnter();
     incoming->onEnterTransitionDidFinish();
+    sceneChanged();
     Node::markFrameDirty();
   }
 }
+
+void Engine::noteSceneChangeAsked() {
+  if (touchDepth_ > 0) tapChangeAt_ = time_;
+}
+
+void Engine::sceneChanged() {
+  if (tapChangeAt_ < 0) return;
+  newTouchesFrom_ = std::max(newTouchesFrom_, tapChangeAt_ + kTapSettle);
+  tapChangeAt_ = -1;
+}
+
+bool Engine::takesNewTouches() const { return !next_ && time_ >= newTouchesFrom_; }
 
 void Engine::finishTransition(TransitionScene* transition) {
   Ref<TransitionScene> tr(transition);
@@ -141,13 +158,26 @@ void Engine::finishTransition(TransitionScene* transition) {
   tr->onExit();
   running_ = in;
   if (in) in->onEnterTransitionDidFinish();
+  sceneChanged();
   Node::markFrameDirty();
 }
 
 // --- frame ---------------------------------------------------------------------------------------
 
+void Engine::releaseAtFrameEnd(Ref<Node> node) { removed_.push_back(std::move(node)); }
+
+void Engine::releaseRemoved() {
+  while (!removed_.empty()) {
+    std::vector<Ref<Node>> gone;
+    gone.swap(removed_);
+  }
+}
+
 void Engine::tick(float dt) {
-  if (!animating_ || ended_) return;
+  if (!animating_ || ended_) {
+    releaseRemoved();
+    return;
+  }
   time_ += dt;
   ++frames_;
   audio_->update(time_);
@@ -180,10 +210,12 @@ void Engine::tick(float dt) {
     static_cast<TransitionScene*>(running_.get())->advance(dt);
   }
   applyNextScene();
+  releaseRemoved();
 }
 
 bool Engine::isIdle() const {
-  if (next_ || (running_ && running_->isTransition()) || textures_->isPreloading()) return false;
+  // The settling time after a scene change passes on the game clock, so it must be stepped.
+  if (next_ || time_ < newTouchesFrom_ || (running_ && running_->isTransition()) || textures_->isPreloading()) return false;
   for (Node* n : active_)
     if (n) return false;
   return true;
@@ -227,7 +259,9 @@ void Engine::setDesignResolution(Size design, ResolutionPolicy policy) {
 
 void Engine::setFrameSize(Size pixels) {
   frameSize_ = pixels;
-  if (policy_ == ResolutionPolicy::FixedHeight && pixels.height > 0) {
+  if (design_.width <= 0 || design_.height <= 0) {
+    visibleSize_ = pixels;
+  } else if (policy_ == ResolutionPolicy::FixedHeight && pixels.height > 0) {
     visibleSize_ = {design_.height * pixels.width / pixels.height, design_.height};
   } else {
     visibleSize_ = design_;
@@ -253,17 +287,33 @@ Node* Engine::inputRoot() const {
   return running_;
 }
 
+template <class F>
+void Engine::dispatchTouch(F&& f) {
+  ++touchDepth_;
+  f();
+  --touchDepth_;
+}
+
 void Engine::touchBegan(int id, Vec2 p) {
-  if (Node* root = inputRoot()) dispatcher_.touchBegan(id, p, root);
+  if (!takesNewTouches()) return;
+  if (Node* root = inputRoot()) dispatchTouch([&] { dispatcher_.touchBegan(id, p, root); });
 }
 void Engine::touchMoved(int id, Vec2 p) {
-  if (Node* root = inputRoot()) dispatcher_.touchMoved(id, p, root);
+  if (Node* root = inputRoot()) dispatchTouch([&] { dispatcher_.touchMoved(id, p, root); });
 }
 void Engine::touchEnded(int id, Vec2 p) {
-  // Always delivered: a finger held through a transition must still end its touch.
-  dispatcher_.touchEnded(id, p, inputRoot());
+  // Always delivered: a finger held through a transition must still end its touch. A finger
+  // lifted while a scene change is pending lifts off a screen that is leaving: it is a cancel,
+  // or a button held since before the change would still click (and pop a second time).
+  if (next_) {
+    touchCancelled(id);
+    return;
+  }
+  dispatchTouch([&] { dispatcher_.touchEnded(id, p, inputRoot()); });
 }
-void Engine::touchCancelled(int id) { dispatcher_.touchCancelled(id, inputRoot()); }
+void Engine::touchCancelled(int id) {
+  dispatchTouch([&] { dispatcher_.touchCancelled(id, inputRoot()); });
+}
 void Engine::keyPressed(KeyCode key) {
   if (Node* root = inputRoot()) dispatcher_.keyPressed(key, root);
 }

@@ -105,12 +105,23 @@ class Engine {
   void purgeUnusedTextures();
 
   // Input from the platform, in world points. Touches are not delivered during a transition.
+  // New touches are not taken either while a scene change is pending, nor until kTapSettle
+  // seconds after a touch that asked for a scene change: the second tap of a double tap must
+  // not act on the screen the first one left, nor on the screen it opened. A touch that ends
+  // while a change is pending is cancelled instead.
+  static constexpr double kTapSettle = 0.3;
+  bool takesNewTouches() const;
   void touchBegan(int id, Vec2 point);
   void touchMoved(int id, Vec2 point);
   void touchEnded(int id, Vec2 point);
   void touchCancelled(int id);
   void keyPressed(KeyCode key);
   void keyReleased(KeyCode key);
+
+  // A node taken out of the tree is kept alive until the end of the frame step (or, between
+  // steps, of the next one), so that a call-back that removes its own node, or the node of the
+  // widget calling it, may go on using it. Called by Node.
+  void releaseAtFrameEnd(Ref<Node> node);
 
   // Nodes with actions or schedules, stepped every frame (managed by Node).
   void registerActive(Node* node);
@@ -121,6 +132,12 @@ class Engine {
 
  private:
   void applyNextScene();
+  // Frees the nodes removed since the last call (their destructors may remove more).
+  void releaseRemoved();
+  void sceneChanged();
+  void noteSceneChangeAsked();
+  template <class F>
+  void dispatchTouch(F&& f);
   Node* inputRoot() const;
 
   GraphicsDevice* device_;
@@ -137,8 +154,13 @@ class Engine {
   Ref<Scene> next_;
   bool cleanupRunning_ = false;
 
+  std::vector<Ref<Node>> removed_;
   std::vector<Node*> active_;
   bool activeDirty_ = false;
+
+  int touchDepth_ = 0;          // > 0 while a touch is being dispatched
+  double tapChangeAt_ = -1;     // when a touch last asked for a scene change not yet applied
+  double newTouchesFrom_ = 0;
 
   bool animating_ = true;
   bool ended_ = false;
@@ -148,10 +170,11 @@ class Engine {
   double time_ = 0;
   uint64_t frames_ = 0;
 
-  Size design_{1363, 768};
+  // Until the application sets a design resolution, a point is a pixel.
+  Size design_;
   ResolutionPolicy policy_ = ResolutionPolicy::FixedHeight;
-  Size frameSize_{1363, 768};
-  Size visibleSize_{1363, 768};
+  Size frameSize_;
+  Size visibleSize_;
 };
 
 }  // namespace engine

@@ -1,9 +1,14 @@
 #include "engine/core/file_utils.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -14,6 +19,63 @@ std::string withSlash(std::string p) {
   return p;
 }
 }  // namespace
+
+std::string FileRead::reason() const {
+  switch (status) {
+    case Status::Ok: return "read";
+    case Status::Missing: return "not found";
+    case Status::NotAFile: return "not a regular file";
+    case Status::TooBig: return "too large";
+    case Status::Failed: return std::strerror(error);
+  }
+  return {};
+}
+
+FileRead readFileBounded(const std::string& path, std::size_t maxBytes) {
+  FileRead r;
+  int fd;
+  // Non-blocking, so that opening a FIFO with no writer returns at once; it is refused below.
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    r.status = errno == ENOENT || errno == ENOTDIR ? FileRead::Status::Missing : FileRead::Status::Failed;
+    r.error = errno;
+    return r;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    r.status = FileRead::Status::Failed;
+    r.error = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    r.status = FileRead::Status::NotAFile;
+  } else if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+    r.status = FileRead::Status::TooBig;
+  } else {
+    r.status = FileRead::Status::Ok;
+    r.text.reserve(static_cast<std::size_t>(st.st_size));
+    char chunk[16384];
+    for (;;) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        r.status = FileRead::Status::Failed;
+        r.error = errno;
+        break;
+      }
+      // The file may grow while it is read.
+      if (r.text.size() + static_cast<std::size_t>(n) > maxBytes) {
+        r.status = FileRead::Status::TooBig;
+        break;
+      }
+      r.text.append(chunk, static_cast<std::size_t>(n));
+    }
+    if (!r.ok()) r.text.clear();
+  }
+  ::close(fd);
+  return r;
+}
 
 FileUtils::FileUtils() { setDefaultRoot(""); }
 
@@ -62,13 +124,15 @@ std::vector<std::string> FileUtils::listFiles(const std::string& folder) const {
 }
 
 std::optional<std::string> FileUtils::getStringFromFile(const std::string& file) const {
-  std::string path = fullPathForFilename(file);
-  if (path.empty()) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  FileRead r = readTextFile(file);
+  if (!r.ok()) return std::nullopt;
+  return std::move(r.text);
+}
+
+FileRead FileUtils::readTextFile(const std::string& file, std::size_t maxBytes) const {
+  const std::string path = fullPathForFilename(file);
+  if (path.empty()) return {};
+  return readFileBounded(path, maxBytes);
 }
 
 }  // namespace engine

@@ -50,6 +50,7 @@ void FrameLoop::restartClock() {
 }
 
 void FrameLoop::handle(const PlatformEvent& e) {
+  if (filter_ && filter_(e)) return;
   using Type = PlatformEvent::Type;
   auto point = [&] { return window_.pixelToPoint(e.pixel); };
   switch (e.type) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/core/window.h"
 
 namespace engine {
@@ -18,6 +20,10 @@ class FrameLoop {
 
   // Draws every stepped frame, changed or not (to measure what a frame costs).
   void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+  // Sees every window event before the engine does; returning true keeps it from the engine
+  // (a host's own keys, or a mouse mode of its own).
+  using EventFilter = std::function<bool(const PlatformEvent&)>;
+  void setEventFilter(EventFilter filter) { filter_ = std::move(filter); }
 
   // One pass: the pending events, every fixed step due by the window's clock, and a draw and
   // present if anything changed. A stall longer than a quarter of a second counts as one step,
@@ -44,6 +50,7 @@ class FrameLoop {
   Engine& engine_;
   Window& window_;
   Application& app_;
+  EventFilter filter_;
   bool drawEveryFrame_ = false;
   double last_;
   double owed_ = 0;

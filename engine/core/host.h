@@ -4,13 +4,14 @@
 
 namespace engine {
 
-// The two calls the game makes into the program that hosts it. What the host does with them is
-// its own business; a host that cannot do one does nothing.
+// What the game asks of the program that hosts it. What the host does with it is its own
+// business; a host that cannot do it does nothing.
 class Host {
  public:
   virtual ~Host() = default;
-  virtual void sendEmail() = 0;
-  virtual void showMoreGames() = 0;
+  // Opens an address (mailto:, https:) with the handler the host has for it. An empty address
+  // does nothing. False if it could not be opened.
+  virtual bool openAddress(const std::string& address) = 0;
 
   // The host of this process (a do-nothing host until the platform sets one).
   static Host& instance();

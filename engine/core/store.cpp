@@ -1,7 +1,6 @@
 #include "engine/core/store.h"
 
 #include <fcntl.h>
-#include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <unistd.h>
@@ -15,32 +14,11 @@
 #include <utility>
 
 #include "engine/base/log.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/json_text.h"
 
 namespace engine {
 namespace {
-
-// Reads the whole file. Returns false with `error` set; errno ENOENT means there is no file.
-bool readFile(const std::string& path, std::string& out, int& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = errno;
-    return false;
-  }
-  char chunk[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      ::close(fd);
-      return false;
-    }
-    out.append(chunk, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return true;
-}
 
 bool writeAll(int fd, const std::string& data) {
   std::size_t done = 0;
@@ -65,16 +43,36 @@ std::string folderOf(const std::string& path) {
 Store::Store(std::string path) : path_(std::move(path)) { load(); }
 
 void Store::load() {
-  std::string text;
-  int error = 0;
-  if (!readFile(path_, text, error)) {
-    if (error != ENOENT) setAside(std::strerror(error));
-    return;
+  FileRead read = readFileBounded(path_, kMaxBytes);
+  switch (read.status) {
+    case FileRead::Status::Ok: break;
+    case FileRead::Status::Missing: return;
+    case FileRead::Status::NotAFile:
+      writable_ = false;
+      logWarning("store " + path_ + " is not a regular file: left alone, settings are not kept this run");
+      return;
+    case FileRead::Status::TooBig:
+      setAside("larger than " + std::to_string(kMaxBytes) + " bytes");
+      return;
+    case FileRead::Status::Failed:
+      if (read.error == EACCES || read.error == EPERM || read.error == EIO) {
+        setAside(read.reason());
+      } else {
+        // Out of file handles or memory says nothing about the file: keep it for the next run.
+        writable_ = false;
+        logWarning("store " + path_ + " could not be read (" + read.reason() +
+                   "): left alone, settings are not kept this run");
+      }
+      return;
   }
   rapidjson::Document doc;
-  doc.Parse(text.c_str(), text.size());
-  if (doc.HasParseError() || !doc.IsObject()) {
-    setAside(doc.HasParseError() ? "not valid JSON" : "not a JSON object");
+  std::string error;
+  if (!parseJson(read.text, doc, error)) {
+    setAside("not valid JSON: " + error);
+    return;
+  }
+  if (!doc.IsObject()) {
+    setAside("not a JSON object");
     return;
   }
   for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
@@ -153,6 +151,7 @@ std::string Store::toJson() const {
 
 bool Store::flush() {
   if (!dirty_) return true;
+  if (!writable_) return false;
   const std::string folder = folderOf(path_);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -160,7 +159,11 @@ bool Store::flush() {
   const std::string text = toJson();
   auto fail = [&](const char* step) {
     const std::string reason = std::strerror(errno);
-    logWarning("store " + path_ + " not saved: " + step + " " + temp + " failed (" + reason + ")");
+    if (!warnedUnsaved_) {
+      logWarning("store " + path_ + " not saved: " + step + " " + temp + " failed (" + reason +
+                 "); trying again on every change, without warning again");
+    }
+    warnedUnsaved_ = true;
     return false;
   };
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -190,6 +193,7 @@ bool Store::flush() {
     ::close(dir);
   }
   dirty_ = false;
+  warnedUnsaved_ = false;
   if (written_) written_();
   return true;
 }

@@ -65,7 +65,7 @@ class MenuItemImage : public MenuItem {
 // first (wrapping around) and then calls the call-back, so the call-back reads the new state.
 class MenuItemToggle : public MenuItem {
  public:
-  static Ref<MenuItemToggle> create(Callback callback, std::vector<Ref<MenuItem>> items);
+  static Ref<MenuItemToggle> create(Callback callback, const std::vector<Ref<MenuItem>>& items);
   MenuItemToggle();
 
   void addSubItem(MenuItem* item);

@@ -232,7 +232,6 @@ void ScrollView::cancelPressesOf(Node* node, int touchId) {
 
 void ScrollView::onTouchMoved(Touch* touch) {
   if (touch->getId() != touchId_) return;
-  Ref<ScrollView> keep(this);
   const Vec2 mask = axisMask();
   if (!dragging_) {
     const Vec2 total = touch->getLocation() - touch->getStartLocation();
@@ -264,14 +263,12 @@ void ScrollView::onTouchMoved(Touch* touch) {
 
 void ScrollView::onTouchEnded(Touch* touch) {
   if (touch->getId() != touchId_) return;
-  Ref<ScrollView> keep(this);
   touchId_ = -1;
   endDrag(true);
 }
 
 void ScrollView::onTouchCancelled(Touch* touch) {
   if (touch->getId() != touchId_) return;
-  Ref<ScrollView> keep(this);
   touchId_ = -1;
   endDrag(false);
 }

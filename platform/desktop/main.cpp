@@ -1,5 +1,6 @@
 // The desktop program: a window (or, for scripts, an offscreen one), the real engine, the game.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,22 +21,14 @@
 #include "platform/desktop/app_factory.h"
 #include "platform/desktop/options.h"
 
-#ifndef JT_CONTACT_URL
-#define JT_CONTACT_URL ""
-#endif
-#ifndef JT_MORE_GAMES_URL
-#define JT_MORE_GAMES_URL ""
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
 
-// Contact and more games open addresses from the build configuration; unset, they do nothing.
+// Addresses open with the desktop's handler.
 class DesktopHost : public engine::Host {
  public:
-  void sendEmail() override { engine::openUrl(JT_CONTACT_URL); }
-  void showMoreGames() override { engine::openUrl(JT_MORE_GAMES_URL); }
+  bool openAddress(const std::string& address) override { return engine::openUrl(address); }
 };
 
 std::string programFolder(const char* argv0) {
@@ -44,6 +37,15 @@ std::string programFolder(const char* argv0) {
   if (ec) exe = fs::absolute(argv0, ec);
   return exe.parent_path().string();
 }
+
+// A script run stops between two frames on SIGTERM or SIGINT, as on `quit`, so that a driver
+// or a time-out can always end it (the window's loop gets them from SDL as a quit event).
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void onStopSignal(int sig) { gStopSignal = sig; }
+
+// The `frames` record keeps at least this many of the latest frames (over an hour at 60 Hz).
+constexpr std::size_t kKeptFrames = 1u << 18;
 
 struct FrameRecord {
   double time;
@@ -54,9 +56,12 @@ struct FrameRecord {
 // The script's view of the program: frames stepped by hand, through the engine's own loop.
 class Program : public engine::AutomationTarget {
  public:
+  // `recorder` (script runs only) is the audio engine's record for `sounds`.
   Program(engine::sdl::SdlDevice& device, engine::Engine& eng, engine::FrameLoop& loop,
-          engine::RecordingAudioEngine& audio, engine::Store& store, bool drawEveryFrame)
-      : device_(device), engine_(eng), loop_(loop), audio_(audio), store_(store), drawEveryFrame_(drawEveryFrame) {}
+          engine::AudioEngine& audio, engine::RecordingAudioEngine* recorder, engine::Store& store,
+          bool drawEveryFrame)
+      : device_(device), engine_(eng), loop_(loop), audio_(audio), recorder_(recorder), store_(store),
+        drawEveryFrame_(drawEveryFrame) {}
 
   void stepFrame() override {
     audio_.settleLoads();
@@ -69,13 +74,16 @@ class Program : public engine::AutomationTarget {
       device_.present();  // the GPU's share of the frame counts too
       r.drawMs = (device_.now() - t1) * 1000;
     }
+    // Kept for the last stretch only: an idle frame takes well under a microsecond, so a long
+    // wait would otherwise grow the record by hundreds of megabytes a second.
+    if (frames_.size() >= 2 * kKeptFrames) frames_.erase(frames_.begin(), frames_.end() - kKeptFrames);
     frames_.push_back(r);
   }
-  void touch(Phase phase, engine::Vec2 p) override {
+  void touch(Phase phase, engine::Vec2 p, int id) override {
     switch (phase) {
-      case Phase::Began: engine_.touchBegan(0, p); break;
-      case Phase::Moved: engine_.touchMoved(0, p); break;
-      case Phase::Ended: engine_.touchEnded(0, p); break;
+      case Phase::Began: engine_.touchBegan(id, p); break;
+      case Phase::Moved: engine_.touchMoved(id, p); break;
+      case Phase::Ended: engine_.touchEnded(id, p); break;
     }
   }
   void backKey() override {
@@ -94,7 +102,7 @@ class Program : public engine::AutomationTarget {
     return true;
   }
   std::string treeJson() override { return engine::sceneTreeJson(engine_); }
-  std::string soundsJson() override { return audio_.toJson(); }
+  std::string soundsJson() override { return recorder_ ? recorder_->toJson() : "[]\n"; }
   std::string storeJson() override { return store_.toJson(); }
   std::string framesJson() override {
     std::ostringstream o;
@@ -109,13 +117,14 @@ class Program : public engine::AutomationTarget {
     o << "]\n";
     return o.str();
   }
-  bool ended() const override { return engine_.hasEnded(); }
+  bool ended() const override { return engine_.hasEnded() || gStopSignal != 0; }
 
  private:
   engine::sdl::SdlDevice& device_;
   engine::Engine& engine_;
   engine::FrameLoop& loop_;
-  engine::RecordingAudioEngine& audio_;
+  engine::AudioEngine& audio_;
+  engine::RecordingAudioEngine* recorder_;
   engine::Store& store_;
   bool drawEveryFrame_;
   std::vector<FrameRecord> frames_;
@@ -138,6 +147,11 @@ int main(int argc, char** argv) {
   const bool scripted = !opt.script.empty();
   std::ifstream scriptFile;
   if (scripted && opt.script != "-") {
+    std::error_code ec;
+    if (fs::is_directory(opt.script, ec)) {
+      std::fprintf(stderr, "jobtown: the script %s is a folder\n", opt.script.c_str());
+      return 2;
+    }
     scriptFile.open(opt.script);
     if (!scriptFile) {
       std::fprintf(stderr, "jobtown: cannot read script %s\n", opt.script.c_str());
@@ -150,9 +164,18 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
 
+  std::unique_ptr<engine::Application> app = desktop::makeApplication(opt.game);
+  const engine::AppConfig config = app->config();
   engine::sdl::WindowOptions wo;
-  wo.width = opt.width;
-  wo.height = opt.height;
+  wo.title = config.title;
+  if (config.designSize.width > 0) {
+    wo.width = static_cast<int>(config.designSize.width);
+    wo.height = static_cast<int>(config.designSize.height);
+  }
+  if (opt.width > 0) {
+    wo.width = opt.width;
+    wo.height = opt.height;
+  }
   wo.fullscreen = opt.fullscreen;
   wo.hidden = scripted;
   std::unique_ptr<engine::sdl::SdlDevice> device = engine::sdl::SdlDevice::create(wo);
@@ -163,7 +186,7 @@ int main(int argc, char** argv) {
 
   std::string storePath = opt.store;
   if (storePath.empty()) {
-    std::string pref = engine::sdl::SdlDevice::prefPath();
+    std::string pref = engine::sdl::SdlDevice::prefPath(config.organisation, config.name);
     storePath = (pref.empty() ? std::string("./") : pref) + "store.json";
   }
   engine::Store store(storePath);
@@ -172,16 +195,19 @@ int main(int argc, char** argv) {
     engine::Engine* e = engine::Engine::instance();
     return e ? e->getFileUtils().fullPathForFilename(file) : std::string();
   };
-  engine::RecordingAudioEngine audio(engine::SdlAudioEngine::create(resolver), resolver);
+  // Only a script run keeps the record of every call (for `sounds`): in play it would only grow.
+  std::unique_ptr<engine::AudioEngine> audio = engine::SdlAudioEngine::create(resolver);
+  std::unique_ptr<engine::RecordingAudioEngine> recorder;
+  if (scripted) recorder = std::make_unique<engine::RecordingAudioEngine>(std::move(audio), resolver);
+  engine::AudioEngine& sound = recorder ? *recorder : *audio;
 
-  engine::Engine eng(device.get(), &audio, &store);
+  engine::Engine eng(device.get(), &sound, &store);
   eng.getFileUtils().setDefaultRoot(programFolder(argv[0]));
-  if (!opt.assets.empty()) eng.getFileUtils().redirect("JobtownResources", opt.assets);
+  if (!opt.assets.empty()) eng.getFileUtils().redirect(config.assetFolder, opt.assets);
   eng.setFrameSize(device->outputPixels());
   DesktopHost host;
   engine::Host::setInstance(&host);
 
-  std::unique_ptr<engine::Application> app = desktop::makeApplication(opt.game);
   app->initGLContextAttrs();
   if (!app->applicationDidFinishLaunching()) {
     std::fprintf(stderr, "jobtown: the game did not start\n");
@@ -199,8 +225,17 @@ int main(int argc, char** argv) {
   loop.setDrawEveryFrame(opt.drawEveryFrame);
   int status = 0;
   if (scripted) {
-    Program program(*device, eng, loop, audio, store, opt.drawEveryFrame);
+    Program program(*device, eng, loop, sound, recorder.get(), store, opt.drawEveryFrame);
+    struct sigaction stop {};
+    stop.sa_handler = onStopSignal;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGINT, &stop, nullptr);
     status = engine::runScript(opt.script == "-" ? std::cin : scriptFile, program, std::cout, std::cerr);
+    if (gStopSignal) {
+      std::fprintf(stderr, "jobtown: stopped by signal %d\n", static_cast<int>(gStopSignal));
+      status = 128 + gStopSignal;
+    }
   } else {
     status = loop.run();
   }

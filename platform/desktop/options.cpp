@@ -1,6 +1,9 @@
 #include "platform/desktop/options.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <string>
 #include <cstring>
 
 namespace desktop {
@@ -12,7 +15,7 @@ const char* usage() {
          "  --seed N             seed the random generators (a repeatable run)\n"
          "  --store PATH         keep the settings in PATH instead of the user's data folder\n"
          "  --assets DIR         read the asset folder from DIR\n"
-         "  --window WxH         window size in pixels (default 1363x768)\n"
+         "  --window WxH         window size in pixels (default: the game's design size)\n"
          "  --fullscreen         start in full screen (F11 switches)\n"
          "  --game HELPER        open that helper's game at once (learn mode)\n"
          "  --help               this text\n";
@@ -36,9 +39,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       char* end = nullptr;
+      errno = 0;
       unsigned long n = std::strtoul(v.c_str(), &end, 10);
-      if (v.empty() || *end || v[0] == '-') {
-        error = "--seed needs a whole number";
+      if (v.empty() || *end || v[0] == '-' || v[0] == '+' || errno == ERANGE || n > UINT_MAX) {
+        error = "--seed needs a whole number from 0 to " + std::to_string(UINT_MAX);
         return std::nullopt;
       }
       o.seed = static_cast<unsigned>(n);

@@ -10,7 +10,7 @@ struct Options {
   std::optional<unsigned> seed;
   std::string store;   // "" the user's data folder
   std::string assets;  // "" beside the program
-  int width = 1363, height = 768;
+  int width = 0, height = 0;  // 0: the game's design size
   bool fullscreen = false;
   bool drawEveryFrame = false;
   std::string game;    // helper key to open at once

@@ -26,13 +26,6 @@
 #include "engine/core/store.h"
 #include "engine/sdl/sdl_device.h"
 
-#ifndef JT_CONTACT_URL
-#define JT_CONTACT_URL ""
-#endif
-#ifndef JT_MORE_GAMES_URL
-#define JT_MORE_GAMES_URL ""
-#endif
-
 // The page's side of a few calls (page.js defines the Module functions).
 EM_JS(void, pageOpenUrl, (const char* url), { Module.jtOpenHostUrl(UTF8ToString(url)); });
 EM_JS(void, pageSaveStore, (), { Module.jtSaveStore(); });
@@ -48,58 +41,45 @@ namespace {
 // Where the page mounts the browser's lasting storage (IndexedDB) before main() runs.
 constexpr const char* kStorePath = "/store/store.json";
 
-// Host calls open their address in a new tab; the page decides how (jtOpenHostUrl).
+// Host calls (contact, More games) open their address in a new tab, never this one.
 class PageHost : public engine::Host {
  public:
-  void sendEmail() override { open(JT_CONTACT_URL); }
-  void showMoreGames() override { open(JT_MORE_GAMES_URL); }
-
- private:
-  static void open(const char* url) {
-    if (!*url) return;
-    pageOpenUrl(url);
+  bool openAddress(const std::string& address) override {
+    if (address.empty()) return false;
+    pageOpenUrl(address.c_str());
+    return true;
   }
 };
 
-// The canvas as the frame loop sees it. The page has no way out, so nothing quits: the window's
-// quit is dropped, and so is the back key where only the home screen is left (there it would end
-// the game and leave a dead canvas).
-class PageWindow : public engine::Window {
+// What the page lets through to the game. The page has no way out, so nothing quits: the
+// window's quit is dropped, and so is the back key where only the home screen is left (there it
+// would end the game and leave a dead canvas). While a pack the game asked for is on its way, the
+// child's taps wait, in order, instead of building a screen without its pictures.
+class PageInput {
  public:
-  PageWindow(engine::sdl::SdlDevice& device, engine::Engine& eng) : device_(device), engine_(eng) {}
-
-  // While a pack the game asked for is on its way, the child's taps wait (in order) instead of
-  // building a screen without its pictures; everything else goes through.
-  std::vector<engine::PlatformEvent> pollEvents() override {
+  // True keeps the event from the engine (for now, or for good).
+  bool filter(const engine::PlatformEvent& e, const engine::Engine& eng) {
     using Type = engine::PlatformEvent::Type;
-    const bool hold = pageWaitingForPack() != 0;
-    std::vector<engine::PlatformEvent> out;
-    std::vector<engine::PlatformEvent> events = std::move(held_);
-    held_.clear();
-    for (engine::PlatformEvent& e : device_.pollEvents()) events.push_back(e);
-    for (engine::PlatformEvent& e : events) {
-      const bool back = e.type == Type::BackPressed || e.type == Type::BackReleased;
-      const bool input = back || e.type == Type::TouchBegan || e.type == Type::TouchMoved ||
-                         e.type == Type::TouchEnded || e.type == Type::TouchCancelled;
-      if (e.type == Type::Quit || (back && engine_.sceneStackDepth() <= 1)) continue;
-      if (input && hold) {
-        held_.push_back(e);
-      } else {
-        out.push_back(e);
-      }
+    const bool back = e.type == Type::BackPressed || e.type == Type::BackReleased;
+    if (e.type == Type::Quit || (back && eng.sceneStackDepth() <= 1)) return true;
+    const bool input = back || e.type == Type::TouchBegan || e.type == Type::TouchMoved ||
+                       e.type == Type::TouchEnded || e.type == Type::TouchCancelled;
+    if (input && (pageWaitingForPack() || !held_.empty())) {
+      held_.push_back(e);
+      return true;
     }
-    return out;
+    return false;
   }
-  void waitEvents(int) override {}  // the browser schedules the frames
-  double now() const override { return emscripten_get_now() / 1000.0; }
-  void present() override { device_.present(); }
-  engine::Vec2 pixelToPoint(engine::Vec2 pixel) const override { return device_.pixelToPoint(pixel); }
-  void setFullscreen(bool) override {}  // only the page can ask, inside a tap
-  bool isFullscreen() const override { return false; }
+  // Hands the held taps on once nothing is awaited; before the frame's own events, so they keep
+  // their order.
+  void release(engine::FrameLoop& loop) {
+    if (held_.empty() || pageWaitingForPack()) return;
+    std::vector<engine::PlatformEvent> due;
+    due.swap(held_);
+    for (const engine::PlatformEvent& e : due) loop.handle(e);
+  }
 
  private:
-  engine::sdl::SdlDevice& device_;
-  engine::Engine& engine_;
   std::vector<engine::PlatformEvent> held_;
 };
 
@@ -115,7 +95,7 @@ struct Program {
   std::unique_ptr<engine::Store> store;
   std::unique_ptr<engine::RecordingAudioEngine> audio;
   std::unique_ptr<engine::Engine> engine;
-  std::unique_ptr<PageWindow> window;
+  PageInput input;
   std::unique_ptr<engine::Application> app;
   std::unique_ptr<engine::FrameLoop> loop;
   PageHost host;
@@ -127,6 +107,7 @@ Program* program = nullptr;
 
 void frame() {
   const double t0 = emscripten_get_now();
+  program->input.release(*program->loop);
   const bool running = program->loop->runOneFrame();
   const double ms = emscripten_get_now() - t0;
   FrameCosts& c = program->costs;
@@ -149,9 +130,8 @@ extern "C" {
 // tap that called this.
 EMSCRIPTEN_KEEPALIVE void jt_start() {
   Program& p = *program;
-  if (p.app) return;
+  if (p.loop) return;
   p.engine->setFrameSize(p.device->outputPixels());
-  p.app = std::make_unique<GameApplication>();
   p.app->initGLContextAttrs();
   if (!p.app->applicationDidFinishLaunching()) {
     std::fprintf(stderr, "jobtown: the game did not start\n");
@@ -160,15 +140,15 @@ EMSCRIPTEN_KEEPALIVE void jt_start() {
   // The view's size is known once the game has set its design resolution.
   p.engine->setFrameSize(p.device->outputPixels());
   p.device->setViewSize(p.engine->getVisibleSize());
-  p.window = std::make_unique<PageWindow>(*p.device, *p.engine);
-  p.loop = std::make_unique<engine::FrameLoop>(*p.engine, *p.window, *p.app);
+  p.loop = std::make_unique<engine::FrameLoop>(*p.engine, *p.device, *p.app);
+  p.loop->setEventFilter([&p](const engine::PlatformEvent& e) { return p.input.filter(e, *p.engine); });
   emscripten_set_main_loop(frame, 0, 0);
 }
 
 // The browser's back button (or an Android tablet's back key): the game's back key, except on
 // the home screen, where nothing quits.
 EMSCRIPTEN_KEEPALIVE void jt_back() {
-  if (!program->app || program->engine->sceneStackDepth() <= 1) return;
+  if (!program->loop || program->engine->sceneStackDepth() <= 1) return;
   program->engine->keyPressed(engine::KeyCode::Back);
   program->engine->keyReleased(engine::KeyCode::Back);
 }
@@ -182,7 +162,7 @@ EMSCRIPTEN_KEEPALIVE void jt_visible(int visible) {
 
 // The automation interface, in the same JSON as the desktop's --script commands.
 EMSCRIPTEN_KEEPALIVE const char* jt_tree() {
-  return answer(program->app ? engine::sceneTreeJson(*program->engine) : "null");
+  return answer(program->loop ? engine::sceneTreeJson(*program->engine) : "null");
 }
 EMSCRIPTEN_KEEPALIVE const char* jt_sounds() { return answer(program->audio->toJson()); }
 EMSCRIPTEN_KEEPALIVE const char* jt_store() { return answer(program->store->toJson()); }
@@ -218,7 +198,10 @@ int main() {
   program = new Program();  // lives as long as the page
   Program& p = *program;
 
+  p.app = std::make_unique<GameApplication>();
+  const engine::AppConfig config = p.app->config();
   engine::sdl::WindowOptions wo;
+  wo.title = config.title;
   wo.width = pageWidth();
   wo.height = pageHeight();
   // The canvas follows the page's size; SDL's browser backend knows only OpenGL ES.
@@ -242,7 +225,7 @@ int main() {
   p.audio = std::make_unique<engine::RecordingAudioEngine>(engine::SdlAudioEngine::create(resolver), resolver);
 
   p.engine = std::make_unique<engine::Engine>(p.device.get(), p.audio.get(), p.store.get());
-  p.engine->getFileUtils().setDefaultRoot("/");  // the packs hold /JobtownResources/...
+  p.engine->getFileUtils().setDefaultRoot("/");  // the packs hold /<asset folder>/...
   // A listing of a helper's folder is the game saying it will need that helper soon.
   p.engine->getFileUtils().setListingHandler([](const std::string& folder) {
     for (const char* top : {"images/", "sfx/"}) {

@@ -2,6 +2,7 @@
 """The automation interface of the real program: the contract the end-to-end tests rely on."""
 import json
 import os
+import signal
 import struct
 import subprocess
 import sys
@@ -63,6 +64,23 @@ def main():
         assert r.returncode == 0, r.stderr
         json.load(open(os.path.join(d, "dump.json")))
         assert any(n.startswith("store.json.corrupt") for n in os.listdir(d)), os.listdir(d)
+        # What cannot be a script or a seed is refused at once, not run as nothing.
+        for args in (["--script", d], ["--script", "-", "--seed", "4294967296"], ["--script", "-", "--seed", "-1"]):
+            p = subprocess.run([PROGRAM, "--store", store, *args], input="quit\n", capture_output=True,
+                               text=True, timeout=60)
+            assert p.returncode == 2 and p.stdout == "", (args, p.returncode, p.stdout, p.stderr)
+        p = subprocess.run([PROGRAM, "--script", "-", "--store", store, "--seed", "4294967295"], input="quit\n",
+                           capture_output=True, text=True, timeout=60)
+        assert p.returncode == 0, p.stderr
+
+        # SIGTERM ends a script run, also one waiting for its next command.
+        p = subprocess.Popen([PROGRAM, "--script", "-", "--store", store], stdin=subprocess.PIPE,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        p.stdin.write("wait 0.5\n")
+        p.stdin.flush()
+        assert p.stdout.readline().strip() == "ok 1"
+        p.send_signal(signal.SIGTERM)
+        assert p.wait(timeout=60) == 128 + signal.SIGTERM
     print("automation: ok")
 
 

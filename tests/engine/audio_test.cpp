@@ -214,8 +214,23 @@ TEST_F(SdlAudioTest, PauseResumeAndStop) {
   EXPECT_FALSE(audio_->isPlaying(looping));
 }
 
+TEST_F(SdlAudioTest, PauseAllHoldsEveryPlayAndResumeAllOnlyThoseItHeld) {
+  auto& sdl = dynamic_cast<engine::SdlAudioEngine&>(*audio_);
+  const int voice = audio_->play("half.wav", false, 1.0f);
+  const int music = audio_->play("half.wav", false, 1.0f);
+  audio_->pause(music);  // paused on its own, as the music is while a game runs
+  audio_->pauseAll();
+  const double from = sdl.mixedSeconds();
+  ASSERT_TRUE(pumpUntil(*audio_, [&] { return sdl.mixedSeconds() - from > 0.7; }));
+  EXPECT_TRUE(audio_->isPlaying(voice)) << "held, not run out";
+  audio_->resumeAll();
+  EXPECT_TRUE(pumpUntil(*audio_, [&] { return !audio_->isPlaying(voice); }));
+  EXPECT_TRUE(audio_->isPlaying(music)) << "what was paused before stays paused";
+}
+
 TEST_F(SdlAudioTest, MoreChannelsWhenAllAreBusy) {
   std::vector<int> ids;
+  ids.reserve(40);
   for (int i = 0; i < 40; ++i) ids.push_back(audio_->play("long.wav", false, 0.1f));
   for (int id : ids) EXPECT_TRUE(audio_->isPlaying(id)) << id;
   EXPECT_GE(dynamic_cast<engine::SdlAudioEngine&>(*audio_).channelCount(), 40);

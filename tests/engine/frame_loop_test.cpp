@@ -162,6 +162,12 @@ TEST_F(FrameLoopTest, WindowEventsReachTheGame) {
   frameAfter(kStep);
   EXPECT_TRUE(window.fullscreen);
 
+  // The host's filter sees events first and may keep them from the engine.
+  loop.setEventFilter([](const PlatformEvent& e) { return e.type == PlatformEvent::Type::Quit; });
+  window.push(PlatformEvent::Type::Quit);
+  EXPECT_TRUE(frameAfter(kStep));
+  loop.setEventFilter(nullptr);
+
   window.push(PlatformEvent::Type::Quit);
   EXPECT_FALSE(frameAfter(kStep)) << "the host stops calling once the engine has ended";
   EXPECT_TRUE(h.eng->hasEnded());

@@ -1,6 +1,7 @@
 #include "engine/core/store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,11 +109,42 @@ TEST_F(StoreTest, FailedWriteLeavesTheGoodFile) {
   EXPECT_EQ(engine::warningCount(), before + 1);
   EXPECT_EQ(readText(file()), good);
   EXPECT_EQ(written, 0) << "no write reached the file";
+  store.setInt("autoScroll", 3);
+  EXPECT_FALSE(store.flush());
+  EXPECT_EQ(engine::warningCount(), before + 1) << "a folder that stays unwritable warns once";
   fs::remove(file() + ".tmp");
   EXPECT_TRUE(store.flush()) << "a failed flush is retried by the next one";
-  EXPECT_EQ(engine::Store(file()).getInt("autoScroll", 0), 2);
+  EXPECT_EQ(engine::Store(file()).getInt("autoScroll", 0), 3);
   EXPECT_TRUE(store.flush());
   EXPECT_EQ(written, 1) << "told once per write, and a flush with nothing new writes nothing";
+  fs::create_directory(file() + ".tmp");
+  store.setInt("autoScroll", 4);
+  EXPECT_FALSE(store.flush());
+  EXPECT_EQ(engine::warningCount(), before + 2) << "a new failure after a good write warns again";
+}
+
+// Something at the store's path that is not a regular file is not the store's to move, read or
+// replace: it is left as it is (a folder keeps its contents), start-up neither blocks (a FIFO
+// with no writer) nor runs out of memory (a device that never ends), and nothing is written.
+TEST_F(StoreTest, WhatIsNotAFileIsLeftAlone) {
+  fs::create_directory(dir_ / "folder");
+  std::ofstream(dir_ / "folder" / "keep.txt") << "mine";
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  for (const std::string& path : {(dir_ / "folder").string(), (dir_ / "fifo").string(), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    const int before = engine::warningCount();
+    engine::Store store(path);
+    EXPECT_EQ(engine::warningCount(), before + 1);
+    EXPECT_FALSE(store.getBool("MusicOff", false));
+    store.setBool("MusicOff", true);
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.getBool("MusicOff", false)) << "kept for this run";
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_EQ(engine::warningCount(), before + 1);
+  }
+  EXPECT_EQ(readText(dir_ / "folder" / "keep.txt"), "mine");
+  EXPECT_EQ(namesIn(dir_), (std::vector<std::string>{"fifo", "folder"}));
+  EXPECT_TRUE(fs::is_fifo(dir_ / "fifo"));
 }
 
 TEST_F(StoreTest, CorruptOrUnreadableFileIsSetAsideOnce) {
@@ -124,16 +156,13 @@ TEST_F(StoreTest, CorruptOrUnreadableFileIsSetAsideOnce) {
       {"not an object", "[1, 2]"},
       {"empty file", "\n"},
       {"binary junk", std::string("\x00\xff\x13", 3)},
-      {"a folder", ""},
+      {"nested 200000 deep", std::string(200000, '[')},
+      {"over a megabyte", "{\"autoScroll\": 1" + std::string(2 << 20, ' ') + "}"},
   };
   for (const auto& c : cases) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    if (c.content.empty()) {
-      fs::create_directory(file());
-    } else {
-      std::ofstream(file(), std::ios::binary) << c.content;
-    }
+    std::ofstream(file(), std::ios::binary) << c.content;
     const int before = engine::warningCount();
     engine::Store store(file());
     EXPECT_EQ(engine::warningCount(), before + 1) << c.what;
@@ -141,9 +170,7 @@ TEST_F(StoreTest, CorruptOrUnreadableFileIsSetAsideOnce) {
     const std::vector<std::string> names = namesIn(dir_);
     ASSERT_EQ(names.size(), 1u) << c.what;
     EXPECT_EQ(names[0].rfind("store.json.corrupt-", 0), 0u) << c.what << ": " << names[0];
-    if (!c.content.empty()) {
-      EXPECT_EQ(readText(dir_ / names[0]), c.content) << c.what;
-    }
+    EXPECT_EQ(readText(dir_ / names[0]), c.content) << c.what;
     store.setBool("MusicOff", true);
     EXPECT_TRUE(store.flush()) << c.what;
     EXPECT_TRUE(engine::Store(file()).getBool("MusicOff", false)) << c.what;

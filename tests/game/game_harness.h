@@ -7,17 +7,37 @@
 #include <string>
 
 #include "engine/audio/recording_audio_engine.h"
+#include "engine/audio/sound_file_length.h"
+#include "engine/scene/scene.h"
 #include "engine/core/file_utils.h"
 #include "headless.h"
 #include "sound/sound_manager.h"
 
 namespace testing_support {
 
+// Where a node's anchor point is on the screen.
+inline engine::Vec2 worldOf(const engine::Node* n) {
+  return n->getParent() ? n->getParent()->convertToWorldSpace(n->getPosition()) : n->getPosition();
+}
+
 inline engine::SoundPathResolver engineResolver() {
   return [](const std::string& file) {
     engine::Engine* e = engine::Engine::instance();
     return e ? e->getFileUtils().fullPathForFilename(file) : std::string();
   };
+}
+
+// The centre of a node's box in world points: where a finger taps it.
+inline engine::Vec2 centre(const engine::Node* n) {
+  engine::Rect b = n->getWorldBoundingBox();
+  return {b.midX(), b.midY()};
+}
+
+// The layer of a screen's scene (its first child) as a T, or null.
+template <class T>
+T* layerOf(engine::Scene* scene) {
+  if (!scene || scene->getChildren().empty()) return nullptr;
+  return dynamic_cast<T*>(scene->getChildren().front().get());
 }
 
 class GameHarness {
@@ -35,6 +55,38 @@ class GameHarness {
       if (c.op == "play" && c.file == file) ++n;
     return n;
   }
+  // Plays of `file` started at game time `since` or later.
+  int playsSince(const std::string& file, double since) const {
+    int n = 0;
+    for (auto& c : audio.calls())
+      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) ++n;
+    return n;
+  }
+  double now() const { return h.eng->getTime(); }
+  // The length of a sound of the asset folder, read from the file: how long the narrator speaks.
+  double lengthOf(const std::string& file) const {
+    return engine::soundFileLength(h.eng->getFileUtils().fullPathForFilename(file));
+  }
+
+  // A new game of type T on the screen, its scene applied: run as the first scene, pushed over
+  // the running one (as the info page or the home screen push it), or put in its place.
+  template <class T>
+  T* startGame(bool replace = false) {
+    engine::Ref<engine::Scene> scene = T::createScene();
+    if (!scene) return nullptr;
+    if (!h.eng->getRunningScene()) {
+      h.run(scene);
+    } else {
+      if (replace) {
+        h.eng->replaceScene(scene);
+      } else {
+        h.eng->pushScene(scene);
+      }
+      h.eng->tick(0);
+    }
+    return dynamic_cast<T*>(scene->getChildren().front().get());
+  }
+
   double firstPlay(const std::string& file) const {
     for (auto& c : audio.calls())
       if (c.op == "play" && c.file == file) return c.time;

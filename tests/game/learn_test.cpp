@@ -16,13 +16,16 @@
 #include "app/info_screen.h"
 #include "app/jt_home_screen.h"
 #include "app/mini_games.h"
+#include "engine/base/log.h"
 #include "engine/core/store.h"
 #include "engine/core/transition.h"
 #include "engine/scene/scene.h"
 #include "game_harness.h"
 
 using namespace engine;
+using testing_support::centre;
 using testing_support::GameHarness;
+using testing_support::layerOf;
 namespace fs = std::filesystem;
 
 namespace {
@@ -46,16 +49,6 @@ std::string fixtureItemList() {
   return json + "\n}\n";
 }
 
-Vec2 centre(const Node* n) {
-  Rect b = n->getWorldBoundingBox();
-  return {b.midX(), b.midY()};
-}
-
-template <class T>
-T* layerOf(Scene* scene) {
-  if (!scene || scene->getChildren().empty()) return nullptr;
-  return dynamic_cast<T*>(scene->getChildren().front().get());
-}
 
 class LearnTest : public ::testing::Test {
  protected:
@@ -200,7 +193,7 @@ TEST_F(LearnTest, ButtonIOpensHelperI) {
     ASSERT_NE(page, nullptr) << "helper " << i;
     EXPECT_EQ(page->getHelperName(), MiniGames::helperNames()[static_cast<size_t>(i)]);
     g.h.eng->popScene();
-    g.h.frames(1);
+    g.h.advance(Engine::kTapSettle);  // past the double-tap guard of the tap that opened it
   }
   EXPECT_EQ(g.playsOf(kSelect), 12);
 }
@@ -238,32 +231,59 @@ TEST_F(LearnTest, FromTheTapUntilThePageHasEnteredNoTapIsHandled) {
   EXPECT_EQ(g.playsOf(kSelect), 1) << "the second tap was not heard";
 }
 
-TEST_F(LearnTest, WithNoUsableItemListThePickerStaysAndKeepsListening) {
+// Whatever is wrong with the item list, a tap on a helper opens its page with the helper and the
+// play button (where every page has it), so its game can still be played, and one warning names
+// the file; the page's items are what could be read.
+TEST_F(LearnTest, AnUnusableItemListStillOpensThePageAndWarnsNamingTheFile) {
   g.h.store->setInt("autoScroll", 100);
   HelperSelectionScreen* picker = openPicker();
   const int depth = g.h.eng->sceneStackDepth();
-  const char* const broken[] = {
-      R"({"policeofficer": {"Items": [)",                   // does not parse
-      R"({"doctor": {"Items": [], "HelpPos": "{0,0}"}})",  // no page for the helper
+  const struct {
+    const char* what;
+    std::string list;  // "-": no file at all
+    std::vector<std::string> items;
+    Vec2 play = {-0.06f, 0.42f};  // where every page of the game has it
+  } cases[] = {
+      {"no file", "-", {}},
+      {"empty", "", {}},
+      {"random bytes", std::string("\x89PNG\r\n\x1a\n\0\xff", 10), {}},
+      {"truncated", R"({"policeofficer": {"Items": [)", {}},
+      {"nested 100000 deep", std::string(100000, '['), {}},
+      {"not an object", "[1, 2]", {}},
+      {"no page for the helper", R"({"doctor": {"Items": [], "HelpPos": "{0,0}"}})", {}},
+      {"page of the wrong type", R"({"policeofficer": [1]})", {}},
+      {"Items not an array", R"({"policeofficer": {"Items": {"name": "cap"}, "HelpPos": "{0.5,0.6}"}})", {},
+       {0.5f, 0.6f}},
+      {"no HelpPos, an item without name",
+       R"({"policeofficer": {"Items": [{"pos": "{0.1,0.1}"}, {"name": "cap", "pos": "{0.2,0.2}"}]}})",
+       {"cap"}},
   };
-  for (const char* list : broken) {
-    SCOPED_TRACE(list);
-    writeItemList(list);
-    const int selects = g.playsOf(kSelect);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.list == "-") fs::remove(dir_ / "json/iteminfo.json");
+    else writeItemList(c.list);
+    // The game's own list, searched after the fixture folder, must not stand in for it.
+    g.h.eng->getFileUtils().setDefaultRoot(dir_.string());
+    g.h.eng->getFileUtils().addSearchPath(dir_.string());
+    const int warnings = engine::warningCount();
     g.h.tap(centre(helperButton(picker, 0)));
     g.h.frames(1);
-    EXPECT_EQ(g.playsOf(kSelect), selects + 1) << "the tap is heard";
+    InfoScreen* page = runningPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(g.h.eng->sceneStackDepth(), depth + 1);
+    EXPECT_EQ(page->getItemNames(), c.items);
+    ASSERT_NE(page->getPlayButton(), nullptr);
+    EXPECT_EQ(page->getPlayButton()->getNormalizedPosition(), c.play);
+    EXPECT_GE(engine::warningCount(), warnings + 1);
     EXPECT_TRUE(g.h.eng->getEventDispatcher().isEnabled());
-    EXPECT_EQ(g.h.eng->sceneStackDepth(), depth);
-    EXPECT_FALSE(InfoScreen::createSceneWithHelperName("policeofficer"));
+    g.h.eng->popScene();
+    g.h.advance(Engine::kTapSettle);
+    // Once per problem, not on every tap.
+    const int after = engine::warningCount();
+    Ref<Scene> again = InfoScreen::createSceneWithHelperName("policeofficer");
+    EXPECT_TRUE(again);
+    EXPECT_EQ(engine::warningCount(), after);
   }
-}
-
-TEST_F(LearnTest, WithoutAnItemListFileNoPageIsBuilt) {
-  // Only the fixture folder, with the list taken away, is searched.
-  fs::remove(dir_ / "json/iteminfo.json");
-  g.h.eng->getFileUtils().setDefaultRoot(dir_.string());
-  EXPECT_FALSE(InfoScreen::createSceneWithHelperName("baker"));
 }
 
 TEST_F(LearnTest, LearnOnTheHomeScreenPushesThePickerAndTheBackKeyComesHome) {
@@ -287,7 +307,7 @@ TEST_F(LearnTest, LearnOnTheHomeScreenPushesThePickerAndTheBackKeyComesHome) {
   EXPECT_EQ(g.h.eng->getRunningScene(), home.get());
   EXPECT_EQ(g.playsOf(kClick), clicks + 1);
 
-  g.h.advance(0.2);  // a second Learn
+  g.h.advance(Engine::kTapSettle);  // a second Learn, once the back tap has settled
   g.h.tap({0.35f * v.width, 0.12f * v.height});
   g.h.advance(0.2);
   ASSERT_EQ(g.h.eng->sceneStackDepth(), 2);
@@ -424,6 +444,7 @@ TEST_F(LearnTest, ThePagePausesTheMusicAndLeavingItDropsItsSounds) {
   ASSERT_NE(runningPage(), nullptr);
   EXPECT_FALSE(g.soundingNow("sfx/common/bg_music.mp3"));
 
+  g.h.advance(Engine::kTapSettle);
   g.h.tap(centre(runningPage()->getBackButton()));
   g.h.frames(2);
   EXPECT_EQ(layerOf<HelperSelectionScreen>(g.h.eng->getRunningScene()), picker);
@@ -444,6 +465,7 @@ TEST(PointStringTest, ReadsBracedPairsAndNothingElse) {
       {"{1,2}", {1, 2}},             {"0.5,0.25", {}},                  {"{0.5}", {}},
       {"{0.5,}", {}},                {"{a,b}", {}},                     {"{0.5,0.25", {}},
       {"{0.5,0.25}x", {}},           {"", {}},                          {"(0.5,0.25)", {}},
+      {"{nan,inf}", {}},             {"{0.5,-inf}", {}},                {"{1e39,0.5}", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(InfoScreen::pointFromString(c.text), c.point) << c.text;
 }

@@ -80,16 +80,41 @@ TEST_F(SettingsTest, ATapOutsideClosesThePanelAndStillPressesWhatIsBelow) {
   EXPECT_EQ(g.playsOf(kClick), clicksBefore + 1) << "the Play button heard the same tap";
 }
 
+TEST_F(SettingsTest, TheDimmingCoversMoreGamesAndATapThereClosesThePanelFirst) {
+  struct RecordingHost : Host {
+    SettingsMenu* menu = nullptr;
+    bool openAtCall = true;
+    bool openAddress(const std::string&) override {
+      openAtCall = menu->isOpen();
+      return true;
+    }
+  } host;
+  open(false);
+  host.menu = menu;
+  Node* layer = home->getChildren()[0];
+  Node* more = nullptr;
+  for (auto& c : layer->getChildren())
+    if (c->automationPicture() == "images/homescreen/more_games.png") more = c;
+  ASSERT_NE(more, nullptr);
+  // Drawn (and so hit-tested) above every button of the home screen, More games among them.
+  EXPECT_GT(menu->getLocalZOrder(), more->getLocalZOrder());
+  Host::setInstance(&host);
+  g.h.tap(centre(more));
+  Host::setInstance(nullptr);
+  EXPECT_FALSE(menu->isOpen()) << "the tap closed the panel";
+  EXPECT_FALSE(host.openAtCall) << "and only then went on to what lies below";
+}
+
 TEST_F(SettingsTest, ContactClosesThePanelBeforeCallingTheHost) {
   struct RecordingHost : Host {
     SettingsMenu* menu = nullptr;
     int emails = 0;
     bool openAtCall = true;
-    void sendEmail() override {
+    bool openAddress(const std::string&) override {
       ++emails;
       openAtCall = menu->isOpen();
+      return true;
     }
-    void showMoreGames() override {}
   } host;
   open(false);
   host.menu = menu;

@@ -114,11 +114,43 @@ TEST(Startup, MusicOffStartsTheMusicSilently) {
   g.h.store->setBool("MusicOff", true);
   g.h.run(JTHomeScreen::createScene());
   ASSERT_EQ(g.playsOf(kMusic), 1);
-  bool silenced = false;
-  for (auto& c : g.audio.calls())
-    if (c.op == "setVolume" && c.file == kMusic && c.volume == 0.0f) silenced = true;
-  EXPECT_TRUE(silenced);
+  // Started at the kept volume: not loud for a moment and then turned down.
+  for (auto& c : g.audio.calls()) {
+    if (c.file == kMusic && (c.op == "play" || c.op == "setVolume")) {
+      EXPECT_EQ(c.volume, 0.0f) << c.op;
+    }
+  }
   EXPECT_FLOAT_EQ(SoundManager::getInstance()->backgroundVolume(), 0.0f);
+}
+
+TEST(Startup, SoundStopsAndGoesOnWithTheFrameLoop) {
+  GameHarness g;
+  GameApplication app;
+  ASSERT_TRUE(app.applicationDidFinishLaunching());
+  g.h.advance(3.0);  // the home screen, its music and title
+  ASSERT_FALSE(g.audio.soundingAt(g.audio.now()).empty());
+  app.applicationDidEnterBackground();
+  EXPECT_FALSE(g.h.eng->isAnimating());
+  EXPECT_TRUE(g.audio.soundingAt(g.audio.now()).empty()) << "nothing is heard behind a minimised window";
+  app.applicationWillEnterForeground();
+  EXPECT_TRUE(g.h.eng->isAnimating());
+  EXPECT_TRUE(g.soundingNow(kMusic)) << "the music goes on where it was";
+  ASSERT_GE(g.audio.calls().size(), 2u);
+  EXPECT_EQ(g.audio.calls()[g.audio.calls().size() - 2].op, "pauseAll");
+  EXPECT_EQ(g.audio.calls().back().op, "resumeAll");
+}
+
+TEST(Startup, ANoAssetFolderStopsTheStartWithOneWarning) {
+  GameHarness g;  // the asset folder is not added: the program's folder has none here
+  const std::filesystem::path empty = std::filesystem::temp_directory_path() / ("jt_no_assets_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(empty);
+  g.h.eng->getFileUtils().setDefaultRoot(empty.string());
+  GameApplication app;
+  const int before = warningCount();
+  EXPECT_FALSE(app.applicationDidFinishLaunching());
+  EXPECT_EQ(warningCount(), before + 1);
+  EXPECT_EQ(g.h.eng->getRunningScene(), nullptr);
+  std::filesystem::remove_all(empty);
 }
 
 TEST(Startup, LearnStoresLearnModeAtOnce) {

@@ -20,6 +20,7 @@ using engine::Ref;
 using engine::Scene;
 using engine::Vec2;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
@@ -54,7 +55,7 @@ class TeacherTest : public ::testing::Test {
     for (const QuestionAnswer* r : sheet->getRows()) n += r->isAnswerCorrect() ? 0 : 1;
     return n;
   }
-  double now() const { return g_.h.eng->getTime(); }
+  double now() const { return g_.now(); }
 
   GameHarness g_;
   TeacherMiniGame* game_ = nullptr;
@@ -189,6 +190,7 @@ TEST_F(TeacherTest, TwoSheetsFromWrongMarkingToTheEnd) {
   EXPECT_EQ(g_.playsOf(kSfx + "sheet_marked.mp3"), wrong);
   EXPECT_NEAR(g_.firstPlay(kSfx + "sheet_marked.mp3"), fixed + 0.5, 0.02);
   std::vector<std::string> words;
+  words.reserve(rows.size());
   for (QuestionAnswer* r : rows) words.push_back(r->getWord());
 
   // Praise half a second after the last circle starts, a second's pause, half a second of flight.

@@ -107,7 +107,8 @@ async function main() {
     while (seen.size < 12) {
       const home = await p.home();
       await p.tapNode(find(home.scene, byPicture("play_default.png")));
-      const game = await p.untilTree((t) => !t.transition && gameOf(t), "a game to open");
+      const t = await p.arrived(gameOf, "a game to open");
+      const game = gameOf(t);
       seen.add(game.type);
       if (game.type === "BakerMiniGame" && !figures.frames.meanMainThreadMs) {
         await p.read(`(() => { jobtown.intervals = []; let last = 0;
@@ -119,7 +120,6 @@ async function main() {
                    intervalMs: iv.reduce((a, x) => a + x, 0) / iv.length, p95IntervalMs: iv[Math.floor(iv.length * 0.95)] }; })()`);
         figures.frames = { meanMainThreadMs: +f.mainThreadMs.toFixed(2), meanIntervalMs: +f.intervalMs.toFixed(2), p95IntervalMs: +f.p95IntervalMs.toFixed(2) };
       }
-      await p.wait(0.3);
       await p.tapNode(find((await p.tree()).scene, byPicture("back_normal.png")));
     }
     await p.home();

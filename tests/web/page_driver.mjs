@@ -12,6 +12,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const CHROMIUM = process.env.CHROMIUM || "/usr/lib/chromium/chromium";
 // Only keeps a broken page from hanging the run; no step depends on how fast the machine is.
 const HANG = 90_000;
+// Game seconds a screen is left alone after it arrives, past the engine's hold on new touches.
+const SETTLE = 0.4;
 
 // --- the tree, as the desktop's tests read it ---------------------------------------------------
 export const base = (p) => (p ? p.slice(p.lastIndexOf("/") + 1) : "");
@@ -155,8 +157,16 @@ export class Page {
     return this.until("jobtown.isStarted() && jobtown.tree() && jobtown.tree().scene && jobtown.tree()", "the game's first scene");
   }
 
-  async home() {
-    return this.untilTree((t) => t.depth === 1 && !t.transition && find(t.scene, byPicture("play_default.png")) && t, "the home screen");
+  // A screen the pred finds, once it takes taps: the engine holds new touches off for a moment
+  // after a tap that changed the screen (a double tap's second tap must not land on the next).
+  async arrived(pred, what) {
+    await this.untilTree((t) => !t.transition && pred(t), what);
+    await this.wait(SETTLE);
+    return this.untilTree((t) => !t.transition && pred(t) && t, what);
+  }
+
+  home() {
+    return this.arrived((t) => t.depth === 1 && find(t.scene, byPicture("play_default.png")), "the home screen");
   }
 }
 

@@ -134,10 +134,9 @@ async function main() {
         assert(tries < 12, "the baker came round");
         const home = await p.home();
         await p.tapNode(find(home.scene, byPicture("play_default.png")));
-        const game = await p.untilTree((t) => !t.transition && gameOf(t), "a game to open");
-        if (game.type === "BakerMiniGame") break;
-        await p.wait(0.3);
-        await p.tapNode(find((await p.tree()).scene, byPicture("back_normal.png")));
+        const t = await p.arrived(gameOf, "a game to open");
+        if (gameOf(t).type === "BakerMiniGame") break;
+        await p.tapNode(find(t.scene, byPicture("back_normal.png")));
       }
       const before = await p.read("jobtown.stats()");
       await playBaker(p);
@@ -162,7 +161,7 @@ async function main() {
         assert(store[key] === figures.storeAtEnd[key], "kept across the reload", key, store, figures.storeAtEnd);
       }
       await p.tapNode(find(t.scene, byPicture("learn_default.png")));
-      t = await p.untilTree((t) => t.depth === 2 && !t.transition && find(t.scene, byPicture("baker.png")) && t, "the helper picker");
+      t = await p.arrived((t) => t.depth === 2 && find(t.scene, byPicture("baker.png")), "the helper picker");
       // Bring the baker into view on the strip, then tap it.
       await p.wait(1.5);  // the strip's first glide
       await p.toPage({ x: 0, y: 0 });
@@ -176,24 +175,21 @@ async function main() {
         await p.wait(0.5);
       }
       await p.tapNode(find((await p.tree()).scene, byPicture("baker.png")));
-      t = await p.untilTree((t) => t.depth === 3 && !t.transition && find(t.scene, byPicture("help_default.png")) && t, "the baker's page");
-      await p.wait(0.5);
+      t = await p.arrived((t) => t.depth === 3 && find(t.scene, byPicture("help_default.png")), "the baker's page");
       await p.shot(shots, "info_baker_1024x768.png");
       const soundsBefore = (await p.sounds()).length;
       await p.tapNode(find(t.scene, byPicture("help_default.png")));
-      await p.untilTree((t) => !t.transition && gameOf(t)?.type === "BakerMiniGame", "the baker's game from its page");
+      await p.arrived((t) => gameOf(t)?.type === "BakerMiniGame", "the baker's game from its page");
       // The hint follows the introduction by 4 s only while it has never been followed.
       await p.until(`jobtown.sounds().some((c) => c.op === "play" && c.file === "sfx/baker/frosting_start.mp3")`, "the frosting voice");
       const heard = (await p.sounds()).slice(soundsBefore).filter((c) => c.op === "play").map((c) => c.file);
       assert(heard.includes("sfx/baker/game_intro.mp3") && !heard.includes("sfx/baker/game_hint.mp3"), "no hint replayed", heard);
       await p.tapNode(find((await p.tree()).scene, byPicture("back_normal.png")));
-      t = await p.untilTree((t) => t.depth === 3 && !t.transition && find(t.scene, byPicture("help_default.png")) && t, "back on the baker's page");
-      await p.wait(0.3);
+      t = await p.arrived((t) => t.depth === 3 && find(t.scene, byPicture("help_default.png")), "back on the baker's page");
       await p.tapNode(find(t.scene, byPicture("back_normal.png")));
-      t = await p.untilTree((t) => t.depth === 2 && !t.transition && t, "back on the picker");
+      t = await p.arrived((t) => t.depth === 2, "back on the picker");
       // The browser's back (an Android tablet's back key) is the game's back key; on the home
       // screen it does nothing, and the page stays.
-      await p.wait(0.3);
       await p.page.goBack();
       await p.home();
       await p.page.goBack();
@@ -216,7 +212,7 @@ async function main() {
         await p.start();
         const home = await p.home();
         await p.tapNode(find(home.scene, byPicture("play_default.png")));
-        const t = await p.untilTree((t) => !t.transition && gameOf(t) && t, "a game to open offline");
+        const t = await p.arrived(gameOf, "a game to open offline");
         const helper = gameOf(t).type.replace("MiniGame", "").toLowerCase();
         const pictures = findAll(t.scene, (n) => n.picture.startsWith(`images/${helper}/`));
         const packs = await p.read("jobtown.packs()");
