@@ -33,6 +33,7 @@ EM_JS(void, pageReady, (), { Module.jtReady(); });
 EM_JS(void, pageWantPack, (const char* name), { Module.jtWantPack(UTF8ToString(name)); });
 EM_JS(int, pageWaitingForPack, (), { return Module.jtWaiting ? 1 : 0; });
 EM_JS(int, pageWidth, (), { return window.innerWidth; });
+EM_JS(int, pageWantsRecord, (), { return new URLSearchParams(location.search).has("record") ? 1 : 0; });
 EM_JS(int, pageHeight, (), { return window.innerHeight; });
 EM_JS(unsigned, heapSize, (), { return HEAP8.length; });
 
@@ -93,7 +94,8 @@ struct FrameCosts {
 struct Program {
   std::unique_ptr<engine::sdl::SdlDevice> device;
   std::unique_ptr<engine::Store> store;
-  std::unique_ptr<engine::RecordingAudioEngine> audio;
+  std::unique_ptr<engine::AudioEngine> audio;
+  engine::RecordingAudioEngine* recorder = nullptr;  // with ?record only
   std::unique_ptr<engine::Engine> engine;
   PageInput input;
   std::unique_ptr<engine::Application> app;
@@ -164,7 +166,9 @@ EMSCRIPTEN_KEEPALIVE void jt_visible(int visible) {
 EMSCRIPTEN_KEEPALIVE const char* jt_tree() {
   return answer(program->loop ? engine::sceneTreeJson(*program->engine) : "null");
 }
-EMSCRIPTEN_KEEPALIVE const char* jt_sounds() { return answer(program->audio->toJson()); }
+EMSCRIPTEN_KEEPALIVE const char* jt_sounds() {
+  return answer(program->recorder ? program->recorder->toJson() : "[]");
+}
 EMSCRIPTEN_KEEPALIVE const char* jt_store() { return answer(program->store->toJson()); }
 
 // How world points map to canvas pixels, for a driver that taps what the tree shows: a pixel is
@@ -222,7 +226,15 @@ int main() {
     engine::Engine* e = engine::Engine::instance();
     return e ? e->getFileUtils().fullPathForFilename(file) : std::string();
   };
-  p.audio = std::make_unique<engine::RecordingAudioEngine>(engine::SdlAudioEngine::create(resolver), resolver);
+  // Only a page opened with ?record keeps the record of every sound call (for jt_sounds): in
+  // play it would only grow.
+  std::unique_ptr<engine::AudioEngine> audio = engine::SdlAudioEngine::create(resolver);
+  if (pageWantsRecord()) {
+    auto recorder = std::make_unique<engine::RecordingAudioEngine>(std::move(audio), resolver);
+    p.recorder = recorder.get();
+    audio = std::move(recorder);
+  }
+  p.audio = std::move(audio);
 
   p.engine = std::make_unique<engine::Engine>(p.device.get(), p.audio.get(), p.store.get());
   p.engine->getFileUtils().setDefaultRoot("/");  // the packs hold /<asset folder>/...

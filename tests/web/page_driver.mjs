@@ -69,7 +69,7 @@ export class Page {
     p.cdp = await p.page.createCDPSession();
     await p.page.evaluateOnNewDocument(listenToTheSpeakers);
     p.t0 = Date.now();
-    await p.page.goto(url);
+    await p.page.goto(url + "?record");  // the page keeps the record of every sound call
     return p;
   }
 
