@@ -75,6 +75,8 @@ void DoctorMiniGame::startGame() {
   patients.pop_back();
   letters = {"A", "B", "D", "E", "F", "G", "H", "M", "N", "Q", "R", "T"};
   JTUtility::shuffleWithRand(letters);
+  // The prompts take their turn on the generator here, before the rest of the field.
+  shufflePrompts();
 
   // The waiting room is built when the game ends: under the play scene it would be drawn
   // for nothing every frame. Its pictures load meanwhile, so the end does not wait for them.

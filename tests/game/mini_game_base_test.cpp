@@ -123,7 +123,7 @@ class MiniGameBaseTest : public ::testing::TestWithParam<Game> {
     g_.h.eng->pushScene(scene);
     g_.h.eng->tick(0);
     game_ = dynamic_cast<MiniGame*>(scene->getChildren().front().get());
-    kept_ = Ref<MiniGame>(game_);  // a game left by the back key is freed at the end of its frame
+    scene_ = scene;  // the game is looked at after the back key has popped it
     started_ = g_.now();
     // Kept: the game may be gone by the time the test looks.
     errorPrompts_ = game_->getSetup().errorPrompts;
@@ -174,7 +174,7 @@ class MiniGameBaseTest : public ::testing::TestWithParam<Game> {
   GameHarness g_;
   Ref<Scene> home_;
   MiniGame* game_ = nullptr;
-  Ref<MiniGame> kept_;
+  Ref<Scene> scene_;
   double started_ = 0;
   std::vector<std::string> errorPrompts_;
   // Where pickUp() put the finger down.
