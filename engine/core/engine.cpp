@@ -18,7 +18,7 @@ namespace {
 Engine* gInstance = nullptr;
 
 // Half a second after a scene was left: its memory is free by then, and the frames that build
-// the new scene are not made longer by the allocator's walk.
+// the new scene are not made longer by the purge and the allocator's walk.
 constexpr uint64_t kTrimDelayFrames = 30;
 
 // Gives the pages the allocator holds free back to the system. A game's scene frees tens of
@@ -209,6 +209,10 @@ void Engine::tick(float dt) {
   ++frames_;
   if (trimAtFrame_ && frames_ >= trimAtFrame_) {
     trimAtFrame_ = 0;
+    // The scene left is gone by now (nodes taken out of the tree are freed at the end of a
+    // step, after the screen's own clean-up asked for a purge): the pictures nobody shows any
+    // more go, then the memory they held goes back to the system.
+    purgeUnusedTextures();
     releaseFreeMemory();
   }
   audio_->update(time_);
