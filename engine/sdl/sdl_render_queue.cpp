@@ -37,6 +37,9 @@ SDL_BlendMode toSdl(BlendFunc b) {
                                     SDL_BLENDOPERATION_ADD);
 }
 
+// Pictures up to this many pixels are turned with smoothing on the software renderer.
+constexpr long kSmoothTurnPixels = 256 * 256;
+
 Uint8 toByte(float unit) { return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
@@ -206,12 +209,16 @@ void SdlRenderQueue::turnedCopy(SDL_Texture* texture, const SDL_Vertex* quad) {
   const SDL_Color c = quad[0].color;
   SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(texture, c.a);
-  // Nearest texels: a picture is turned only while it swings into place, and a smoothed turn of
-  // a large one costs several frames' worth. The copy is run before the filter is put back.
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  // A smoothed turn of a large picture (the worksheet swinging in) costs a frame and more, so
+  // large ones are turned with nearest texels; small ones (pieces lying askew) stay smooth.
+  // The copy is run before the filter is put back.
+  const bool large = static_cast<long>(src.w) * src.h > kSmoothTurnPixels;
+  if (large) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
   SDL_RenderCopyExF(r, texture, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
-  SDL_RenderFlush(r);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  if (large) {
+    SDL_RenderFlush(r);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  }
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);
 }
