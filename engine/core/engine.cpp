@@ -58,12 +58,12 @@ Renderer& Engine::getRenderer() { return device_->renderer(); }
 
 // --- scenes ------------------------------------------------------------------------------------
 
-void Engine::runWithScene(Scene* scene) {
+void Engine::runWithScene(const Ref<Scene>& scene) {
   assert(!running_ && stack_.empty() && "runWithScene starts the first scene only");
   pushScene(scene);
 }
 
-void Engine::pushScene(Scene* scene) {
+void Engine::pushScene(const Ref<Scene>& scene) {
   if (!scene) return;
   stack_.emplace_back(scene);
   next_ = scene;
@@ -83,7 +83,7 @@ void Engine::popScene() {
   noteSceneChangeAsked();
 }
 
-void Engine::replaceScene(Scene* scene) {
+void Engine::replaceScene(const Ref<Scene>& scene) {
   if (!scene) return;
   if (stack_.empty()) {
     pushScene(scene);

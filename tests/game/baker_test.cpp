@@ -46,7 +46,7 @@ class BakerTest : public ::testing::Test {
   }
 
   double now() const { return g_.now(); }
-  Sprite* plain(int column) const { return game_->getCupcakes()[static_cast<size_t>(4 + column)]; }
+  Sprite* plain(int column) const { return game_->getCupcakes()[static_cast<size_t>(column) + 4]; }
   Sprite* frostingFor(int column) const {
     return game_->getFrostingOptions()[static_cast<size_t>(game_->getFrostingPattern()[static_cast<size_t>(column)])];
   }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/game_application.h"
 #include "engine/audio/recording_audio_engine.h"
 #include "engine/audio/sound_file_length.h"
 #include "engine/scene/scene.h"
@@ -47,7 +48,7 @@ class GameHarness {
     SoundManager::getInstance()->resetForTests();
   }
   // The asset folder as the game adds it at launch.
-  void addAssets() { h.eng->getFileUtils().addSearchPath("JobtownResources"); }
+  void addAssets() { GameApplication::addAssets(*h.eng); }
 
   int playsOf(const std::string& file) const {
     int n = 0;

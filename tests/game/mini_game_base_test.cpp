@@ -123,6 +123,7 @@ class MiniGameBaseTest : public ::testing::TestWithParam<Game> {
     g_.h.eng->pushScene(scene);
     g_.h.eng->tick(0);
     game_ = dynamic_cast<MiniGame*>(scene->getChildren().front().get());
+    scene_ = scene;  // the game is looked at after the back key has popped it
     started_ = g_.now();
     // Kept: the game may be gone by the time the test looks.
     errorPrompts_ = game_->getSetup().errorPrompts;
@@ -173,6 +174,7 @@ class MiniGameBaseTest : public ::testing::TestWithParam<Game> {
   GameHarness g_;
   Ref<Scene> home_;
   MiniGame* game_ = nullptr;
+  Ref<Scene> scene_;
   double started_ = 0;
   std::vector<std::string> errorPrompts_;
   // Where pickUp() put the finger down.
@@ -211,8 +213,6 @@ TEST_P(MiniGameDragTest, ACutOffDragPutsTheItemHomeQuietly) {
   for (Cut cut : {Cut::Background, Cut::Cancel, Cut::BackKey}) {
     SCOPED_TRACE(cut == Cut::Background ? "background" : cut == Cut::Cancel ? "cancel" : "back key");
     ASSERT_TRUE(start());
-    // Held, so that the game can still be looked at once the back key has taken it away.
-    Ref<Node> keep(game_);
     Node* item = pickUp();
     ASSERT_TRUE(item);
     const Vec2 home = game_->getSelectedItemHome();
@@ -324,14 +324,14 @@ TEST(MiniGameHitTest, TheTopmostOpaquePictureUnderTheFingerIsTaken) {
   leftHalf->clear(0, 0, 1, 1);
   half->begin();
   leftHalf->setPosition(25, 50);
-  half->visitNode(leftHalf.get());
+  half->visitNode(leftHalf);
   half->end();
   Ref<engine::Sprite> below = engine::Sprite::createWithTexture(full->getTexture());
   Ref<engine::Sprite> above = engine::Sprite::createWithTexture(half->getTexture());
   below->setPosition(300, 300);
   above->setPosition(300, 300);
-  scene->addChild(below.get());
-  scene->addChild(above.get());
+  scene->addChild(below);
+  scene->addChild(above);
   const std::vector<Node*> candidates = {below.get(), above.get()};
   EXPECT_EQ(MiniGame::itemAt(candidates, Vec2(270, 300)), above.get()) << "the opaque half of the top one";
   EXPECT_EQ(MiniGame::itemAt(candidates, Vec2(330, 300)), below.get()) << "through the clear half";
