@@ -57,7 +57,7 @@ void FarmerMiniGame::startGame() {
     crateSigns.push_back(sign);
   }
 
-  Ref<ColorLayer> items = ColorLayer::create(Color4B(128, 128, 128, 0), visibleSize.width, visibleSize.height);
+  Ref<ColorLayer> items = ColorLayer::create(Color4B{128, 128, 128, 0}, visibleSize.width, visibleSize.height);
   addChild(items);
   itemsLayer = items;
   if (variation) {

@@ -96,7 +96,7 @@ void GarbageCollectorMiniGame::startGame() {
   }
 
   // Practically invisible: it only holds the pieces, above the bins.
-  Ref<ColorLayer> items = ColorLayer::create(Color4B(128, 128, 128, 1), visibleSize.width, visibleSize.height);
+  Ref<ColorLayer> items = ColorLayer::create(Color4B{128, 128, 128, 1}, visibleSize.width, visibleSize.height);
   addChild(items);
   itemsLayer = items;
   if (variation) {
