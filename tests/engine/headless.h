@@ -3,6 +3,8 @@
 // A real engine on the offscreen video driver and a silent audio engine, with the clock stepped
 // by hand. Tests make one per test (the engine is one per process at a time).
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -49,8 +51,11 @@ class Headless {
     o.height = height;
     o.hidden = true;
     device = engine::sdl::SdlDevice::create(o);
+    // The process id too: under AddressSanitizer two test processes run in parallel can place
+    // their harness at the same address, and would share one store file.
     storePath = std::filesystem::temp_directory_path() /
-                ("jt_store_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".json");
+                ("jt_store_" + std::to_string(::getpid()) + "_" +
+                 std::to_string(reinterpret_cast<uintptr_t>(this)) + ".json");
     std::filesystem::remove(storePath);
     store = std::make_unique<engine::Store>(storePath.string());
     if (!audio) {
