@@ -7,6 +7,7 @@
 
 #include "engine/base/ref.h"
 #include "engine/scene/scene.h"
+#include "framework/play_mode.h"
 
 // The play-order rotation: the twelve helper names in a shuffled order, handed out one by one,
 // each moved to the back once handed out, so the games follow a fixed cycle until reset()
@@ -21,7 +22,7 @@ class MiniGames {
   using RandomSource = std::function<int()>;
 
   // The persistent flag that means "a finished game goes on to the next one".
-  static constexpr const char* kPlayModeKey = "ShouldContinueToNextGame";
+  static constexpr const char* kPlayModeKey = ::kPlayModeKey;
 
   // Created on first use, filled and shuffled, and never destroyed.
   static MiniGames* getInstance();

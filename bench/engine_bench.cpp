@@ -68,7 +68,7 @@ void writeDisc(const std::string& path, int side, Uint32 rgb) {
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
       const float d = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c) / c;
-      Uint8* p = px + y * s->pitch + x * 4;
+      Uint8* p = px + static_cast<ptrdiff_t>(y) * s->pitch + static_cast<ptrdiff_t>(x) * 4;
       p[0] = static_cast<Uint8>(rgb >> 16);
       p[1] = static_cast<Uint8>(rgb >> 8);
       p[2] = static_cast<Uint8>(rgb);
@@ -84,7 +84,7 @@ void writeBackground(const std::string& path) {
   auto* px = static_cast<Uint8*>(s->pixels);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      Uint8* p = px + y * s->pitch + x * 4;
+      Uint8* p = px + static_cast<ptrdiff_t>(y) * s->pitch + static_cast<ptrdiff_t>(x) * 4;
       p[0] = static_cast<Uint8>(90 + 100 * y / kHeight);
       p[1] = static_cast<Uint8>(160 + 60 * x / kWidth);
       p[2] = 230;
@@ -128,6 +128,7 @@ std::vector<Placement> placements() {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> x(0, kWidth), y(0, kHeight), r(0, 360);
   std::vector<Placement> out;
+  out.reserve(kSprites);
   for (int i = 0; i < kSprites; ++i) out.push_back({x(rng), y(rng), r(rng), i * kPictures / kSprites});
   return out;
 }
@@ -137,6 +138,7 @@ std::vector<std::array<float, 3>> particleSpots() {
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> dx(-200, 200), dy(-100, 100), size(13, 45);
   std::vector<std::array<float, 3>> out;
+  out.reserve(kParticles);
   for (int i = 0; i < kParticles; ++i) out.push_back({680 + dx(rng), 380 + dy(rng), size(rng)});
   return out;
 }
@@ -240,12 +242,12 @@ void BM_EngineFrame(benchmark::State& state) {
       ++frame;
       for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->setRotation(place[i].rotation + static_cast<float>(frame));
       eng.tick(kStep);
-      device->resetDrawCalls();
+      device->renderer().resetDrawCalls();
       eng.drawFrame();
-      calls += device->drawCalls();
+      calls += device->renderer().drawCalls();
       // The GPU (llvmpipe here) works behind the CPU; reading a pixel waits for the frame, so
       // the time is the whole frame's and not just its submission.
-      device->readPixels(0, 0, 1, 1, sync);
+      device->renderer().readPixels(0, 0, 1, 1, sync);
       device->present();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -401,8 +403,8 @@ int main(int argc, char** argv) {
                 engineMs, engineCpu, gEngine.drawCalls, gEngine.ms.size());
     std::printf("raw SDL frame %.3f ms (main thread CPU %.3f ms, %.1f draw calls), median of %zu run(s)\n",
                 rawMs, rawCpu, gRaw.drawCalls, gRaw.ms.size());
-    std::printf("engine / raw = %.3f (target <= 1.15): %s; main thread CPU engine / raw = %.3f\n", ratio,
-                ratio <= 1.15 ? "met" : "MISSED", engineCpu / rawCpu);
+    std::printf("engine / raw = %.3f (target <= 1.05): %s; main thread CPU engine / raw = %.3f\n", ratio,
+                ratio <= 1.05 ? "met" : "MISSED", engineCpu / rawCpu);
     std::printf("draw calls per frame %.1f (target <= 10): %s\n", gEngine.drawCalls,
                 gEngine.drawCalls <= 10 ? "met" : "MISSED");
   }

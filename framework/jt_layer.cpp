@@ -4,11 +4,14 @@
 #include <cstdio>
 
 #include "engine/action/action.h"
+#include "engine/action/ease.h"
+#include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
 #include "engine/core/renderer.h"
 #include "engine/core/store.h"
 #include "engine/core/transition.h"
 #include "engine/event/event_dispatcher.h"
+#include "framework/play_mode.h"
 #include "sound/sound_manager.h"
 
 using namespace engine;
@@ -54,9 +57,9 @@ bool JTLayer::init() {
   Ref<Button> back = Button::create("images/common/back_normal.png", "images/common/back_pressed.png");
   back->setPosition(60, visibleSize.height - 60);
   back->setZoomScale(0);
-  back->addClickEventListener([](Button*) {
+  back->addClickEventListener([this](Button*) {
     SoundManager::getInstance()->stopAllEffect();
-    SoundManager::getInstance()->playEffect("sfx/common/button_click.mp3", false, 1.0f, false);
+    backClickId = SoundManager::getInstance()->playEffect("sfx/common/button_click.mp3", false, 1.0f, false);
     Engine::instance()->popScene();
   });
   uiNode->addChild(back, 10);
@@ -128,16 +131,62 @@ std::string JTLayer::getEncouragementPrompt() {
   return encouragementPrompts[static_cast<size_t>(encouragementPromptIndex)];
 }
 
-void JTLayer::playEncouragementPrompt() { playInRotation(encouragementPrompts, encouragementPromptIndex); }
+void JTLayer::playEncouragementPrompt() {
+  playInRotation(encouragementPrompts, encouragementPromptIndex, Narrator::Kind::Answer);
+}
 
-void JTLayer::playErrorPrompt() { playInRotation(errorPrompts, errorPromptIndex); }
+void JTLayer::playErrorPrompt(float after) {
+  playInRotation(errorPrompts, errorPromptIndex, Narrator::Kind::Correction, after);
+}
 
-void JTLayer::playInRotation(const std::vector<std::string>& prompts, int& index) {
+void JTLayer::playInRotation(const std::vector<std::string>& prompts, int& index, Narrator::Kind kind,
+                             float after) {
   if (prompts.empty()) return;
   const int n = static_cast<int>(prompts.size());
   if (index >= n || index < 0) index = 0;  // the list may have been refilled shorter
-  playEffect(prompts[static_cast<size_t>(index)], false, 1.0f);
+  const std::string& file = prompts[static_cast<size_t>(index)];
+  if (after > 0) {
+    Narrator::getInstance()->sayLater(file, after, kind);
+  } else {
+    narrate(file, kind);
+  }
   index = (index + 1) % n;
+}
+
+Narrator::LineId JTLayer::narrate(const std::string& file, Narrator::Kind kind) {
+  return Narrator::getInstance()->say(file, kind);
+}
+
+void JTLayer::narrateThen(const std::string& file, float slot, std::function<void()> then) {
+  runAction(AfterLine::create(narrate(file), slot, std::move(then)));
+}
+
+void JTLayer::repeatInstruction() {
+  if (currentInstruction.empty()) return;
+  Narrator* n = Narrator::getInstance();
+  Narrator::LineId last = n->say(currentInstruction.front());
+  for (size_t i = 1; i < currentInstruction.size(); ++i) last = n->sayNext(currentInstruction[i]);
+  n->holdStepsFor(last);
+  if (thumbnail) {
+    thumbnail->stopAllActions();
+    thumbnail->setScale(1.0f);
+    thumbnail->runAction(Sequence::create(ScaleTo::create(0.08f, 1.25f),
+                                          Ease::create(ScaleTo::create(0.3f, 1.0f), Curve::BounceOut)));
+  }
+}
+
+void JTLayer::listenToThumbnail() {
+  Ref<TouchListener> tap = TouchListener::create();
+  tap->setSwallowTouches(true);
+  auto inside = [this](Touch* t) {
+    return thumbnail && thumbnail->isVisible() && thumbnail->getParent() &&
+           thumbnail->getBoundingBox().containsPoint(thumbnail->getParent()->convertToNodeSpace(t->getLocation()));
+  };
+  tap->onTouchBegan = inside;
+  tap->onTouchEnded = [this, inside](Touch* t) {
+    if (inside(t)) repeatInstruction();
+  };
+  Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(tap, thumbnail);
 }
 
 void JTLayer::playEffect(const std::string& file, bool loop, float volume) {
@@ -152,11 +201,14 @@ void JTLayer::addInstructionsPromptOnTop(bool onTop) {
   below->setNormalizedPosition(onTop ? Vec2(0.99f, 0.99f) : Vec2(0.01f, 0.01f));
   addChild(below, 1000);
 
-  char thumb[128];
-  std::snprintf(thumb, sizeof thumb, "images/common/thumbnail_%s.png", helperName.c_str());
-  Ref<Sprite> thumbnail = Sprite::create(thumb);
-  thumbnail->setNormalizedPosition(onTop ? Vec2(0.88f, 0.5f) : Vec2(0.12f, 0.5f));
-  below->addChild(thumbnail);
+  char thumbPath[128];
+  std::snprintf(thumbPath, sizeof thumbPath, "images/common/thumbnail_%s.png", helperName.c_str());
+  Ref<Sprite> thumb = Sprite::create(thumbPath);
+  thumb->setNormalizedPosition(onTop ? Vec2(0.88f, 0.5f) : Vec2(0.12f, 0.5f));
+  below->addChild(thumb);
+  thumbnail = thumb;
+  if (currentInstruction.empty()) currentInstruction = {"sfx/" + helperName + "/game_intro.mp3"};
+  listenToThumbnail();
 
   Ref<Sprite> above = Sprite::create("images/common/dialog_bg_above.png");
   above->setFlippedX(!onTop);
@@ -176,14 +228,12 @@ void JTLayer::addInstructionsPromptOnTop(bool onTop) {
 }
 
 void JTLayer::sayClosingLineThenGameOver(const std::string& file, float atLeast) {
-  int id = SoundManager::getInstance()->playEffect(file, false, 1.0f, false);
-  float length = Engine::instance()->getAudioEngine().duration(id);
-  float wait = std::max(atLeast, length);
-  runAction(Sequence::create(DelayTime::create(wait), CallFunc::create([this] { gameOver(); })));
+  // It waits for an answer still speaking, then speaks whole; the game ends after it.
+  runAction(AfterLine::create(narrate(file, Narrator::Kind::Closing), atLeast, [this] { gameOver(); }));
 }
 
 bool JTLayer::playMode() {
-  return Engine::instance()->getStore().getBool("ShouldContinueToNextGame", false);
+  return Engine::instance()->getStore().getBool(kPlayModeKey, false);
 }
 
 void JTLayer::playEndSequence() {

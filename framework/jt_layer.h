@@ -8,6 +8,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/button.h"
+#include "sound/narrator.h"
 
 // The base of every mini-game and of the info page: the back button and back key, the speech
 // bubble, the spoken prompt rotation, the per-helper hint flag, and the end of a game (back to
@@ -42,9 +43,28 @@ class JTLayer : public engine::Layer {
   void setHasHintBeenPlayed(bool played);
 
   std::string getEncouragementPrompt();
+  // Praise and corrections are said by the narrator: they answer a move, so what the same move
+  // asks to say next waits for them, and praise drops a correction not yet said.
   void playEncouragementPrompt();
-  void playErrorPrompt();
+  // A correction `after` seconds from now is held by the narrator: a right move before then
+  // drops it, as it drops one still speaking.
+  void playErrorPrompt(float after = 0.0f);
   void playEffect(const std::string& file, bool loop, float volume);
+
+  // The narrator's voice for this screen's lines (Narrator has the rules).
+  Narrator::LineId narrate(const std::string& file, Narrator::Kind kind = Narrator::Kind::Instruction);
+  // Says an instruction, then calls `then` once it is over and at least `slot` seconds have
+  // passed: the step after an instruction waits for the whole line. Stopping this layer's
+  // actions cancels the call, as it would a delay.
+  void narrateThen(const std::string& file, float slot, std::function<void()> then);
+  // What the thumbnail in the speech bubble says again when tapped: the invitation at first
+  // ("sfx/<helper>/game_intro.mp3"), then the rule of the phase the game is in. Several files
+  // are said one after the other.
+  void setCurrentInstruction(std::vector<std::string> files) { currentInstruction = std::move(files); }
+  const std::vector<std::string>& getCurrentInstruction() const { return currentInstruction; }
+  // Says the current instruction again and bounces the thumbnail. Never a move of the game.
+  void repeatInstruction();
+  engine::Sprite* getThumbnail() const { return thumbnail; }
 
   // The speech bubble in the top-right corner (true) or the bottom-left one (false).
   void addInstructionsPromptOnTop(bool onTop);
@@ -72,11 +92,18 @@ class JTLayer : public engine::Layer {
   std::vector<std::string> encouragementPrompts;
   int encouragementPromptIndex = 0;
   engine::Label* instructionsLabel = nullptr;
+  engine::Sprite* thumbnail = nullptr;
+  std::vector<std::string> currentInstruction;
+  // The back button's click: it belongs to leaving the screen, so it outlives the screen.
+  int backClickId = -1;
 
  private:
   static bool playMode();
   // Plays the entry at `index`, then moves `index` on, back to 0 at the end of the list.
-  void playInRotation(const std::vector<std::string>& prompts, int& index);
+  void playInRotation(const std::vector<std::string>& prompts, int& index, Narrator::Kind kind,
+                      float after = 0.0f);
+  // A tap on the thumbnail: claimed and swallowed, so the game never sees it.
+  void listenToThumbnail();
 };
 
 // Builds a scene holding one new layer of type T, run through its creation step. Creation that
@@ -86,6 +113,6 @@ engine::Ref<engine::Scene> makeGameScene() {
   engine::Ref<T> layer = engine::makeRef<T>();
   if (!layer->init()) return nullptr;
   engine::Ref<engine::Scene> scene = engine::Scene::create();
-  scene->addChild(layer);
+  scene->addChild(layer.get());
   return scene;
 }

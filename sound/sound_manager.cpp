@@ -1,6 +1,7 @@
 #include "sound/sound_manager.h"
 
 #include "engine/core/engine.h"
+#include "sound/narrator.h"
 
 namespace {
 
@@ -26,15 +27,20 @@ void SoundManager::playBackgroundMusic(const std::string& file, bool loop) {
   if (file == musicFile_) return;
   stopBackgroundMusic();
   musicFile_ = file;
+  musicPaused_ = false;
   engine::AudioEngine* a = audio();
-  musicId_ = a ? a->play(file, loop, backgroundVolume_) : engine::AudioEngine::kInvalidId;
+  appliedVolume_ = backgroundVolume_ * musicGain_;
+  musicId_ = a ? a->play(file, loop, appliedVolume_) : engine::AudioEngine::kInvalidId;
 }
 
 void SoundManager::pauseBackgroundMusic() {
+  musicPaused_ = musicId_ != engine::AudioEngine::kInvalidId;
   if (engine::AudioEngine* a = musicAudio(musicId_)) a->pause(musicId_);
 }
 
 void SoundManager::resumeBackgroundMusic() {
+  musicPaused_ = false;
+  applyMusicVolume();
   if (engine::AudioEngine* a = musicAudio(musicId_)) a->resume(musicId_);
 }
 
@@ -45,6 +51,19 @@ void SoundManager::stopBackgroundMusic() {
 
 void SoundManager::setBackgroundVolume(float volume) {
   backgroundVolume_ = volume;
+  appliedVolume_ = volume * musicGain_;
+  if (engine::AudioEngine* a = musicAudio(musicId_)) a->setVolume(musicId_, appliedVolume_);
+}
+
+void SoundManager::setMusicGain(float gain) {
+  musicGain_ = gain;
+  applyMusicVolume();
+}
+
+void SoundManager::applyMusicVolume() {
+  const float volume = backgroundVolume_ * musicGain_;
+  if (volume == appliedVolume_ || musicPaused_) return;
+  appliedVolume_ = volume;
   if (engine::AudioEngine* a = musicAudio(musicId_)) a->setVolume(musicId_, volume);
 }
 
@@ -54,7 +73,7 @@ void SoundManager::preloadEffect(const std::string& file) {
 
 int SoundManager::playEffect(const std::string& file, bool loop, float volume, bool /*flag*/) {
   engine::AudioEngine* a = audio();
-  const int id = a ? a->play(file, loop, volume) : engine::AudioEngine::kInvalidId;
+  const int id = a ? a->play(file, loop, listenerVolume(file, volume)) : engine::AudioEngine::kInvalidId;
   effectIds_.push_back(id);
   return id;
 }
@@ -65,6 +84,8 @@ void SoundManager::stopEffect(int id) {
 
 void SoundManager::stopAllEffect() {
   for (int id : effectIds_) stopEffect(id);
+  // The narrator's lines were among them; what it had queued must not start after.
+  Narrator::getInstance()->forgetQueue();
 }
 
 void SoundManager::unloadEffect(const std::string& file) {
@@ -75,5 +96,26 @@ void SoundManager::resetForTests() {
   musicFile_.clear();
   musicId_ = engine::AudioEngine::kInvalidId;
   backgroundVolume_ = 1.0f;
+  musicGain_ = 1.0f;
+  musicPaused_ = false;
+  appliedVolume_ = 1.0f;
   effectIds_.clear();
+  Narrator::getInstance()->resetForTests();
+  voiceGain_ = effectsGain_ = 1.0f;
+  isVoice_ = nullptr;
+}
+
+// --- Listener volumes ---
+
+void SoundManager::setListenerVolumes(float voice, float effects) {
+  voiceGain_ = voice;
+  effectsGain_ = effects;
+}
+
+void SoundManager::setVoiceFiles(std::function<bool(const std::string&)> isVoice) {
+  isVoice_ = std::move(isVoice);
+}
+
+float SoundManager::listenerVolume(const std::string& file, float volume) const {
+  return volume * (isVoice_ && isVoice_(file) ? voiceGain_ : effectsGain_);
 }

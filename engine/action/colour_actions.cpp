@@ -7,84 +7,31 @@
 
 namespace engine {
 namespace {
+// An elastic or bounce ease may overshoot, so a channel is clamped.
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
-
-// A blend of two bytes; an elastic or bounce ease may overshoot, so the result is clamped.
-uint8_t blend(uint8_t from, uint8_t to, float t) {
-  return toByte(static_cast<float>(from) + (static_cast<float>(to) - static_cast<float>(from)) * t);
-}
 }  // namespace
+
+Color3B Channels::toColor() const { return {toByte(r), toByte(g), toByte(b)}; }
 
 // --- fades -------------------------------------------------------------------------------------
 
-Ref<FadeTo> FadeTo::create(float duration, uint8_t opacity) {
-  return makeRef<FadeTo>(duration, opacity);
-}
-Ref<Action> FadeTo::clone() const { return create(duration_, to_); }
-
-void FadeTo::start(Node* target) {
-  ActionInterval::start(target);
-  from_ = target->getOpacity();
+float FadeTo::read(const Node& n) { return n.getOpacity(); }
+float FadeTo::write(Node& n, float opacity) {
+  n.setOpacity(toByte(opacity));
+  return n.getOpacity();
 }
 
-void FadeTo::update(float t) {
-  if (target_) target_->setOpacity(blend(from_, to_, t));
-}
-
-Ref<FadeIn> FadeIn::create(float duration) { return makeRef<FadeIn>(duration); }
 Ref<Action> FadeIn::clone() const { return create(duration_); }
 Ref<FiniteTimeAction> FadeIn::reverse() const { return FadeOut::create(duration_); }
-
-Ref<FadeOut> FadeOut::create(float duration) { return makeRef<FadeOut>(duration); }
 Ref<Action> FadeOut::clone() const { return create(duration_); }
 Ref<FiniteTimeAction> FadeOut::reverse() const { return FadeIn::create(duration_); }
 
 // --- tints -------------------------------------------------------------------------------------
 
-Ref<TintTo> TintTo::create(float duration, Color3B color) {
-  return makeRef<TintTo>(duration, color);
-}
-Ref<Action> TintTo::clone() const { return create(duration_, to_); }
-
-void TintTo::start(Node* target) {
-  ActionInterval::start(target);
-  from_ = target->getColor();
-}
-
-void TintTo::update(float t) {
-  if (!target_) return;
-  target_->setColor({blend(from_.r, to_.r, t), blend(from_.g, to_.g, t), blend(from_.b, to_.b, t)});
-}
-
-Ref<TintBy> TintBy::create(float duration, int16_t dr, int16_t dg, int16_t db) {
-  return makeRef<TintBy>(duration, dr, dg, db);
-}
-Ref<Action> TintBy::clone() const { return create(duration_, delta_[0], delta_[1], delta_[2]); }
-Ref<FiniteTimeAction> TintBy::reverse() const {
-  return create(duration_, static_cast<int16_t>(-delta_[0]), static_cast<int16_t>(-delta_[1]),
-                static_cast<int16_t>(-delta_[2]));
-}
-
-void TintBy::start(Node* target) {
-  ActionInterval::start(target);
-  lastSet_ = target->getColor();
-  base_[0] = lastSet_.r;
-  base_[1] = lastSet_.g;
-  base_[2] = lastSet_.b;
-}
-
-void TintBy::update(float t) {
-  if (!target_) return;
-  const Color3B now = target_->getColor();
-  const uint8_t nowC[3] = {now.r, now.g, now.b};
-  const uint8_t lastC[3] = {lastSet_.r, lastSet_.g, lastSet_.b};
-  uint8_t out[3];
-  for (int i = 0; i < 3; ++i) {
-    base_[i] += static_cast<float>(nowC[i]) - static_cast<float>(lastC[i]);
-    out[i] = toByte(base_[i] + static_cast<float>(delta_[i]) * t);
-  }
-  lastSet_ = {out[0], out[1], out[2]};
-  target_->setColor(lastSet_);
+Channels TintTo::read(const Node& n) { return n.getColor(); }
+Channels TintTo::write(Node& n, Channels c) {
+  n.setColor(c.toColor());
+  return n.getColor();
 }
 
 // --- Blink -------------------------------------------------------------------------------------

@@ -2,79 +2,60 @@
 
 #include <cstdint>
 
-#include "engine/action/action.h"
+#include "engine/action/property_action.h"
 #include "engine/base/geometry.h"
 
 namespace engine {
 
 // Changes the node's opacity to `opacity` (0 clear ... 255 opaque).
-class FadeTo : public ActionInterval {
+class FadeTo : public PropertyTo<FadeTo, float> {
  public:
-  static Ref<FadeTo> create(float duration, uint8_t opacity);
-  Ref<Action> clone() const override;
-  void start(Node* target) override;
-  void update(float t) override;
-
-  FadeTo(float duration, uint8_t opacity) : ActionInterval(duration), to_(opacity) {}
-
- protected:
-  uint8_t to_;
-  uint8_t from_ = 255;
+  static Ref<FadeTo> create(float duration, uint8_t opacity) { return makeRef<FadeTo>(duration, opacity); }
+  using PropertyTo::PropertyTo;
+  static float read(const Node& n);
+  static float write(Node& n, float opacity);
 };
 
 // Fades to fully opaque; its reverse is a fade-out.
 class FadeIn : public FadeTo {
  public:
-  static Ref<FadeIn> create(float duration);
+  static Ref<FadeIn> create(float duration) { return makeRef<FadeIn>(duration); }
+  explicit FadeIn(float duration) : FadeTo(duration, 255) {}
   Ref<Action> clone() const override;
   Ref<FiniteTimeAction> reverse() const override;
-  explicit FadeIn(float duration) : FadeTo(duration, 255) {}
 };
 
 // Fades to fully clear; its reverse is a fade-in.
 class FadeOut : public FadeTo {
  public:
-  static Ref<FadeOut> create(float duration);
+  static Ref<FadeOut> create(float duration) { return makeRef<FadeOut>(duration); }
+  explicit FadeOut(float duration) : FadeTo(duration, 0) {}
   Ref<Action> clone() const override;
   Ref<FiniteTimeAction> reverse() const override;
-  explicit FadeOut(float duration) : FadeTo(duration, 0) {}
 };
 
 // Changes the node's colour (a sprite's tint) to `color`.
-class TintTo : public ActionInterval {
+class TintTo : public PropertyTo<TintTo, Channels> {
  public:
-  static Ref<TintTo> create(float duration, Color3B color);
+  static Ref<TintTo> create(float duration, Color3B color) { return makeRef<TintTo>(duration, color); }
   static Ref<TintTo> create(float duration, uint8_t r, uint8_t g, uint8_t b) {
     return create(duration, Color3B{r, g, b});
   }
-  Ref<Action> clone() const override;
-  void start(Node* target) override;
-  void update(float t) override;
-
-  TintTo(float duration, Color3B color) : ActionInterval(duration), to_(color) {}
-
- private:
-  Color3B to_;
-  Color3B from_;
+  using PropertyTo::PropertyTo;
+  static Channels read(const Node& n);
+  static Channels write(Node& n, Channels c);
 };
 
 // Adds (dr, dg, db) to the node's colour, adding to other tints that run at once; each channel
 // stays within 0..255.
-class TintBy : public ActionInterval {
+class TintBy : public PropertyBy<TintBy, Channels> {
  public:
-  static Ref<TintBy> create(float duration, int16_t dr, int16_t dg, int16_t db);
-  Ref<Action> clone() const override;
-  Ref<FiniteTimeAction> reverse() const override;
-  void start(Node* target) override;
-  void update(float t) override;
-
-  TintBy(float duration, int16_t dr, int16_t dg, int16_t db)
-      : ActionInterval(duration), delta_{dr, dg, db} {}
-
- private:
-  int16_t delta_[3];
-  float base_[3] = {255, 255, 255};  // the colour without this action
-  Color3B lastSet_;
+  static Ref<TintBy> create(float duration, int16_t dr, int16_t dg, int16_t db) {
+    return makeRef<TintBy>(duration, Channels(dr, dg, db));
+  }
+  using PropertyBy::PropertyBy;
+  static Channels read(const Node& n) { return TintTo::read(n); }
+  static Channels write(Node& n, Channels c) { return TintTo::write(n, c); }
 };
 
 // Hides and shows the node `times` times over the duration (each blink: hidden for the first

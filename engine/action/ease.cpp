@@ -1,6 +1,7 @@
 #include "engine/action/ease.h"
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace engine {
@@ -72,142 +73,79 @@ float bounceInOut(float t) {
 }
 }  // namespace easing
 
-// --- ActionEase --------------------------------------------------------------------------------
+// --- the table ---------------------------------------------------------------------------------
 
-ActionEase::ActionEase(ActionInterval* inner)
-    : ActionInterval(inner ? inner->getDuration() : 0), inner_(inner) {}
+namespace {
+struct CurveInfo {
+  float (*at)(float t, float parameter);
+  Curve mirror;
+  float usualParameter;
+};
 
-void ActionEase::start(Node* target) {
+template <float (*F)(float)>
+float plain(float t, float) {
+  return F(t);
+}
+
+// In the order of Curve.
+constexpr CurveInfo kCurves[] = {
+    {easing::rateIn, Curve::Out, 2},
+    {easing::rateOut, Curve::In, 2},
+    {easing::rateInOut, Curve::InOut, 2},
+    {plain<easing::sineIn>, Curve::SineOut, 0},
+    {plain<easing::sineOut>, Curve::SineIn, 0},
+    {plain<easing::sineInOut>, Curve::SineInOut, 0},
+    {easing::elasticIn, Curve::ElasticOut, 0.3f},
+    {easing::elasticOut, Curve::ElasticIn, 0.3f},
+    {easing::elasticInOut, Curve::ElasticInOut, 0.3f},
+    {plain<easing::bounceIn>, Curve::BounceOut, 0},
+    {plain<easing::bounceOut>, Curve::BounceIn, 0},
+    {plain<easing::bounceInOut>, Curve::BounceInOut, 0},
+};
+static_assert(std::size(kCurves) == static_cast<size_t>(Curve::BounceInOut) + 1, "one row per curve");
+
+const CurveInfo& info(Curve c) { return kCurves[static_cast<size_t>(c)]; }
+}  // namespace
+
+// --- Ease ----------------------------------------------------------------------------------------
+
+Ref<Ease> Ease::create(const Ref<ActionInterval>& inner, Curve curve) {
+  return create(inner, curve, info(curve).usualParameter);
+}
+
+Ref<Ease> Ease::create(const Ref<ActionInterval>& inner, Curve curve, float parameter) {
+  return inner ? makeRef<Ease>(inner, curve, parameter) : nullptr;
+}
+
+Ease::Ease(ActionInterval* inner, Curve curve, float parameter)
+    : ActionInterval(inner ? inner->getDuration() : 0), inner_(inner), curve_(curve), parameter_(parameter) {}
+
+void Ease::start(Node* target) {
   ActionInterval::start(target);
   duration_ = inner_->getDuration();
   inner_->setOriginalTarget(originalTarget_);
   inner_->start(target);
 }
 
-void ActionEase::stop() {
+void Ease::stop() {
   if (inner_->getTarget()) inner_->stop();
   ActionInterval::stop();
 }
 
-void ActionEase::update(float t) {
-  if (target_) inner_->update(ease(t));
+void Ease::update(float t) {
+  if (target_) inner_->update(info(curve_).at(t, parameter_));
 }
 
-Ref<ActionInterval> ActionEase::innerClone() const {
+Ref<Action> Ease::clone() const {
   Ref<Action> c = inner_->clone();
-  return Ref<ActionInterval>(static_cast<ActionInterval*>(c.get()));
+  return create(static_cast<ActionInterval*>(c.get()), curve_, parameter_);
 }
 
-Ref<ActionInterval> ActionEase::innerReverse() const {
+Ref<FiniteTimeAction> Ease::reverse() const {
   Ref<FiniteTimeAction> r = inner_->reverse();
-  return Ref<ActionInterval>(dynamic_cast<ActionInterval*>(r.get()));
-}
-
-// --- the curves --------------------------------------------------------------------------------
-// Each reverse runs the inner action's reverse on the mirrored curve (in <-> out).
-
-namespace {
-template <class E, class... P>
-Ref<FiniteTimeAction> reversedEase(const Ref<ActionInterval>& innerReverse, P... params) {
-  if (!innerReverse) return nullptr;
-  return E::create(innerReverse, params...);
-}
-}  // namespace
-
-Ref<EaseIn> EaseIn::create(ActionInterval* inner, float rate) {
-  return inner ? makeRef<EaseIn>(inner, rate) : nullptr;
-}
-Ref<Action> EaseIn::clone() const { return create(innerClone(), rate_); }
-Ref<FiniteTimeAction> EaseIn::reverse() const {
-  return reversedEase<EaseOut>(innerReverse(), rate_);
-}
-
-Ref<EaseOut> EaseOut::create(ActionInterval* inner, float rate) {
-  return inner ? makeRef<EaseOut>(inner, rate) : nullptr;
-}
-Ref<Action> EaseOut::clone() const { return create(innerClone(), rate_); }
-Ref<FiniteTimeAction> EaseOut::reverse() const {
-  return reversedEase<EaseIn>(innerReverse(), rate_);
-}
-
-Ref<EaseInOut> EaseInOut::create(ActionInterval* inner, float rate) {
-  return inner ? makeRef<EaseInOut>(inner, rate) : nullptr;
-}
-Ref<Action> EaseInOut::clone() const { return create(innerClone(), rate_); }
-Ref<FiniteTimeAction> EaseInOut::reverse() const {
-  return reversedEase<EaseInOut>(innerReverse(), rate_);
-}
-
-Ref<EaseSineIn> EaseSineIn::create(ActionInterval* inner) {
-  return inner ? makeRef<EaseSineIn>(inner) : nullptr;
-}
-Ref<Action> EaseSineIn::clone() const { return create(innerClone()); }
-Ref<FiniteTimeAction> EaseSineIn::reverse() const {
-  return reversedEase<EaseSineOut>(innerReverse());
-}
-
-Ref<EaseSineOut> EaseSineOut::create(ActionInterval* inner) {
-  return inner ? makeRef<EaseSineOut>(inner) : nullptr;
-}
-Ref<Action> EaseSineOut::clone() const { return create(innerClone()); }
-Ref<FiniteTimeAction> EaseSineOut::reverse() const {
-  return reversedEase<EaseSineIn>(innerReverse());
-}
-
-Ref<EaseSineInOut> EaseSineInOut::create(ActionInterval* inner) {
-  return inner ? makeRef<EaseSineInOut>(inner) : nullptr;
-}
-Ref<Action> EaseSineInOut::clone() const { return create(innerClone()); }
-Ref<FiniteTimeAction> EaseSineInOut::reverse() const {
-  return reversedEase<EaseSineInOut>(innerReverse());
-}
-
-Ref<EaseElasticIn> EaseElasticIn::create(ActionInterval* inner, float period) {
-  return inner ? makeRef<EaseElasticIn>(inner, period) : nullptr;
-}
-Ref<Action> EaseElasticIn::clone() const { return create(innerClone(), period_); }
-Ref<FiniteTimeAction> EaseElasticIn::reverse() const {
-  return reversedEase<EaseElasticOut>(innerReverse(), period_);
-}
-
-Ref<EaseElasticOut> EaseElasticOut::create(ActionInterval* inner, float period) {
-  return inner ? makeRef<EaseElasticOut>(inner, period) : nullptr;
-}
-Ref<Action> EaseElasticOut::clone() const { return create(innerClone(), period_); }
-Ref<FiniteTimeAction> EaseElasticOut::reverse() const {
-  return reversedEase<EaseElasticIn>(innerReverse(), period_);
-}
-
-Ref<EaseElasticInOut> EaseElasticInOut::create(ActionInterval* inner, float period) {
-  return inner ? makeRef<EaseElasticInOut>(inner, period) : nullptr;
-}
-Ref<Action> EaseElasticInOut::clone() const { return create(innerClone(), period_); }
-Ref<FiniteTimeAction> EaseElasticInOut::reverse() const {
-  return reversedEase<EaseElasticInOut>(innerReverse(), period_);
-}
-
-Ref<EaseBounceIn> EaseBounceIn::create(ActionInterval* inner) {
-  return inner ? makeRef<EaseBounceIn>(inner) : nullptr;
-}
-Ref<Action> EaseBounceIn::clone() const { return create(innerClone()); }
-Ref<FiniteTimeAction> EaseBounceIn::reverse() const {
-  return reversedEase<EaseBounceOut>(innerReverse());
-}
-
-Ref<EaseBounceOut> EaseBounceOut::create(ActionInterval* inner) {
-  return inner ? makeRef<EaseBounceOut>(inner) : nullptr;
-}
-Ref<Action> EaseBounceOut::clone() const { return create(innerClone()); }
-Ref<FiniteTimeAction> EaseBounceOut::reverse() const {
-  return reversedEase<EaseBounceIn>(innerReverse());
-}
-
-Ref<EaseBounceInOut> EaseBounceInOut::create(ActionInterval* inner) {
-  return inner ? makeRef<EaseBounceInOut>(inner) : nullptr;
-}
-Ref<Action> EaseBounceInOut::clone() const { return create(innerClone()); }
-Ref<FiniteTimeAction> EaseBounceInOut::reverse() const {
-  return reversedEase<EaseBounceInOut>(innerReverse());
+  auto* back = dynamic_cast<ActionInterval*>(r.get());
+  if (!back) return nullptr;
+  return create(back, info(curve_).mirror, parameter_);
 }
 
 }  // namespace engine

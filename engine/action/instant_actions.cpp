@@ -35,11 +35,10 @@ Ref<RemoveSelf> RemoveSelf::create(bool cleanup) { return makeRef<RemoveSelf>(cl
 Ref<Action> RemoveSelf::clone() const { return create(cleanup_); }
 void RemoveSelf::update(float) {
   if (!target_) return;
-  // Removing with clean-up stops this action and whatever holds it, and the parent may have
-  // held the last reference to the node: keep both alive until the call returns.
+  // Removing with clean-up stops this action and whatever holds it: keep it alive until the call
+  // returns (the engine keeps the removed node to the end of the frame).
   Ref<RemoveSelf> keep(this);
-  Ref<Node> node(target_);
-  node->removeFromParentAndCleanup(cleanup_);
+  target_->removeFromParentAndCleanup(cleanup_);
 }
 
 }  // namespace engine

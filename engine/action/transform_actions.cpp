@@ -6,62 +6,18 @@
 
 namespace engine {
 
-// --- MoveTo ------------------------------------------------------------------------------------
+// --- position and scale ----------------------------------------------------------------------
 
-Ref<MoveTo> MoveTo::create(float duration, Vec2 to) { return makeRef<MoveTo>(duration, to); }
-Ref<Action> MoveTo::clone() const { return create(duration_, to_); }
-
-void MoveTo::start(Node* target) {
-  ActionInterval::start(target);
-  from_ = target->getPosition();
+Vec2 MoveTo::read(const Node& n) { return n.getPosition(); }
+Vec2 MoveTo::write(Node& n, Vec2 position) {
+  n.setPosition(position);
+  return position;
 }
 
-void MoveTo::update(float t) {
-  if (!target_) return;
-  // At the end, land on the target exactly rather than on a rounded blend (an elastic ease may
-  // pass t beyond 1 on the way, so only the end point is special).
-  target_->setPosition(t == 1 ? to_ : from_ + (to_ - from_) * t);
-}
-
-// --- MoveBy ------------------------------------------------------------------------------------
-
-Ref<MoveBy> MoveBy::create(float duration, Vec2 delta) { return makeRef<MoveBy>(duration, delta); }
-Ref<Action> MoveBy::clone() const { return create(duration_, delta_); }
-Ref<FiniteTimeAction> MoveBy::reverse() const { return create(duration_, -delta_); }
-
-void MoveBy::start(Node* target) {
-  ActionInterval::start(target);
-  base_ = lastSet_ = target->getPosition();
-}
-
-void MoveBy::update(float t) {
-  if (!target_) return;
-  const Vec2 now = target_->getPosition();
-  if (!(now == lastSet_)) base_ += now - lastSet_;
-  lastSet_ = base_ + delta_ * t;
-  target_->setPosition(lastSet_);
-}
-
-// --- ScaleTo -----------------------------------------------------------------------------------
-
-Ref<ScaleTo> ScaleTo::create(float duration, float sx, float sy) {
-  return makeRef<ScaleTo>(duration, sx, sy);
-}
-Ref<Action> ScaleTo::clone() const { return create(duration_, toX_, toY_); }
-
-void ScaleTo::start(Node* target) {
-  ActionInterval::start(target);
-  fromX_ = target->getScaleX();
-  fromY_ = target->getScaleY();
-}
-
-void ScaleTo::update(float t) {
-  if (!target_) return;
-  if (t == 1) {
-    target_->setScale(toX_, toY_);
-    return;
-  }
-  target_->setScale(fromX_ + (toX_ - fromX_) * t, fromY_ + (toY_ - fromY_) * t);
+Vec2 ScaleTo::read(const Node& n) { return {n.getScaleX(), n.getScaleY()}; }
+Vec2 ScaleTo::write(Node& n, Vec2 scale) {
+  n.setScale(scale.x, scale.y);
+  return scale;
 }
 
 // --- ScaleBy -----------------------------------------------------------------------------------
@@ -101,44 +57,13 @@ void ScaleBy::update(float t) {
   target_->setScale(sx, sy);
 }
 
-// --- RotateTo ----------------------------------------------------------------------------------
+// --- turns -------------------------------------------------------------------------------------
 
-Ref<RotateTo> RotateTo::create(float duration, float degrees) {
-  return makeRef<RotateTo>(duration, degrees);
+float RotateTo::read(const Node& n) { return n.getRotation(); }
+float RotateTo::write(Node& n, float degrees) {
+  n.setRotation(degrees);
+  return degrees;
 }
-Ref<Action> RotateTo::clone() const { return create(duration_, to_); }
-
-void RotateTo::start(Node* target) {
-  ActionInterval::start(target);
-  from_ = target->getRotation();
-  // The short way round: a turn of at most half a circle either way.
-  diff_ = std::remainder(to_ - from_, 360.0f);
-}
-
-void RotateTo::update(float t) {
-  if (!target_) return;
-  target_->setRotation(t == 1 ? to_ : from_ + diff_ * t);
-}
-
-// --- RotateBy ----------------------------------------------------------------------------------
-
-Ref<RotateBy> RotateBy::create(float duration, float degrees) {
-  return makeRef<RotateBy>(duration, degrees);
-}
-Ref<Action> RotateBy::clone() const { return create(duration_, by_); }
-Ref<FiniteTimeAction> RotateBy::reverse() const { return create(duration_, -by_); }
-
-void RotateBy::start(Node* target) {
-  ActionInterval::start(target);
-  base_ = lastSet_ = target->getRotation();
-}
-
-void RotateBy::update(float t) {
-  if (!target_) return;
-  const float now = target_->getRotation();
-  if (now != lastSet_) base_ += now - lastSet_;
-  lastSet_ = base_ + by_ * t;
-  target_->setRotation(lastSet_);
-}
+float RotateTo::change(float from, float to) { return std::remainder(to - from, 360.0f); }
 
 }  // namespace engine

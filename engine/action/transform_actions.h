@@ -1,57 +1,35 @@
 #pragma once
 
-#include "engine/action/action.h"
+#include "engine/action/property_action.h"
 #include "engine/base/geometry.h"
 
 namespace engine {
 
 // Moves the node's position to `to` in a straight line.
-class MoveTo : public ActionInterval {
+class MoveTo : public PropertyTo<MoveTo, Vec2> {
  public:
-  static Ref<MoveTo> create(float duration, Vec2 to);
-  Ref<Action> clone() const override;
-  void start(Node* target) override;
-  void update(float t) override;
-
-  MoveTo(float duration, Vec2 to) : ActionInterval(duration), to_(to) {}
-
- private:
-  Vec2 to_;
-  Vec2 from_;
+  using PropertyTo::PropertyTo;
+  static Vec2 read(const Node& n);
+  static Vec2 write(Node& n, Vec2 position);
 };
 
 // Moves the node by `delta`. It adds its own movement to whatever else moves the node in the
 // same frames, so two moves by at once end at the sum of both.
-class MoveBy : public ActionInterval {
+class MoveBy : public PropertyBy<MoveBy, Vec2> {
  public:
-  static Ref<MoveBy> create(float duration, Vec2 delta);
-  Ref<Action> clone() const override;
-  Ref<FiniteTimeAction> reverse() const override;
-  void start(Node* target) override;
-  void update(float t) override;
-
-  MoveBy(float duration, Vec2 delta) : ActionInterval(duration), delta_(delta) {}
-
- private:
-  Vec2 delta_;
-  Vec2 base_;     // where the node would be without this action
-  Vec2 lastSet_;  // what this action set last; a difference is someone else's movement
+  using PropertyBy::PropertyBy;
+  static Vec2 read(const Node& n) { return MoveTo::read(n); }
+  static Vec2 write(Node& n, Vec2 position) { return MoveTo::write(n, position); }
 };
 
 // Scales the node to (sx, sy).
-class ScaleTo : public ActionInterval {
+class ScaleTo : public PropertyTo<ScaleTo, Vec2> {
  public:
   static Ref<ScaleTo> create(float duration, float scale) { return create(duration, scale, scale); }
-  static Ref<ScaleTo> create(float duration, float sx, float sy);
-  Ref<Action> clone() const override;
-  void start(Node* target) override;
-  void update(float t) override;
-
-  ScaleTo(float duration, float sx, float sy) : ActionInterval(duration), toX_(sx), toY_(sy) {}
-
- private:
-  float toX_, toY_;
-  float fromX_ = 1, fromY_ = 1;
+  static Ref<ScaleTo> create(float duration, float sx, float sy) { return makeRef<ScaleTo>(duration, Vec2(sx, sy)); }
+  using PropertyTo::PropertyTo;
+  static Vec2 read(const Node& n);
+  static Vec2 write(Node& n, Vec2 scale);
 };
 
 // Multiplies the node's scale by (sx, sy) over the duration. Several at once multiply: two
@@ -77,34 +55,21 @@ class ScaleBy : public ActionInterval {
 };
 
 // Turns the node to `degrees` (clockwise) the short way round, and ends exactly on it.
-class RotateTo : public ActionInterval {
+class RotateTo : public PropertyTo<RotateTo, float> {
  public:
-  static Ref<RotateTo> create(float duration, float degrees);
-  Ref<Action> clone() const override;
-  void start(Node* target) override;
-  void update(float t) override;
-
-  RotateTo(float duration, float degrees) : ActionInterval(duration), to_(degrees) {}
-
- private:
-  float to_;
-  float from_ = 0, diff_ = 0;
+  using PropertyTo::PropertyTo;
+  static float read(const Node& n);
+  static float write(Node& n, float degrees);
+  // At most half a circle either way.
+  static float change(float from, float to);
 };
 
 // Turns the node by `degrees` (clockwise; negative turns anticlockwise), adding to other turns.
-class RotateBy : public ActionInterval {
+class RotateBy : public PropertyBy<RotateBy, float> {
  public:
-  static Ref<RotateBy> create(float duration, float degrees);
-  Ref<Action> clone() const override;
-  Ref<FiniteTimeAction> reverse() const override;
-  void start(Node* target) override;
-  void update(float t) override;
-
-  RotateBy(float duration, float degrees) : ActionInterval(duration), by_(degrees) {}
-
- private:
-  float by_;
-  float base_ = 0, lastSet_ = 0;
+  using PropertyBy::PropertyBy;
+  static float read(const Node& n) { return RotateTo::read(n); }
+  static float write(Node& n, float degrees) { return RotateTo::write(n, degrees); }
 };
 
 }  // namespace engine

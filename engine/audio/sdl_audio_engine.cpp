@@ -64,25 +64,55 @@ int mixerVolume(float volume) {
   return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
-// The one thread that decodes preloads, in the order they were asked for.
+// Decodes preloads, in the order they were asked for, and hands the results back to the main
+// thread through drain().
 class Loader {
  public:
-  Loader() : thread_([this] { run(); }) {}
-  ~Loader() {
+  virtual ~Loader() = default;
+  virtual void enqueue(LoadJob job) = 0;
+  // Takes a job back if its decode has not begun, so the caller can decode it itself instead of
+  // waiting behind every preload queued before it.
+  virtual bool take(std::uint64_t serial, LoadJob& out) = 0;
+  // Blocks until the job with `serial`, whose decode has begun, has its result posted.
+  virtual void waitFor(std::uint64_t serial) = 0;
+  // Blocks until every job asked for so far has its result posted.
+  virtual void waitIdle() = 0;
+  virtual std::vector<LoadResult> drain() = 0;
+};
+
+bool takeJob(std::deque<LoadJob>& jobs, std::uint64_t serial, LoadJob& out) {
+  auto it = std::find_if(jobs.begin(), jobs.end(),
+                         [serial](const LoadJob& j) { return j.serial == serial; });
+  if (it == jobs.end()) return false;
+  out = std::move(*it);
+  jobs.erase(it);
+  return true;
+}
+
+void freeChunks(std::vector<LoadResult>& results) {
+  for (LoadResult& r : results) {
+    if (r.chunk) Mix_FreeChunk(r.chunk);
+  }
+  results.clear();
+}
+
+// The one thread that decodes preloads.
+class ThreadLoader final : public Loader {
+ public:
+  ThreadLoader() : thread_([this] { run(); }) {}
+  ~ThreadLoader() override {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       quit_ = true;
     }
     wake_.notify_one();
     thread_.join();
-    for (LoadResult& r : results_) {
-      if (r.chunk) Mix_FreeChunk(r.chunk);
-    }
+    freeChunks(results_);
   }
-  Loader(const Loader&) = delete;
-  Loader& operator=(const Loader&) = delete;
+  ThreadLoader(const ThreadLoader&) = delete;
+  ThreadLoader& operator=(const ThreadLoader&) = delete;
 
-  void enqueue(LoadJob job) {
+  void enqueue(LoadJob job) override {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       jobs_.push_back(std::move(job));
@@ -90,31 +120,22 @@ class Loader {
     wake_.notify_one();
   }
 
-  // Takes a job back if the thread has not begun it, so the caller can decode it itself
-  // instead of waiting behind every preload queued before it.
-  bool take(std::uint64_t serial, LoadJob& out) {
+  bool take(std::uint64_t serial, LoadJob& out) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = std::find_if(jobs_.begin(), jobs_.end(),
-                           [serial](const LoadJob& j) { return j.serial == serial; });
-    if (it == jobs_.end()) return false;
-    out = std::move(*it);
-    jobs_.erase(it);
-    return true;
+    return takeJob(jobs_, serial, out);
   }
 
-  // Blocks until the job with `serial`, already taken by the thread, has its result posted.
-  void waitFor(std::uint64_t serial) {
+  void waitFor(std::uint64_t serial) override {
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [&] { return busy_ != serial; });
   }
 
-  // Blocks until every job asked for so far has its result posted.
-  void waitIdle() {
+  void waitIdle() override {
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [&] { return jobs_.empty() && busy_ == 0; });
   }
 
-  std::vector<LoadResult> drain() {
+  std::vector<LoadResult> drain() override {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<LoadResult> out;
     out.swap(results_);
@@ -154,6 +175,42 @@ class Loader {
   std::thread thread_;  // last: starts once everything above is ready
 };
 
+// Preloads without a thread (a browser build has none): they wait in a queue and are decoded on
+// the main thread from update(), a few a frame, so that a game's burst of preloads is spread
+// over frames instead of stalling one. A play of a queued file still takes it back and decodes
+// it at once.
+class MainThreadLoader final : public Loader {
+ public:
+  static constexpr std::size_t kPerFrame = 2;
+
+  MainThreadLoader() = default;
+  ~MainThreadLoader() override { freeChunks(results_); }
+  MainThreadLoader(const MainThreadLoader&) = delete;
+  MainThreadLoader& operator=(const MainThreadLoader&) = delete;
+
+  void enqueue(LoadJob job) override { jobs_.push_back(std::move(job)); }
+  bool take(std::uint64_t serial, LoadJob& out) override { return takeJob(jobs_, serial, out); }
+  void waitFor(std::uint64_t) override {}  // no decode ever runs out of the caller's sight
+  void waitIdle() override { decodeFront(jobs_.size()); }
+  std::vector<LoadResult> drain() override {
+    decodeFront(kPerFrame);
+    std::vector<LoadResult> out;
+    out.swap(results_);
+    return out;
+  }
+
+ private:
+  void decodeFront(std::size_t count) {
+    for (; count > 0 && !jobs_.empty(); --count) {
+      results_.push_back(decode(jobs_.front()));
+      jobs_.pop_front();
+    }
+  }
+
+  std::deque<LoadJob> jobs_;
+  std::vector<LoadResult> results_;
+};
+
 }  // namespace
 
 struct SdlAudioEngine::Impl {
@@ -184,7 +241,7 @@ struct SdlAudioEngine::Impl {
   std::vector<int> pausedByPauseAll;
   int nextId = 1;
   std::uint64_t nextSerial = 1;
-  Loader loader;
+  std::unique_ptr<Loader> loader;
 
   ~Impl() {
     Mix_HaltChannel(-1);
@@ -215,7 +272,7 @@ struct SdlAudioEngine::Impl {
   }
 
   void drainLoader() {
-    for (LoadResult& r : loader.drain()) apply(r);
+    for (LoadResult& r : loader->drain()) apply(r);
   }
 
   // Starts a load of a file not in the cache. A missing file settles at once as failed.
@@ -227,7 +284,7 @@ struct SdlAudioEngine::Impl {
       e.state = Entry::State::kFailed;
       logWarningOnce("sound-missing:" + file, "sound file not found: " + file);
     } else if (onLoaderThread) {
-      loader.enqueue({file, pathOut, e.serial});
+      loader->enqueue({file, pathOut, e.serial});
     }
     return e;
   }
@@ -246,11 +303,11 @@ struct SdlAudioEngine::Impl {
     }
     if (it->second.state == Entry::State::kLoading) {
       LoadJob job;
-      if (loader.take(it->second.serial, job)) {
+      if (loader->take(it->second.serial, job)) {
         LoadResult r = decode(job);
         apply(r);
       } else {
-        loader.waitFor(it->second.serial);
+        loader->waitFor(it->second.serial);
         drainLoader();
       }
     }
@@ -291,7 +348,7 @@ struct SdlAudioEngine::Impl {
   }
 };
 
-std::unique_ptr<AudioEngine> SdlAudioEngine::create(SoundPathResolver resolver) {
+std::unique_ptr<AudioEngine> SdlAudioEngine::create(SoundPathResolver resolver, AudioLoading loading) {
   auto silent = [&resolver](const std::string& why) -> std::unique_ptr<AudioEngine> {
     logWarning("no audio device could be opened (" + why + "); the game runs without sound");
     return std::make_unique<NullAudioEngine>(std::move(resolver));
@@ -313,6 +370,11 @@ std::unique_ptr<AudioEngine> SdlAudioEngine::create(SoundPathResolver resolver) 
   Uint16 format = 0;
   Mix_QuerySpec(&frequency, &format, &channels);
   auto impl = std::make_unique<Impl>();
+  if (loading == AudioLoading::OnMainThread) {
+    impl->loader = std::make_unique<MainThreadLoader>();
+  } else {
+    impl->loader = std::make_unique<ThreadLoader>();
+  }
   impl->resolver = std::move(resolver);
   impl->ownsAudioSubsystem = ownsSubsystem;
   impl->bytesPerSecond =
@@ -459,7 +521,7 @@ void SdlAudioEngine::resumeAll() {
   for (int id : paused) resume(id);
 }
 
-void SdlAudioEngine::settleLoads() { impl_->loader.waitIdle(); }
+void SdlAudioEngine::settleLoads() { impl_->loader->waitIdle(); }
 
 double SdlAudioEngine::mixedSeconds() const {
   return static_cast<double>(mixedBytes.load(std::memory_order_relaxed)) / impl_->bytesPerSecond;

@@ -7,6 +7,15 @@
 
 namespace engine {
 
+// Where preloads are decoded: on a loader thread, or, where there are no threads (a browser),
+// on the main thread a few a frame.
+enum class AudioLoading { Background, OnMainThread };
+#ifdef __EMSCRIPTEN__
+inline constexpr AudioLoading kDefaultAudioLoading = AudioLoading::OnMainThread;
+#else
+inline constexpr AudioLoading kDefaultAudioLoading = AudioLoading::Background;
+#endif
+
 // The audio engine on SDL_mixer. Decoded files are cached; each play gets a mixer channel of its
 // own (more are allocated when all are busy). Preloads are decoded on a loader thread, so a
 // frame never waits for one; their notices come back on the main thread in update(). A play of
@@ -16,7 +25,8 @@ class SdlAudioEngine : public AudioEngine {
  public:
   // Opens the audio device. When none can be opened (no sound card, a bad SDL_AUDIODRIVER),
   // warns once and returns a silent engine instead, so the game runs on without sound.
-  static std::unique_ptr<AudioEngine> create(SoundPathResolver resolver);
+  static std::unique_ptr<AudioEngine> create(SoundPathResolver resolver,
+                                             AudioLoading loading = kDefaultAudioLoading);
 
   ~SdlAudioEngine() override;
   SdlAudioEngine(const SdlAudioEngine&) = delete;

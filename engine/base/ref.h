@@ -8,8 +8,10 @@ namespace engine {
 
 // Base of every engine object that is shared: nodes, actions, textures, listeners.
 // The count starts at zero; the first Ref<T> that takes the object owns it. Objects are freed
-// when the last Ref goes, at once (there is no deferred release pool: a factory hands out a Ref,
-// and whatever keeps the object — a parent, an action list, a listener — holds its own Ref).
+// when the last Ref goes: a factory hands out a Ref, and whatever keeps the object — a parent,
+// an action list, a listener — holds its own Ref. A node taken out of the tree is the one
+// exception: the engine holds it to the end of the frame step, so no call-back needs to guard
+// the node it is running for.
 class RefCounted {
  public:
   RefCounted() = default;

@@ -44,6 +44,7 @@ Engine::~Engine() {
   }
   running_ = nullptr;
   stack_.clear();
+  releaseRemoved();
   dispatcher_.removeAll();
   frames_cache_->removeAll();
   textures_->removeAll();
@@ -57,12 +58,12 @@ Renderer& Engine::getRenderer() { return device_->renderer(); }
 
 // --- scenes ------------------------------------------------------------------------------------
 
-void Engine::runWithScene(Scene* scene) {
+void Engine::runWithScene(const Ref<Scene>& scene) {
   assert(!running_ && stack_.empty() && "runWithScene starts the first scene only");
   pushScene(scene);
 }
 
-void Engine::pushScene(Scene* scene) {
+void Engine::pushScene(const Ref<Scene>& scene) {
   if (!scene) return;
   stack_.emplace_back(scene);
   next_ = scene;
@@ -82,7 +83,7 @@ void Engine::popScene() {
   noteSceneChangeAsked();
 }
 
-void Engine::replaceScene(Scene* scene) {
+void Engine::replaceScene(const Ref<Scene>& scene) {
   if (!scene) return;
   if (stack_.empty()) {
     pushScene(scene);
@@ -163,8 +164,20 @@ void Engine::finishTransition(TransitionScene* transition) {
 
 // --- frame ---------------------------------------------------------------------------------------
 
+void Engine::releaseAtFrameEnd(Ref<Node> node) { removed_.push_back(std::move(node)); }
+
+void Engine::releaseRemoved() {
+  while (!removed_.empty()) {
+    std::vector<Ref<Node>> gone;
+    gone.swap(removed_);
+  }
+}
+
 void Engine::tick(float dt) {
-  if (!animating_ || ended_) return;
+  if (!animating_ || ended_) {
+    releaseRemoved();
+    return;
+  }
   time_ += dt;
   ++frames_;
   audio_->update(time_);
@@ -197,6 +210,7 @@ void Engine::tick(float dt) {
     static_cast<TransitionScene*>(running_.get())->advance(dt);
   }
   applyNextScene();
+  releaseRemoved();
 }
 
 bool Engine::isIdle() const {
@@ -248,7 +262,9 @@ void Engine::setDesignResolution(Size design, ResolutionPolicy policy) {
 
 void Engine::setFrameSize(Size pixels) {
   frameSize_ = pixels;
-  if (policy_ == ResolutionPolicy::FixedHeight && pixels.height > 0) {
+  if (design_.width <= 0 || design_.height <= 0) {
+    visibleSize_ = pixels;
+  } else if (policy_ == ResolutionPolicy::FixedHeight && pixels.height > 0) {
     visibleSize_ = {design_.height * pixels.width / pixels.height, design_.height};
   } else {
     visibleSize_ = design_;

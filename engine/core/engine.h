@@ -41,11 +41,11 @@ class Engine {
   // --- scenes -------------------------------------------------------------------------------
   // Scene changes take effect at the end of the current frame step, as in every engine of this
   // kind: a call-back may push a scene and go on touching the old one safely.
-  void runWithScene(Scene* scene);
-  void pushScene(Scene* scene);
+  void runWithScene(const Ref<Scene>& scene);
+  void pushScene(const Ref<Scene>& scene);
   // Popping the last scene ends the engine.
   void popScene();
-  void replaceScene(Scene* scene);
+  void replaceScene(const Ref<Scene>& scene);
   // What is drawn: a scene of the stack or a transition between two.
   Scene* getRunningScene() const { return running_; }
   int sceneStackDepth() const { return static_cast<int>(stack_.size()); }
@@ -118,6 +118,11 @@ class Engine {
   void keyPressed(KeyCode key);
   void keyReleased(KeyCode key);
 
+  // A node taken out of the tree is kept alive until the end of the frame step (or, between
+  // steps, of the next one), so that a call-back that removes its own node, or the node of the
+  // widget calling it, may go on using it. Called by Node.
+  void releaseAtFrameEnd(Ref<Node> node);
+
   // Nodes with actions or schedules, stepped every frame (managed by Node).
   void registerActive(Node* node);
   void unregisterActive(Node* node);
@@ -127,6 +132,8 @@ class Engine {
 
  private:
   void applyNextScene();
+  // Frees the nodes removed since the last call (their destructors may remove more).
+  void releaseRemoved();
   void sceneChanged();
   void noteSceneChangeAsked();
   template <class F>
@@ -147,6 +154,7 @@ class Engine {
   Ref<Scene> next_;
   bool cleanupRunning_ = false;
 
+  std::vector<Ref<Node>> removed_;
   std::vector<Node*> active_;
   bool activeDirty_ = false;
 
@@ -162,10 +170,11 @@ class Engine {
   double time_ = 0;
   uint64_t frames_ = 0;
 
-  Size design_{1363, 768};
+  // Until the application sets a design resolution, a point is a pixel.
+  Size design_;
   ResolutionPolicy policy_ = ResolutionPolicy::FixedHeight;
-  Size frameSize_{1363, 768};
-  Size visibleSize_{1363, 768};
+  Size frameSize_;
+  Size visibleSize_;
 };
 
 }  // namespace engine

@@ -108,6 +108,7 @@ std::string FileUtils::fullPathForFilename(const std::string& file) const {
 }
 
 std::vector<std::string> FileUtils::listFiles(const std::string& folder) const {
+  if (listing_) listing_(folder);
   std::vector<std::string> out;
   std::string rel = withSlash(folder);
   std::error_code ec;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -47,11 +49,18 @@ class FileUtils {
   // The regular files directly in `folder` (as names relative to the search path, e.g.
   // "images/baker/tray.png"), from the first search path that has that folder; sorted.
   std::vector<std::string> listFiles(const std::string& folder) const;
+  // Told of each folder listed, before it is looked at: a listing is how the game announces
+  // that it will soon need a folder (the rotation lists the next game's pictures), and a
+  // platform whose assets arrive in parts (a browser) starts fetching that part then.
+  void setListingHandler(std::function<void(const std::string& folder)> handler) {
+    listing_ = std::move(handler);
+  }
 
  private:
   std::string root_;
   std::vector<std::string> paths_;
   std::map<std::string, std::string> redirects_;
+  std::function<void(const std::string& folder)> listing_;
 };
 
 }  // namespace engine

@@ -4,8 +4,7 @@ namespace engine {
 namespace {
 class NullHost : public Host {
  public:
-  void sendEmail() override {}
-  void showMoreGames() override {}
+  bool openAddress(const std::string&) override { return false; }
 };
 NullHost gNullHost;
 Host* gHost = nullptr;

@@ -194,6 +194,7 @@ bool Store::flush() {
   }
   dirty_ = false;
   warnedUnsaved_ = false;
+  if (written_) written_();
   return true;
 }
 

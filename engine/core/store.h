@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace engine {
@@ -33,6 +35,10 @@ class Store {
   // stays read-only warns once, not on every flush.
   bool flush();
 
+  // Runs after each write that reached the file: a browser copies the file from memory to its
+  // lasting storage there.
+  void setWrittenHandler(std::function<void()> written) { written_ = std::move(written); }
+
   // A store file is a few hundred bytes; anything past this is not one.
   static constexpr std::size_t kMaxBytes = 1u << 20;
 
@@ -50,6 +56,7 @@ class Store {
   bool dirty_ = false;
   bool writable_ = true;       // false: the path is not ours to write this run
   bool warnedUnsaved_ = false;  // a failed flush has warned; quiet until one succeeds
+  std::function<void()> written_;
 };
 
 }  // namespace engine

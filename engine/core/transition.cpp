@@ -40,7 +40,7 @@ void TransitionFade::drawScenes(Renderer& renderer, const VisitState& parent, fl
   Scene* shown = p < 0.5f ? getOutScene() : getInScene();
   float cover = p < 0.5f ? p * 2 : (1 - p) * 2;
   if (shown) shown->visit(renderer, parent);
-  Size s = Engine::instance() ? Engine::instance()->getVisibleSize() : Size(1363, 768);
+  Size s = Engine::instance() ? Engine::instance()->getVisibleSize() : Size();
   Color4B col{color_.r, color_.g, color_.b, static_cast<uint8_t>(std::clamp(cover, 0.0f, 1.0f) * 255)};
   const AffineTransform& t = parent.transform;
   Vertex q[4] = {{t.apply(Vec2(0, 0)), col}, {t.apply(Vec2(s.width, 0)), col},

@@ -1,25 +1,28 @@
 #include "engine/event/event_dispatcher.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/scene/node.h"
 
 namespace engine {
 
-Ref<CustomListener> CustomListener::create(std::string name, std::function<void(void*)> fn) {
+Ref<CustomListener> CustomListener::make(std::string name, std::type_index payload,
+                                          std::function<void(const void*)> call) {
   Ref<CustomListener> l = makeRef<CustomListener>();
   l->name_ = std::move(name);
-  l->callback = std::move(fn);
+  l->payload_ = payload;
+  l->call_ = std::move(call);
   return l;
 }
 
-void EventDispatcher::add(EventListener* listener) {
+void EventDispatcher::add(const Ref<EventListener>& listener) {
   listener->registered_ = true;
   listener->order_ = nextOrder_++;
   listeners_.emplace_back(listener);
 }
 
-void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+void EventDispatcher::addEventListenerWithSceneGraphPriority(const Ref<EventListener>& listener, Node* node) {
   if (!listener || !node || listener->registered_) return;
   listener->target_ = node;
   listener->fixedPriority_ = 0;
@@ -27,7 +30,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
   add(listener);
 }
 
-void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
+void EventDispatcher::addEventListenerWithFixedPriority(const Ref<EventListener>& listener, int priority) {
   if (!listener || listener->registered_) return;
   assert(priority != 0 && "priority 0 is the scene graph's");
   listener->target_ = nullptr;
@@ -35,22 +38,33 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
   add(listener);
 }
 
-void EventDispatcher::addCustomEventListener(CustomListener* listener) {
+void EventDispatcher::addCustomEventListener(const Ref<CustomListener>& listener) {
   if (!listener || listener->registered_) return;
   listener->fixedPriority_ = 1;
   add(listener);
+}
+
+void EventDispatcher::dropClaims(const EventListener* listener) {
+  for (ActiveTouch& t : touches_) {
+    auto& c = t.claimants;
+    c.erase(std::remove(c.begin(), c.end(), listener), c.end());
+  }
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
   auto it = std::find(listeners_.begin(), listeners_.end(), listener);
   if (it == listeners_.end()) return;
   (*it)->registered_ = false;
+  dropClaims(listener);
   listeners_.erase(it);
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
-  for (auto& l : listeners_)
-    if (l->target_ == node) l->registered_ = false;
+  for (auto& l : listeners_) {
+    if (l->target_ != node) continue;
+    l->registered_ = false;
+    dropClaims(l.get());
+  }
   listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
                                   [node](const Ref<EventListener>& l) { return l->target_ == node; }),
                    listeners_.end());
@@ -133,24 +147,39 @@ std::vector<Ref<T>> EventDispatcher::ordered(Node* running) const {
   return all;
 }
 
+namespace {
+// Whether a listener that claimed a touch may hear it now: still registered and enabled, and, if
+// it is bound to a node, that node running in `running` (a walk up, never over the scene).
+bool canHear(const EventListener& l, bool sceneGraph, const Node* running) {
+  if (!l.isEnabled()) return false;
+  if (!sceneGraph) return true;
+  const Node* n = l.getTarget();
+  if (!n || !n->isRunning()) return false;
+  while (n && n != running) n = n->getParent();
+  return n != nullptr;
+}
+}  // namespace
+
+std::vector<EventDispatcher::ActiveTouch>::iterator EventDispatcher::findTouch(int id) {
+  return std::find_if(touches_.begin(), touches_.end(), [id](const ActiveTouch& t) { return t.touch->getId() == id; });
+}
+
 void EventDispatcher::touchBegan(int id, Vec2 location, Node* running) {
   if (!enabled_) return;
   // A platform never begins a finger twice, so a second begin means the end of the first was
   // lost (input is not forwarded during a scene transition). Cancel the stale touch, or its
   // claimants would hold it, and this finger would be ignored, for good.
-  for (auto& t : touches_) {
-    if (t->getId() == id) {
-      endTouch(id, {}, running, true);
-      break;
-    }
-  }
+  if (findTouch(id) != touches_.end()) endTouch(id, {}, running, true);
   Ref<Touch> touch = makeRef<Touch>(id, location);
-  touches_.push_back(touch);
+  touches_.push_back({touch, {}});
   for (auto& l : ordered<TouchListener>(running)) {
     if (!l->registered_ || !l->isEnabled() || !l->onTouchBegan) continue;
     bool claimed = l->onTouchBegan(touch);
     if (claimed && l->registered_) {
-      l->claimed_.push_back(id);
+      // The record is looked up again: a handler may have begun or ended touches.
+      auto it = findTouch(id);
+      if (it == touches_.end() || it->touch != touch) break;
+      it->claimants.push_back(l);
       if (l->isSwallowTouches()) break;
     }
   }
@@ -158,50 +187,47 @@ void EventDispatcher::touchBegan(int id, Vec2 location, Node* running) {
 
 void EventDispatcher::touchMoved(int id, Vec2 location, Node* running) {
   if (!enabled_) return;
-  auto it = std::find_if(touches_.begin(), touches_.end(), [id](auto& t) { return t->getId() == id; });
+  auto it = findTouch(id);
   if (it == touches_.end()) return;
-  Ref<Touch> touch = *it;
+  Ref<Touch> touch = it->touch;
   touch->moveTo(location);
-  for (auto& l : ordered<TouchListener>(running)) {
-    auto& c = l->claimed_;
-    if (std::find(c.begin(), c.end(), id) == c.end()) continue;
-    if (l->registered_ && l->onTouchMoved) l->onTouchMoved(touch);
+  // A copy: a handler may end the touch or remove listeners.
+  const std::vector<Ref<TouchListener>> claimants = it->claimants;
+  for (const Ref<TouchListener>& l : claimants) {
+    if (!l->registered_ || !canHear(*l, l->fixedPriority_ == 0, running)) continue;
+    if (l->onTouchMoved) l->onTouchMoved(touch);
     if (l->isSwallowTouches()) break;
   }
 }
 
 void EventDispatcher::endTouch(int id, Vec2 location, Node* running, bool cancelled) {
-  auto it = std::find_if(touches_.begin(), touches_.end(), [id](auto& t) { return t->getId() == id; });
+  auto it = findTouch(id);
   if (it == touches_.end()) return;
-  Ref<Touch> touch = *it;
+  Ref<Touch> touch = it->touch;
+  const std::vector<Ref<TouchListener>> claimants = std::move(it->claimants);
   touches_.erase(it);
   if (!cancelled) touch->moveTo(location);
-  // Every claimant hears the end, even one that was disabled or left the scene meanwhile, so
-  // that no listener is left holding a touch that is over.
-  std::vector<Ref<TouchListener>> claimants;
-  for (auto& l : listeners_) {
-    auto* t = dynamic_cast<TouchListener*>(l.get());
-    if (t && std::find(t->claimed_.begin(), t->claimed_.end(), id) != t->claimed_.end())
-      claimants.emplace_back(t);
-  }
-  std::vector<Ref<TouchListener>> order = ordered<TouchListener>(running);
-  std::stable_sort(claimants.begin(), claimants.end(), [&order](auto& a, auto& b) {
-    auto ia = std::find(order.begin(), order.end(), a), ib = std::find(order.begin(), order.end(), b);
-    return ia < ib;
-  });
+  // Every claimant hears the end, even one that was disabled or left the scene meanwhile (as a
+  // cancel), so that no listener is left holding a touch that is over.
   bool swallowed = false;
-  for (auto& l : claimants) {
-    auto& c = l->claimed_;
-    c.erase(std::remove(c.begin(), c.end(), id), c.end());
+  for (const Ref<TouchListener>& l : claimants) {
     if (swallowed || !l->registered_) continue;
-    bool active = l->isEnabled() && std::find(order.begin(), order.end(), l) != order.end();
-    if (cancelled || !active) {
+    if (cancelled || !canHear(*l, l->fixedPriority_ == 0, running)) {
       if (l->onTouchCancelled) l->onTouchCancelled(touch);
     } else if (l->onTouchEnded) {
       l->onTouchEnded(touch);
     }
     if (l->isSwallowTouches()) swallowed = true;
   }
+}
+
+std::vector<TouchListener*> EventDispatcher::claimantsOf(int id) const {
+  std::vector<TouchListener*> out;
+  for (const ActiveTouch& t : touches_) {
+    if (t.touch->getId() != id) continue;
+    for (const Ref<TouchListener>& l : t.claimants) out.push_back(l.get());
+  }
+  return out;
 }
 
 void EventDispatcher::touchEnded(int id, Vec2 location, Node* running) {
@@ -214,7 +240,7 @@ void EventDispatcher::touchCancelled(int id, Node* running) { endTouch(id, {}, r
 
 void EventDispatcher::cancelAllTouches(Node* running) {
   std::vector<int> ids;
-  for (auto& t : touches_) ids.push_back(t->getId());
+  for (auto& t : touches_) ids.push_back(t.touch->getId());
   for (int id : ids) touchCancelled(id, running);
 }
 
@@ -227,21 +253,24 @@ void EventDispatcher::keyPressed(KeyCode key, Node* running) {
 void EventDispatcher::keyReleased(KeyCode key, Node* running) {
   if (!enabled_) return;
   for (auto& l : ordered<KeyboardListener>(running)) {
-    if (!l->isEnabled() || !l->onKeyReleased) continue;
-    if (auto* t = static_cast<EventListener*>(l.get()); !t) continue;
-    l->onKeyReleased(key);
+    if (l->isEnabled() && l->onKeyReleased) l->onKeyReleased(key);
   }
 }
 
-void EventDispatcher::dispatchCustomEvent(const std::string& name, void* data) {
+void EventDispatcher::dispatchCustom(const std::string& name, std::type_index payload, const void* data) {
   if (!enabled_) return;
   std::vector<Ref<CustomListener>> hits;
   for (auto& l : listeners_) {
     auto* c = dynamic_cast<CustomListener*>(l.get());
-    if (c && c->isEnabled() && c->eventName() == name) hits.emplace_back(c);
+    if (!c || !c->isEnabled() || c->eventName() != name) continue;
+    if (c->payload_ != typeid(void)) {
+      assert(c->payload_ == payload && "a custom event's payload is of the type its listeners take");
+      if (c->payload_ != payload) continue;
+    }
+    hits.emplace_back(c);
   }
   for (auto& c : hits)
-    if (c->registered_ && c->callback) c->callback(data);
+    if (c->registered_ && c->call_) c->call_(data);
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/base/geometry.h"
@@ -47,8 +49,8 @@ class EventListener : public RefCounted {
   unsigned order_ = 0;
 };
 
-// One touch at a time per listener: a listener that returns true from onTouchBegan claims the
-// touch and then gets its moves and its end.
+// A listener that returns true from onTouchBegan claims the touch and then gets its moves and its
+// end; listeners that did not claim it never hear of it again.
 class TouchListener : public EventListener {
  public:
   static Ref<TouchListener> create() { return makeRef<TouchListener>(); }
@@ -63,7 +65,6 @@ class TouchListener : public EventListener {
  private:
   friend class EventDispatcher;
   bool swallow_ = false;
-  std::vector<int> claimed_;
 };
 
 class KeyboardListener : public EventListener {
@@ -73,14 +74,30 @@ class KeyboardListener : public EventListener {
   std::function<void(KeyCode)> onKeyReleased;
 };
 
+// Hears the custom events of one name. A listener made without a payload type hears every event
+// of its name; one made for payload type P hears the events dispatched with a P.
 class CustomListener : public EventListener {
  public:
-  static Ref<CustomListener> create(std::string name, std::function<void(void* data)> fn);
+  static Ref<CustomListener> create(std::string name, std::function<void()> fn) {
+    return make(std::move(name), typeid(void), [fn = std::move(fn)](const void*) {
+      if (fn) fn();
+    });
+  }
+  template <class P>
+  static Ref<CustomListener> create(const std::string& name, std::function<void(const P&)> fn) {
+    return make(name, typeid(P), [fn = std::move(fn)](const void* payload) {
+      if (fn) fn(*static_cast<const P*>(payload));
+    });
+  }
   const std::string& eventName() const { return name_; }
-  std::function<void(void* data)> callback;
 
  private:
+  friend class EventDispatcher;
+  static Ref<CustomListener> make(std::string name, std::type_index payload,
+                                  std::function<void(const void*)> call);
   std::string name_;
+  std::type_index payload_ = typeid(void);
+  std::function<void(const void*)> call_;
 };
 
 // Delivers input to listeners. Listeners bound to a node are ordered by the scene graph: the
@@ -90,11 +107,11 @@ class EventDispatcher {
  public:
   // Binds `listener` to `node` (scene-graph priority). The node owns it: it goes when the node
   // goes or when removeEventListenersForTarget is called.
-  void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+  void addEventListenerWithSceneGraphPriority(const Ref<EventListener>& listener, Node* node);
   // Lower numbers first; before (negative) or after (positive) the scene-graph listeners.
-  void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+  void addEventListenerWithFixedPriority(const Ref<EventListener>& listener, int priority);
   // Custom listeners are called in the order they were added.
-  void addCustomEventListener(CustomListener* listener);
+  void addCustomEventListener(const Ref<CustomListener>& listener);
   void removeEventListener(EventListener* listener);
   void removeEventListenersForTarget(Node* node);
   void removeCustomEventListeners(const std::string& name);
@@ -110,20 +127,38 @@ class EventDispatcher {
   void touchCancelled(int id, Node* running);
   void keyPressed(KeyCode key, Node* running);
   void keyReleased(KeyCode key, Node* running);
-  void dispatchCustomEvent(const std::string& name, void* data = nullptr);
+  void dispatchCustomEvent(const std::string& name) { dispatchCustom(name, typeid(void), nullptr); }
+  template <class P>
+  void dispatchCustomEvent(const std::string& name, const P& payload) {
+    dispatchCustom(name, typeid(P), &payload);
+  }
+
+  // The listeners holding touch `id` (it began on them and has not ended), in the order they
+  // were asked. Lets a host tell a press that waits for its end from a drag.
+  std::vector<TouchListener*> claimantsOf(int id) const;
 
   // Cancels every touch in progress (the app went to the background).
   void cancelAllTouches(Node* running);
   int listenerCount() const { return static_cast<int>(listeners_.size()); }
 
  private:
-  void add(EventListener* listener);
+  // A touch in progress and the listeners that claimed it, in the order they were asked.
+  struct ActiveTouch {
+    Ref<Touch> touch;
+    std::vector<Ref<TouchListener>> claimants;
+  };
+
+  void add(const Ref<EventListener>& listener);
+  // Forgets `listener` in the touches in progress (it was removed).
+  void dropClaims(const EventListener* listener);
   template <class T>
   std::vector<Ref<T>> ordered(Node* running) const;
+  std::vector<ActiveTouch>::iterator findTouch(int id);
   void endTouch(int id, Vec2 location, Node* running, bool cancelled);
+  void dispatchCustom(const std::string& name, std::type_index payload, const void* data);
 
   std::vector<Ref<EventListener>> listeners_;
-  std::vector<Ref<Touch>> touches_;
+  std::vector<ActiveTouch> touches_;
   bool enabled_ = true;
   unsigned nextOrder_ = 0;
 };

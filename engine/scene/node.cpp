@@ -36,20 +36,20 @@ Node::~Node() {
 
 // --- tree ------------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZ_ : 0); }
+void Node::addChild(const Ref<Node>& child) { addChild(child, child ? child->localZ_ : 0); }
 
-void Node::addChild(Node* child, int localZOrder) { insertChild(child, localZOrder); }
+void Node::addChild(const Ref<Node>& child, int localZOrder) { insertChild(child.get(), localZOrder); }
 
-void Node::addChild(Node* child, int localZOrder, int tag) {
+void Node::addChild(const Ref<Node>& child, int localZOrder, int tag) {
   if (!child) return;
   child->tag_ = tag;
-  insertChild(child, localZOrder);
+  insertChild(child.get(), localZOrder);
 }
 
-void Node::addChild(Node* child, int localZOrder, const std::string& name) {
+void Node::addChild(const Ref<Node>& child, int localZOrder, const std::string& name) {
   if (!child) return;
   child->name_ = name;
-  insertChild(child, localZOrder);
+  insertChild(child.get(), localZOrder);
 }
 
 void Node::insertChild(Node* child, int z) {
@@ -70,7 +70,7 @@ void Node::insertChild(Node* child, int z) {
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
-  Ref<Node> keep(child);
+  Ref<Node> removed(child);
   if (child->running_) {
     child->onExitTransitionDidStart();
     child->onExit();
@@ -80,6 +80,7 @@ void Node::detachChild(Node* child, bool cleanup) {
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it != children_.end()) children_.erase(it);
   markFrameDirty();
+  if (Engine* e = Engine::instance()) e->releaseAtFrameEnd(std::move(removed));
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -240,7 +241,7 @@ Rect Node::getWorldBoundingBox() const {
 
 // --- actions ---------------------------------------------------------------------------------
 
-Action* Node::runAction(Action* action) {
+Action* Node::runAction(const Ref<Action>& action) {
   if (!action) return nullptr;
   assert(!action->getTarget() && "an action can run on one node at a time");
   actions_.emplace_back(action);
@@ -347,7 +348,6 @@ void Node::unscheduleAllCallbacks() {
 void Node::update(float) {}
 
 void Node::tickSchedules(float dt) {
-  Ref<Node> keep(this);
   if (updateScheduled_) update(dt);
   constexpr float kEps = 1e-6f;
   // Entries added by a call-back wait for the next frame; removed ones are swept at the end.
@@ -394,7 +394,6 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
-  Ref<Node> keep(this);
   transitionFinished_ = true;
   if (onEnterTransitionDidFinishCallback_) {
     auto fn = onEnterTransitionDidFinishCallback_;
@@ -413,7 +412,6 @@ void Node::onExitTransitionDidStart() {
 }
 
 void Node::onExit() {
-  Ref<Node> keep(this);
   running_ = false;
   transitionFinished_ = false;
   if (registeredActive_) {

@@ -33,7 +33,7 @@ Color4F variedColor(Color4F base, Color4F var) {
           clamp01(varied(base.b, var.b)), clamp01(varied(base.a, var.a))};
 }
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(clamp01(v) * 255.0f + 0.5f); }
+uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
 
 }  // namespace
 
@@ -62,7 +62,7 @@ void ParticleEmitter::setTexture(const std::string& file) {
   setTexture(t);
 }
 
-void ParticleEmitter::setTexture(Texture* texture) {
+void ParticleEmitter::setTexture(const Ref<Texture>& texture) {
   texture_ = texture;
   markFrameDirty();
 }

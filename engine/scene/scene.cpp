@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 Size visibleSize() {
   Engine* e = Engine::instance();
-  return e ? e->getVisibleSize() : Size(1363, 768);
+  return e ? e->getVisibleSize() : Size();
 }
 }  // namespace
 

@@ -7,32 +7,21 @@
 
 #include "engine/base/geometry.h"
 #include "engine/core/renderer.h"
+#include "engine/core/window.h"
+#include "engine/sdl/sdl_window.h"
 
 namespace engine::sdl {
 
-struct WindowOptions {
-  std::string title = "Jobtown";
-  int width = 1363;
-  int height = 768;
-  bool resizable = true;
-  bool fullscreen = false;
-  bool hidden = false;
-};
+class SdlFonts;
+class SdlInput;
+class SdlRenderQueue;
 
-// What the window tells the game, in engine terms.
-struct PlatformEvent {
-  enum class Type {
-    TouchBegan, TouchMoved, TouchEnded, TouchCancelled,
-    BackPressed, BackReleased, Quit, Background, Foreground, Resized, ToggleFullscreen
-  };
-  Type type = Type::Quit;
-  int touchId = 0;
-  Vec2 pixel;  // window pixels, origin top-left (touches)
-  Size size;   // window pixels (resize)
-};
-
-// The SDL window, its renderer and input. The only place, with engine/audio/, that knows SDL.
-class SdlDevice final : public GraphicsDevice, public Renderer {
+// The SDL backend: what the engine asks of a platform (GraphicsDevice and its Renderer, Window), each
+// part in a file of its own: the window and its mapping (sdl_window), the batching renderer
+// (sdl_render_queue) with its CPU blend fallback (cpu_blend), pictures (sdl_textures), text
+// (sdl_fonts), input (sdl_input), the clock (sdl_clock) and the user's data folder
+// (sdl_data_folder). With engine/audio/, the only place that knows SDL.
+class SdlDevice final : public GraphicsDevice, public Window {
  public:
   // Null when no window can be made; the reason is logged.
   static std::unique_ptr<SdlDevice> create(const WindowOptions& options);
@@ -42,52 +31,36 @@ class SdlDevice final : public GraphicsDevice, public Renderer {
   Ref<Texture> loadTexture(const std::string& resolvedPath, const std::string& name) override;
   Ref<Texture> createTarget(int width, int height) override;
   Ref<Texture> renderText(const TextRequest& request) override;
-  Renderer& renderer() override { return *this; }
-  bool isSoftware() const override { return software_; }
+  Renderer& renderer() override;
+  bool isSoftware() const override { return window_.isSoftware(); }
 
-  // Renderer
-  void drawQuad(Texture* texture, const Vertex quad[4], BlendFunc blend) override;
-  void addCustomCommand(std::function<void()> command) override;
-  void pushTarget(Texture* target) override;
-  void popTarget() override;
-  void clear(Color4F color) override;
-  void flush() override;
-  void discardQueued() override;
-  bool readPixels(int x, int y, int w, int h, void* rgba) override;
-  int drawCalls() const override { return drawCalls_; }
-  void resetDrawCalls() override { drawCalls_ = 0; }
+  // Window
+  std::vector<PlatformEvent> pollEvents() override;
+  void waitEvents(int ms) override;
+  double now() const override;
+  void present() override { window_.present(); }
+  Vec2 pixelToPoint(Vec2 pixel) const override { return window_.pixelToPoint(pixel); }
+  void setFullscreen(bool on) override { window_.setFullscreen(on); }
+  bool isFullscreen() const override { return window_.isFullscreen(); }
 
   // The screen shows points of this size (the engine's visible size).
-  void setViewSize(Size points) { viewPoints_ = points; }
-  Size outputPixels() const;
-  // Window pixel (origin top-left) to view points (origin bottom-left).
-  Vec2 pixelToPoint(Vec2 pixel) const;
-  void present();
+  void setViewSize(Size points) { window_.setViewSize(points); }
+  Size outputPixels() const { return window_.outputPixels(); }
   // Writes the last flushed screen as PNG. False with a logged reason on failure.
-  bool saveScreenshot(const std::string& path);
-  // Pending window events, in order.
-  std::vector<PlatformEvent> pollEvents();
-  // Waits for an event for at most `ms` milliseconds (idle frames sleep here).
-  void waitEvents(int ms);
-  void setFullscreen(bool on);
-  bool isFullscreen() const { return fullscreen_; }
-  const std::string& rendererName() const { return rendererName_; }
+  bool saveScreenshot(const std::string& path) { return window_.saveScreenshot(path); }
+  bool setWindowIcon(const std::string& pngPath) { return window_.setIcon(pngPath); }
+  const std::string& rendererName() const { return window_.rendererName(); }
 
-  // Seconds from a monotonic clock.
-  static double now();
-  // The user's data folder for this game, with a trailing slash ("" if none).
-  static std::string prefPath();
+  // The user's data folder for an application, with a trailing slash ("" if none).
+  static std::string prefPath(const std::string& organisation, const std::string& name);
 
  private:
-  SdlDevice() = default;
-  void screenMapping(float& scale, float& ox, float& oy) const;
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-  bool software_ = false;
-  bool fullscreen_ = false;
-  int drawCalls_ = 0;
-  Size viewPoints_{1363, 768};
-  std::string rendererName_;
+  SdlDevice();
+  // Declared in the order they are made; they go in reverse.
+  SdlWindow window_;
+  std::unique_ptr<SdlRenderQueue> queue_;
+  std::unique_ptr<SdlFonts> fonts_;
+  std::unique_ptr<SdlInput> input_;
 };
 
 }  // namespace engine::sdl

@@ -77,10 +77,7 @@ bool Button::isSwallowTouches() const { return listener_->isSwallowTouches(); }
 void Button::setEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
-  if (!enabled_ && isPressed()) {
-    Ref<Button> keep(this);
-    endPress(false);
-  }
+  if (!enabled_ && isPressed()) endPress(false);
   refreshLook();
 }
 
@@ -147,7 +144,6 @@ void Button::report(TouchPhase phase) {
 bool Button::onTouchBegan(Touch* touch) {
   if (!enabled_ || isPressed() || !isShownInTree(this)) return false;
   if (!hitTest(touch->getLocation())) return false;
-  Ref<Button> keep(this);
   pressTouch_ = touch->getId();
   setHighlighted(true);
   report(TouchPhase::Began);
@@ -156,26 +152,22 @@ bool Button::onTouchBegan(Touch* touch) {
 
 void Button::onTouchMoved(Touch* touch) {
   if (!isPressedBy(touch->getId())) return;
-  Ref<Button> keep(this);
   setHighlighted(hitTest(touch->getLocation()));
   report(TouchPhase::Moved);
 }
 
 void Button::onTouchEnded(Touch* touch) {
   if (!isPressedBy(touch->getId())) return;
-  Ref<Button> keep(this);
   endPress(enabled_ && hitTest(touch->getLocation()));
 }
 
 void Button::onTouchCancelled(Touch* touch) {
   if (!isPressedBy(touch->getId())) return;
-  Ref<Button> keep(this);
   endPress(false);
 }
 
 void Button::cancelTouch() {
   if (!isPressed()) return;
-  Ref<Button> keep(this);
   endPress(false);
 }
 

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-Ref<Menu> Menu::create(std::vector<Ref<MenuItem>> items) {
+Ref<Menu> Menu::create(const std::vector<Ref<MenuItem>>& items) {
   Ref<Menu> m = makeRef<Menu>();
   for (auto& i : items) m->addChild(i);
   return m;
@@ -58,7 +58,6 @@ bool Menu::onTouchBegan(Touch* touch) {
   if (!enabled_ || touchId_ >= 0 || !Widget::isShownInTree(this)) return false;
   MenuItem* item = itemForTouch(touch->getLocation());
   if (!item) return false;
-  Ref<Menu> keep(this);
   touchId_ = touch->getId();
   selectedItem_ = item;
   item->selected();
@@ -67,7 +66,6 @@ bool Menu::onTouchBegan(Touch* touch) {
 
 void Menu::onTouchMoved(Touch* touch) {
   if (touch->getId() != touchId_) return;
-  Ref<Menu> keep(this);
   MenuItem* item = itemForTouch(touch->getLocation());
   if (item == selectedItem_.get()) return;
   if (selectedItem_) selectedItem_->unselected();
@@ -77,7 +75,6 @@ void Menu::onTouchMoved(Touch* touch) {
 
 void Menu::onTouchEnded(Touch* touch) {
   if (touch->getId() != touchId_) return;
-  Ref<Menu> keep(this);
   touchId_ = -1;
   Ref<MenuItem> item = selectedItem_;
   selectedItem_ = nullptr;
@@ -90,7 +87,6 @@ void Menu::onTouchEnded(Touch* touch) {
 
 void Menu::onTouchCancelled(Touch* touch) {
   if (touch->getId() != touchId_) return;
-  Ref<Menu> keep(this);
   touchId_ = -1;
   if (selectedItem_) selectedItem_->unselected();
   selectedItem_ = nullptr;

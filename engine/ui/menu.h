@@ -15,7 +15,7 @@ namespace engine {
 // bottom-left corner (the anchor is not honoured unless asked); opacity cascades to the items.
 class Menu : public Node {
  public:
-  static Ref<Menu> create(std::vector<Ref<MenuItem>> items = {});
+  static Ref<Menu> create(const std::vector<Ref<MenuItem>>& items = {});
   Menu();
 
   void setEnabled(bool enabled);

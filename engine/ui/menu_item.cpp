@@ -11,7 +11,6 @@ MenuItem::MenuItem() {
 
 void MenuItem::activate() {
   if (!enabled_ || !callback_) return;
-  Ref<MenuItem> keep(this);
   auto fn = callback_;  // the call-back may replace itself or drop the item
   fn(this);
 }
@@ -84,7 +83,7 @@ std::string MenuItemImage::automationPicture() const { return getShownImage()->g
 
 MenuItemToggle::MenuItemToggle() = default;
 
-Ref<MenuItemToggle> MenuItemToggle::create(Callback callback, std::vector<Ref<MenuItem>> items) {
+Ref<MenuItemToggle> MenuItemToggle::create(Callback callback, const std::vector<Ref<MenuItem>>& items) {
   Ref<MenuItemToggle> t = makeRef<MenuItemToggle>();
   t->setCallback(std::move(callback));
   for (auto& i : items) t->addSubItem(i);
@@ -92,7 +91,7 @@ Ref<MenuItemToggle> MenuItemToggle::create(Callback callback, std::vector<Ref<Me
   return t;
 }
 
-void MenuItemToggle::addSubItem(MenuItem* item) {
+void MenuItemToggle::addSubItem(const Ref<MenuItem>& item) {
   if (!item) return;
   items_.emplace_back(item);
   if (items_.size() == 1) setSelectedIndex(0);
@@ -120,7 +119,6 @@ void MenuItemToggle::setSelectedIndex(unsigned index) {
 
 void MenuItemToggle::activate() {
   if (!isEnabled()) return;
-  Ref<MenuItemToggle> keep(this);
   if (!items_.empty()) setSelectedIndex((index_ + 1) % static_cast<unsigned>(items_.size()));
   MenuItem::activate();
 }

@@ -65,10 +65,10 @@ class MenuItemImage : public MenuItem {
 // first (wrapping around) and then calls the call-back, so the call-back reads the new state.
 class MenuItemToggle : public MenuItem {
  public:
-  static Ref<MenuItemToggle> create(Callback callback, std::vector<Ref<MenuItem>> items);
+  static Ref<MenuItemToggle> create(Callback callback, const std::vector<Ref<MenuItem>>& items);
   MenuItemToggle();
 
-  void addSubItem(MenuItem* item);
+  void addSubItem(const Ref<MenuItem>& item);
   const std::vector<Ref<MenuItem>>& getSubItems() const { return items_; }
   // Shows the state `index` (ignored when out of range); the call-back is not called.
   void setSelectedIndex(unsigned index);

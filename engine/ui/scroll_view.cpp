@@ -45,19 +45,19 @@ ScrollView::ScrollView() {
 
 // --- children and layout -------------------------------------------------------------------------
 
-void ScrollView::addChild(Node* child) { addChild(child, child ? child->getLocalZOrder() : 0); }
+void ScrollView::addChild(const Ref<Node>& child) { addChild(child, child ? child->getLocalZOrder() : 0); }
 
-void ScrollView::addChild(Node* child, int localZOrder) {
+void ScrollView::addChild(const Ref<Node>& child, int localZOrder) {
   inner_->addChild(child, localZOrder);
   layoutDirty_ = true;
 }
 
-void ScrollView::addChild(Node* child, int localZOrder, int tag) {
+void ScrollView::addChild(const Ref<Node>& child, int localZOrder, int tag) {
   inner_->addChild(child, localZOrder, tag);
   layoutDirty_ = true;
 }
 
-void ScrollView::addChild(Node* child, int localZOrder, const std::string& name) {
+void ScrollView::addChild(const Ref<Node>& child, int localZOrder, const std::string& name) {
   inner_->addChild(child, localZOrder, name);
   layoutDirty_ = true;
 }
@@ -232,7 +232,6 @@ void ScrollView::cancelPressesOf(Node* node, int touchId) {
 
 void ScrollView::onTouchMoved(Touch* touch) {
   if (touch->getId() != touchId_) return;
-  Ref<ScrollView> keep(this);
   const Vec2 mask = axisMask();
   if (!dragging_) {
     const Vec2 total = touch->getLocation() - touch->getStartLocation();
@@ -264,14 +263,12 @@ void ScrollView::onTouchMoved(Touch* touch) {
 
 void ScrollView::onTouchEnded(Touch* touch) {
   if (touch->getId() != touchId_) return;
-  Ref<ScrollView> keep(this);
   touchId_ = -1;
   endDrag(true);
 }
 
 void ScrollView::onTouchCancelled(Touch* touch) {
   if (touch->getId() != touchId_) return;
-  Ref<ScrollView> keep(this);
   touchId_ = -1;
   endDrag(false);
 }

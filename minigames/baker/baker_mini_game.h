@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "engine/base/geometry.h"
-#include "engine/event/event_dispatcher.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
-#include "framework/jt_layer.h"
+#include "framework/mini_game.h"
 
 // The baker's game. A tray slides in with four finished model cupcakes on top and four plain
 // ones below. The child drags frostings from two plates onto the plain cupcakes to match the
@@ -17,16 +16,13 @@
 // Matching is carried by tags: a frosting or topping option has its index as tag (0 or 1); a
 // plain cupcake has the tag of the frosting it needs, and its one child, a hidden topping, the
 // tag of the topping it needs. Whatever has been completed gets tag -1 and never matches again.
-class BakerMiniGame : public JTLayer {
+class BakerMiniGame : public MiniGame {
  public:
   static engine::Ref<engine::Scene> createScene();
   // A new game layer, or none if its creation failed.
   static engine::Ref<BakerMiniGame> create();
 
-  BakerMiniGame() = default;
-
-  bool init() override;
-  void setGameUI() override;
+  BakerMiniGame();
 
   void showFrostingOptions();
   void showToppingOptions();
@@ -35,46 +31,36 @@ class BakerMiniGame : public JTLayer {
   void updateStateTo(int s);
   void playEndSequence() override;
 
-  bool onTouchBegan(engine::Touch* touch);
-  void onTouchMoved(engine::Touch* touch);
-  void onTouchEnded(engine::Touch* touch);
-
   // Read-only views for tests and tools.
   int getState() const { return state; }
   int getFrostingCount() const { return frostingCount; }
   int getToppingCount() const { return toppingCount; }
-  bool getVariation() const { return variation; }
-  engine::Node* getSelectedItem() const { return selectedItem; }
   engine::Sprite* getTray() const { return tray; }
   // Entries 0-3: the models (top row); 4-7: the cupcakes to decorate; both left to right.
   const std::vector<engine::Sprite*>& getCupcakes() const { return cupcakes; }
   const std::vector<engine::Sprite*>& getFrostingOptions() const { return frostingOptions; }
   const std::vector<engine::Sprite*>& getToppingOptions() const { return toppingOptions; }
   const std::vector<int>& getFrostingPattern() const { return frostingPattern; }
-  bool isTouchEnabled() const { return touchListener && touchListener->isEnabled(); }
 
  private:
+  void startGame() override;
+  std::vector<engine::Node*> dragCandidates() override;
+  void onPickUp(engine::Node* option) override;
+  void onDrop(engine::Node* option) override;
+  // An option travels on its plate or card: that is what rises above the other one.
+  engine::Node* liftedNodeOf(engine::Node* option) override { return option->getParent(); }
   void playHintStep();
-  // The option of `options` under the touch, tried in list order; null if none.
-  engine::Sprite* optionUnder(const std::vector<engine::Sprite*>& options, engine::Touch* touch) const;
-  void pickUp(engine::Sprite* option);
   void dropFrosting();
   void dropTopping();
   // A drop that matched nothing: the item floats home with touch closed until it is there.
-  void sendSelectedItemHome();
+  void sendBack();
   // The bottom-row cupcakes within the drop distance of the selected item, left to right.
   std::vector<engine::Sprite*> cupcakesNearSelectedItem() const;
   void removePanelsOf(std::vector<engine::Sprite*>& options);
 
-  engine::Ref<engine::TouchListener> touchListener;
   int state = 0;
   int frostingCount = 0;
   int toppingCount = 0;
-  int introSoundId = 0;
-  int hintSoundId = 0;
-  int toppingStartSoundId = 0;
-  engine::Node* selectedItem = nullptr;
-  bool variation = false;
   // The background is the base layer's `background` slot.
   engine::Sprite* tray = nullptr;
   std::vector<engine::Sprite*> frostingOptions;
@@ -84,5 +70,4 @@ class BakerMiniGame : public JTLayer {
   std::vector<int> frostingPattern;
   std::vector<int> toppingPattern;
   std::vector<engine::Sprite*> cupcakes;
-  engine::Vec2 selectedItemHome;
 };

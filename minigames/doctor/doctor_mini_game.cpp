@@ -16,14 +16,6 @@ using namespace engine;
 
 namespace {
 
-// Preloaded at set-up and unloaded when the game is left, in this order.
-const char* const kSounds[] = {
-    "sfx/doctor/game_intro.mp3",      "sfx/doctor/game_completed.mp3",  "sfx/doctor/error_1.mp3",
-    "sfx/doctor/error_2.mp3",         "sfx/doctor/encouragement_1.mp3", "sfx/doctor/encouragement_2.mp3",
-    "sfx/doctor/pickup.mp3",          "sfx/doctor/return.mp3",          "sfx/doctor/correct_syringe.mp3",
-    "sfx/doctor/pop.mp3",             "sfx/doctor/next_patient.mp3",    "sfx/doctor/end_sound.mp3",
-};
-
 constexpr const char* kLetterFont = "fonts/Arial Rounded Bold.ttf";
 constexpr const char* kTagFont = "fonts/KGPrimaryPenmanship2.ttf";
 constexpr Color4B kBlue{44, 115, 210, 255};
@@ -40,16 +32,9 @@ const SyringeColour kColours[] = {
     {"pink", {215, 91, 255}},
 };
 
-std::string picture(const std::string& name) { return "images/doctor/" + name + ".png"; }
-
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
-}
-
-Vec2 worldPosition(const Node* n) {
-  const Node* parent = n->getParent();
-  return parent ? parent->convertToWorldSpace(n->getPosition()) : n->getPosition();
 }
 
 Ref<Label> letterLabel(const std::string& text, const char* font, float size) {
@@ -60,92 +45,63 @@ Ref<Label> letterLabel(const std::string& text, const char* font, float size) {
 
 }  // namespace
 
-Ref<Scene> DoctorMiniGame::createScene() {
-  Ref<DoctorMiniGame> layer = create();
-  if (!layer) return nullptr;
-  Ref<Scene> scene = Scene::create();
-  scene->addChild(layer);
-  return scene;
-}
+Ref<Scene> DoctorMiniGame::createScene() { return makeGameScene<DoctorMiniGame>(); }
 
-Ref<DoctorMiniGame> DoctorMiniGame::create() {
-  Ref<DoctorMiniGame> layer = makeRef<DoctorMiniGame>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
+Ref<DoctorMiniGame> DoctorMiniGame::create() { return makeGameLayer<DoctorMiniGame>(); }
+
+DoctorMiniGame::DoctorMiniGame()
+    : MiniGame({.helperName = "doctor",
+                .background = "doctor_minigame_bg.jpg",
+                .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3",
+                           "encouragement_1.mp3", "encouragement_2.mp3", "pickup.mp3", "return.mp3",
+                           "correct_syringe.mp3", "pop.mp3", "next_patient.mp3", "end_sound.mp3",
+                           // the syringes' letters, said as one is picked up
+                           "a.mp3", "b.mp3", "d.mp3", "e.mp3", "f.mp3", "g.mp3", "h.mp3", "m.mp3", "n.mp3",
+                           "q.mp3", "r.mp3", "t.mp3"},
+                .invitation = "Would you like to help me give injections to my patients?",
+                .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"}}) {}
 
 bool DoctorMiniGame::init() {
-  if (!JTLayer::init()) return false;
-  helperName = "doctor";
-
-  touchListener = TouchListener::create();
-  touchListener->setSwallowTouches(true);
-  touchListener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-  touchListener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-  touchListener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-  // A touch taken away (the app went to the background) is treated as a let-go, or a syringe
-  // would hang in mid-air and block every later pick-up.
-  touchListener->onTouchCancelled = [this](Touch* t) { onTouchEnded(t); };
-  Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
-
-  backgroundHold = Sprite::create("images/doctor/doctor_minigame_bg.jpg");
-  backgroundHold->setNormalizedPosition(Vec2(0.5f, 0.5f));
-  addChild(backgroundHold);
-  background = backgroundHold;
-
-  setOnExitCallback([] {
-    for (const char* file : kSounds) SoundManager::getInstance()->unloadEffect(file);
-  });
+  if (!MiniGame::init()) return false;
+  backgroundHold = background;
   return true;
 }
 
-void DoctorMiniGame::setGameUI() {
-  touchListener->setEnabled(false);
-
-  SoundManager* sound = SoundManager::getInstance();
-  for (const char* file : kSounds) sound->preloadEffect(file);
-
-  addInstructionsPromptOnTop(false);
-  instructionsLabel->setString("Would you like to help me give injections to my patients?");
-
+void DoctorMiniGame::startGame() {
   patients = {"patient_1", "patient_2", "patient_3"};
   JTUtility::shuffleWithRand(patients);
   patients.pop_back();
   letters = {"A", "B", "D", "E", "F", "G", "H", "M", "N", "Q", "R", "T"};
   JTUtility::shuffleWithRand(letters);
-
-  encouragementPrompts = {"sfx/doctor/encouragement_1.mp3", "sfx/doctor/encouragement_2.mp3"};
-  JTUtility::shuffleWithRand(encouragementPrompts);
+  // The prompts take their turn on the generator here, before the rest of the field.
+  shufflePrompts();
 
   setupGameEnd();
   // Back on top, so the play scene covers the waiting room until the end.
   backgroundHold->removeFromParentAndCleanup(false);
   addChild(backgroundHold);
 
-  Ref<Sprite> window = Sprite::create(picture("window_bg"));
+  Ref<Sprite> window = Sprite::create(picture("window_bg.png"));
   window->setNormalizedPosition(Vec2(0.75f, 0.54f));
   addChild(window);
   patientWindow = window;
 
   showNextPatient();
 
-  // The invitation is said whole: a half-second sound step at the end of this sequence would
-  // cut it to its first words. Picking up a syringe still stops it (stopAllEffect).
-  runAction(Sequence::create(DelayTime::create(1), CallFunc::create([this] {
-                               playEffect("sfx/doctor/game_intro.mp3", false, 1.0f);
-                             })));
+  // The narrator says the invitation whole; picking up a syringe stops it (stopAllEffect).
+  runAction(Sequence::create(DelayTime::create(1), SayAction::create(sound("game_intro.mp3"), 0.5f)));
   updateStateTo(0);
 }
 
 void DoctorMiniGame::setupGameEnd() {
-  Ref<Sprite> end = Sprite::create("images/doctor/doctor_minigame_end_bg.jpg");
+  Ref<Sprite> end = Sprite::create(picture("doctor_minigame_end_bg.jpg"));
   end->setNormalizedPosition(Vec2(0.5f, 0.5f));
   addChild(end);
   endBackground = end;
 
   for (size_t k = 0; k < 2 && k < patients.size(); ++k) {
-    Ref<Sprite> chair = Sprite::create(picture("chair"));
-    Ref<Sprite> seated = Sprite::create(picture(patients[k]));
+    Ref<Sprite> chair = Sprite::create(picture("chair.png"));
+    Ref<Sprite> seated = Sprite::create(picture(patients[k] + ".png"));
     seated->setNormalizedPosition(Vec2(0.5f, 1.1f));
     chair->addChild(seated);
     Ref<Label> letter = letterLabel(letters[k], kLetterFont, 100);
@@ -155,7 +111,7 @@ void DoctorMiniGame::setupGameEnd() {
     addChild(chair);
   }
 
-  Ref<Sprite> desk = Sprite::create(picture("clinic_desk"));
+  Ref<Sprite> desk = Sprite::create(picture("clinic_desk.png"));
   desk->setAnchorPoint(Vec2(0.5f, 0));
   desk->setNormalizedPosition(Vec2(0.5f, 0));
   addChild(desk);
@@ -164,7 +120,7 @@ void DoctorMiniGame::setupGameEnd() {
 void DoctorMiniGame::showNextPatient() {
   patientWindow->removeAllChildren();
 
-  Ref<Sprite> sitting = Sprite::create(picture(patients[0] + "_sitting"));
+  Ref<Sprite> sitting = Sprite::create(picture(patients[0] + "_sitting.png"));
   const Size windowSize = patientWindow->getContentSize();
   sitting->setPosition(windowSize.width / 2, windowSize.height / 2);
   patientWindow->addChild(sitting);
@@ -175,12 +131,12 @@ void DoctorMiniGame::showNextPatient() {
   letter->setNormalizedPosition(Vec2(0.48f, 0.36f));
   patient->addChild(letter);
 
-  Ref<Sprite> dot = Sprite::create(picture("small_dot"));
+  Ref<Sprite> dot = Sprite::create(picture("small_dot.png"));
   dot->setNormalizedPosition(Vec2(0.75f, 0.26f));
   patient->addChild(dot);
   targetDot = dot;
 
-  Ref<Sprite> front = Sprite::create(picture("window_fg"));
+  Ref<Sprite> front = Sprite::create(picture("window_fg.png"));
   front->setNormalizedPosition(Vec2(0.5f, 0.5f));
   patientWindow->addChild(front, 2);
 
@@ -200,18 +156,18 @@ void DoctorMiniGame::showSyringeOptions() {
   trays.clear();
 
   for (size_t k = 0; k < 3; ++k) {
-    Ref<Sprite> tray = Sprite::create(picture("tray"));
+    Ref<Sprite> tray = Sprite::create(picture("tray.png"));
     tray->setAnchorPoint(Vec2(0, 0.5f));
     addChild(tray);
     const Vec2 place(0.13f * visibleSize.width, static_cast<float>(28 + 28 * k) / 100 * visibleSize.height);
 
     const SyringeColour& colour = kColours[colours[k]];
-    Ref<Sprite> syringe = Sprite::create(picture(std::string("small_syringe_") + colour.name));
+    Ref<Sprite> syringe = Sprite::create(picture(std::string("small_syringe_") + colour.name + ".png"));
     syringe->setAnchorPoint(Vec2(1, 1));
     syringe->setNormalizedPosition(Vec2(0.89f, 0.64f));
     tray->addChild(syringe);
 
-    Ref<Sprite> tag = Sprite::create(picture("tag"));
+    Ref<Sprite> tag = Sprite::create(picture("tag.png"));
     tag->setAnchorPoint(Vec2(0.5f, 0));
     tag->setNormalizedPosition(Vec2(0.28f, 0.38f));
     syringe->addChild(tag, -1);
@@ -226,8 +182,10 @@ void DoctorMiniGame::showSyringeOptions() {
       medicineColour = colour.rgb;
     }
 
+    // A syringe grabbed while its tray slides in puts the tray where it was going.
+    restAt(tray, place);
     tray->setPosition(-20 - tray->getContentSize().width, place.y);
-    const std::string entry = "sfx/doctor/item_entry_" + std::to_string(k + 1) + ".mp3";
+    const std::string entry = sound("item_entry_") + std::to_string(k + 1) + ".mp3";
     tray->runAction(Sequence::create(
         DelayTime::create(0.5f + 0.2f * static_cast<float>(k)),
         Spawn::create(MoveTo::create(0.2f, place),
@@ -236,48 +194,55 @@ void DoctorMiniGame::showSyringeOptions() {
   }
 }
 
-void DoctorMiniGame::updateStateTo(int s) {
-  state = s;
-  selectedItem = nullptr;
+void DoctorMiniGame::updateStateTo(int s) { state = s; }
+
+std::vector<Node*> DoctorMiniGame::dragCandidates() {
+  std::vector<Node*> syringes;
+  for (Sprite* tray : trays)
+    if (!tray->getChildren().empty()) syringes.push_back(tray->getChildren().front().get());
+  return syringes;
+}
+
+void DoctorMiniGame::onPickUp(Node* syringe) {
+  stopAllActions();
+  SoundManager::getInstance()->stopAllEffect();
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("pickup.mp3"), 0.5f),
+                             SayAction::create(sound(lower(syringe->getName()) + ".mp3"), 0.5f,
+                                               Narrator::Kind::Answer)));
+}
+
+void DoctorMiniGame::onDrop(Node* syringe) {
+  if (syringe->getTag() == 1) {
+    releaseSelectedItem();
+    playEffect(sound("correct_syringe.mp3"), false, 1.0f);
+    showPatientHandAndLargeSyringe();
+    return;
+  }
+  const float distance = worldPositionOf(syringe).distance(worldPositionOf(targetDot));
+  const char* correction = distance < kNearPatient ? "error_2.mp3" : "error_1.mp3";
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("return.mp3"), 0.5f),
+                             SayAction::create(sound(correction), 0.5f, Narrator::Kind::Correction)));
+  putSelectedItemHome();
 }
 
 bool DoctorMiniGame::onTouchBegan(Touch* touch) {
-  if (state == 0) {
-    for (Sprite* tray : trays) {
-      if (tray->getChildren().empty()) continue;
-      Node* syringe = tray->getChildren().front().get();
-      if (!syringe->getBoundingBox().containsPoint(tray->convertToNodeSpace(touch->getLocation()))) continue;
-      if (selectedItem) return false;
-      selectedItem = syringe;
-      selectedItemHome = syringe->getPosition();
-      tray->setLocalZOrder(100);
-      stopAllActions();
-      SoundManager::getInstance()->stopAllEffect();
-      runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/doctor/pickup.mp3", 0.5f),
-                                 SoundAction::create("sfx/doctor/" + lower(syringe->getName()) + ".mp3", 0.5f)));
-      return true;
-    }
-    return false;
-  }
-  if (state == 1 && plunger && !selectedItem) {
-    const Node* parent = plunger->getParent();
-    const Vec2 p = parent ? parent->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
-    if (!plunger->getBoundingBox().containsPoint(p)) return false;
-    if (syringeSoundId == 0) syringeSoundId = SoundManager::getInstance()->playEffect("sfx/doctor/syringe_sound.mp3");
-    selectedItem = plunger;
-    return true;
-  }
-  return false;
+  if (state == 0) return MiniGame::onTouchBegan(touch);
+  if (state != 1 || !plunger || plungerTouch >= 0) return false;
+  const Node* parent = plunger->getParent();
+  const Vec2 p = parent ? parent->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
+  if (!plunger->getBoundingBox().containsPoint(p)) return false;
+  if (syringeSoundId == 0) syringeSoundId = SoundManager::getInstance()->playEffect(sound("syringe_sound.mp3"));
+  plungerTouch = touch->getId();
+  return true;
 }
 
 void DoctorMiniGame::onTouchMoved(Touch* touch) {
-  if (!selectedItem) return;
-  const Vec2 delta = touch->getDelta();
   if (state == 0) {
-    followFinger(selectedItem, touch);
+    MiniGame::onTouchMoved(touch);
     return;
   }
-  if (state != 1 || delta.x <= 0) return;
+  const Vec2 delta = touch->getDelta();
+  if (state != 1 || touch->getId() != plungerTouch || delta.x <= 0) return;
 
   plunger->setPositionX(plunger->getPositionX() + delta.x);
   const float width = medicineLevel->getContentSize().width;
@@ -285,11 +250,9 @@ void DoctorMiniGame::onTouchMoved(Touch* touch) {
   medicineLevel->setScaleX(scale);
   if (scale > 0.25f) return;
 
-  playEffect("sfx/doctor/pop.mp3", false, 1.0f);
+  playEffect(sound("pop.mp3"), false, 1.0f);
   touchListener->setEnabled(false);
-  selectedItem = nullptr;
-  SoundManager::getInstance()->stopEffect(syringeSoundId);
-  syringeSoundId = 0;
+  letGoOfPlunger();
 
   bigSyringe->removeFromParent();
   bigSyringe = nullptr;
@@ -303,68 +266,66 @@ void DoctorMiniGame::onTouchMoved(Touch* touch) {
   } else {
     state = 0;
     runAction(Sequence::create(DelayTime::create(1), CallFunc::create([this] { showNextPatient(); }),
-                               DelayTime::create(1), SoundAction::create("sfx/doctor/next_patient.mp3", 2)));
+                               DelayTime::create(1), SayAction::create(sound("next_patient.mp3"), 2)));
   }
   playEncouragementPrompt();
 }
 
-void DoctorMiniGame::onTouchEnded(Touch*) {
-  if (state == 0 && selectedItem) {
-    const float distance = worldPosition(selectedItem).distance(worldPosition(targetDot));
-    if (selectedItem->getTag() == 1) {
-      playEffect("sfx/doctor/correct_syringe.mp3", false, 1.0f);
-      showPatientHandAndLargeSyringe();
-      return;
-    }
-    const char* correction = distance < kNearPatient ? "sfx/doctor/error_2.mp3" : "sfx/doctor/error_1.mp3";
-    runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/doctor/return.mp3", 0.5f),
-                               SoundAction::create(correction, 0.5f)));
-    if (Node* tray = selectedItem->getParent()) tray->setLocalZOrder(0);
-    selectedItem->setPosition(selectedItemHome);
-    selectedItem = nullptr;
+void DoctorMiniGame::onTouchEnded(Touch* touch) {
+  if (touch->getId() == plungerTouch) {
+    letGoOfPlunger();
     return;
   }
-  if (state == 1) {
-    SoundManager::getInstance()->stopEffect(syringeSoundId);
-    selectedItem = nullptr;
-    syringeSoundId = 0;
+  MiniGame::onTouchEnded(touch);
+}
+
+void DoctorMiniGame::onTouchCancelled(Touch* touch) {
+  if (touch->getId() == plungerTouch) {
+    letGoOfPlunger();
+    return;
   }
+  MiniGame::onTouchCancelled(touch);
+}
+
+void DoctorMiniGame::letGoOfPlunger() {
+  plungerTouch = -1;
+  SoundManager::getInstance()->stopEffect(syringeSoundId);
+  syringeSoundId = 0;
 }
 
 void DoctorMiniGame::showPatientHandAndLargeSyringe() {
   for (Sprite* tray : trays) tray->removeFromParent();
   trays.clear();
-  selectedItem = nullptr;
 
   patient->removeAllChildren();
-  patient->setTexture(picture(patients[0] + "_hand"));
+  patient->setTexture(picture(patients[0] + "_hand.png"));
 
   const Size patientSize = patient->getContentSize();
-  Ref<Sprite> dot = Sprite::create(picture("large_dot"));
+  Ref<Sprite> dot = Sprite::create(picture("large_dot.png"));
   dot->setPosition(0.64f * patientSize.width, 0.65f * patientSize.height);
   patient->addChild(dot);
   targetDot = dot;
 
-  bigSyringe = Sprite::create(picture("big_syringe_front"));
+  bigSyringe = Sprite::create(picture("big_syringe_front.png"));
   bigSyringe->setAnchorPoint(Vec2(1.0f, 0.6f));
   bigSyringe->setRotation(-20);
-  bigSyringe->setPosition(convertToNodeSpace(worldPosition(targetDot)));
+  bigSyringe->setPosition(convertToNodeSpace(worldPositionOf(targetDot)));
   addChild(bigSyringe);
 
-  Ref<Sprite> front = Sprite::create(picture("med_front"));
+  Ref<Sprite> front = Sprite::create(picture("med_front.png"));
   front->setColor(medicineColour);
   front->setAnchorPoint(Vec2(1, 0.5f));
   front->setNormalizedPosition(Vec2(0.805f, 0.57f));
   bigSyringe->addChild(front, -2);
 
-  Ref<Sprite> level = Sprite::create(picture("med_middle"));
+  Ref<Sprite> level = Sprite::create(picture("med_middle.png"));
   level->setColor(medicineColour);
   level->setAnchorPoint(Vec2(1, 0.5f));
   level->setNormalizedPosition(Vec2(0.755f, 0.57f));
   bigSyringe->addChild(level, -2);
   medicineLevel = level;
 
-  Ref<Sprite> handle = Sprite::create(picture("big_syringe_handle"));
+  Ref<Sprite> handle = Sprite::create(picture("big_syringe_handle.png"));
   handle->setAnchorPoint(Vec2(0, 0.5f));
   handle->setNormalizedPosition(Vec2(0, 0.53f));
   bigSyringe->addChild(handle, -1);
@@ -375,7 +336,7 @@ void DoctorMiniGame::showPatientHandAndLargeSyringe() {
 }
 
 void DoctorMiniGame::playEndSequence() {
-  playEffect("sfx/doctor/end_sound.mp3", false, 1.0f);
+  playEffect(sound("end_sound.mp3"), false, 1.0f);
   JTLayer::playEndSequence();
   instructionsLabel->setString("Great work little doctor! Everyone's got their shots for the day.");
 
@@ -396,6 +357,6 @@ void DoctorMiniGame::playEndSequence() {
   // The closing line is waited for rather than given a half-second step: gameOver stops every
   // sound, so a half-second step would leave the child only its first word.
   runAction(Sequence::create(DelayTime::create(1), CallFunc::create([this] {
-                               sayClosingLineThenGameOver("sfx/doctor/game_completed.mp3");
+                               sayClosingLineThenGameOver(sound("game_completed.mp3"));
                              })));
 }

@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "engine/base/geometry.h"
-#include "engine/event/event_dispatcher.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
-#include "framework/jt_layer.h"
+#include "framework/mini_game.h"
 
 // The doctor's game. A patient sits in the surgery window wearing a capital letter; three
 // syringes on trays carry small-letter tags. The child drags the syringe whose tag matches the
@@ -16,15 +15,14 @@
 // patients are treated; then the waiting room shows both of them with their letters.
 //
 // The right syringe carries tag 1; each syringe's name is its capital letter.
-class DoctorMiniGame : public JTLayer {
+class DoctorMiniGame : public MiniGame {
  public:
   static engine::Ref<engine::Scene> createScene();
   static engine::Ref<DoctorMiniGame> create();
 
-  DoctorMiniGame() = default;
+  DoctorMiniGame();
 
   bool init() override;
-  void setGameUI() override;
 
   void setupGameEnd();
   void showNextPatient();
@@ -33,13 +31,8 @@ class DoctorMiniGame : public JTLayer {
   void updateStateTo(int s);
   void playEndSequence() override;
 
-  bool onTouchBegan(engine::Touch* touch);
-  void onTouchMoved(engine::Touch* touch);
-  void onTouchEnded(engine::Touch* touch);
-
   // Read-only views for tests and tools.
   int getState() const { return state; }
-  engine::Node* getSelectedItem() const { return selectedItem; }
   const std::vector<engine::Sprite*>& getTrays() const { return trays; }
   const std::vector<std::string>& getPatients() const { return patients; }
   const std::vector<std::string>& getLetters() const { return letters; }
@@ -48,13 +41,26 @@ class DoctorMiniGame : public JTLayer {
   engine::Sprite* getPlunger() const { return plunger; }
   engine::Sprite* getMedicineLevel() const { return medicineLevel; }
   engine::Sprite* getPatient() const { return patient; }
-  bool isTouchEnabled() const { return touchListener && touchListener->isEnabled(); }
+  bool isPushingPlunger() const { return plungerTouch >= 0; }
 
  private:
-  engine::Ref<engine::TouchListener> touchListener;
+  void startGame() override;
+  // A syringe is dragged like any item; the big syringe's plunger is pushed to the right.
+  bool onTouchBegan(engine::Touch* touch) override;
+  void onTouchMoved(engine::Touch* touch) override;
+  void onTouchEnded(engine::Touch* touch) override;
+  void onTouchCancelled(engine::Touch* touch) override;
+  std::vector<engine::Node*> dragCandidates() override;
+  // A syringe rides on its tray: the tray is what rises.
+  engine::Node* liftedNodeOf(engine::Node* syringe) override { return syringe->getParent(); }
+  void onPickUp(engine::Node* syringe) override;
+  void onDrop(engine::Node* syringe) override;
+  void letGoOfPlunger();
+
   int state = 0;
   int syringeSoundId = 0;
-  engine::Node* selectedItem = nullptr;
+  // The finger on the plunger, or -1.
+  int plungerTouch = -1;
   // The base layer's `background` slot shows it; this is the game's extra hold on it, so it can
   // be taken off and put back in front of the waiting room.
   engine::Ref<engine::Sprite> backgroundHold;
@@ -66,7 +72,6 @@ class DoctorMiniGame : public JTLayer {
   engine::Sprite* patientWindow = nullptr;
   engine::Sprite* targetDot = nullptr;
   engine::Sprite* patient = nullptr;
-  engine::Vec2 selectedItemHome;
   engine::Vec2 plungerStart;
   std::vector<std::string> patients;
   std::vector<std::string> letters;

@@ -15,87 +15,33 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kVariationKey = "FarmerPreviousVaration";
-// How close, in points between world positions, a piece must be dropped to its crate's sign.
+// How close, in points between world positions, a piece must be dropped to its crate's heap
+// when it is not dropped on the crate itself.
 constexpr float kDropDistance = 100;
-
-// Preloaded at set-up and unloaded when the game is left, in this order.
-const char* const kSounds[] = {
-    "sfx/farmer/game_intro.mp3",      "sfx/farmer/game_completed.mp3",  "sfx/farmer/error_1.mp3",
-    "sfx/farmer/error_2.mp3",         "sfx/farmer/encouragement_1.mp3", "sfx/farmer/encouragement_2.mp3",
-    "sfx/farmer/pickup.mp3",          "sfx/farmer/items_drop.mp3",      "sfx/farmer/deposit.mp3",
-    "sfx/farmer/item_return.mp3",     "sfx/farmer/end_sound.mp3",
-};
 
 const Vec2 kCratePlaces[3] = {Vec2(0.17f, 0.6f), Vec2(0.5f, 0.6f), Vec2(0.83f, 0.6f)};
 
 const char* const kFruitSigns[3] = {"apple_bunch.png", "banana_bunch.png", "grapes_bunch.png"};
 const char* const kVegetableSigns[3] = {"peppers_bunch.png", "broccoli_bunch.png", "tomatoes_bunch.png"};
 
-std::string picture(const std::string& name) { return "images/farmer/" + name; }
-
-Vec2 worldPosition(const Node* n) {
-  const Node* parent = n->getParent();
-  return parent ? parent->convertToWorldSpace(n->getPosition()) : n->getPosition();
-}
-
 }  // namespace
 
-Ref<Scene> FarmerMiniGame::createScene() {
-  Ref<FarmerMiniGame> layer = create();
-  if (!layer) return nullptr;
-  Ref<Scene> scene = Scene::create();
-  scene->addChild(layer);
-  return scene;
-}
+Ref<Scene> FarmerMiniGame::createScene() { return makeGameScene<FarmerMiniGame>(); }
 
-Ref<FarmerMiniGame> FarmerMiniGame::create() {
-  Ref<FarmerMiniGame> layer = makeRef<FarmerMiniGame>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
+Ref<FarmerMiniGame> FarmerMiniGame::create() { return makeGameLayer<FarmerMiniGame>(); }
 
-bool FarmerMiniGame::init() {
-  if (!JTLayer::init()) return false;
-  helperName = "farmer";
+FarmerMiniGame::FarmerMiniGame()
+    : MiniGame({.helperName = "farmer",
+                .background = "farmer_minigame_bg.jpg",
+                .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3",
+                           "encouragement_1.mp3", "encouragement_2.mp3", "pickup.mp3", "items_drop.mp3",
+                           "deposit.mp3", "item_return.mp3", "end_sound.mp3"},
+                .invitation = "Would you like to help me sort these items?",
+                .errorPrompts = {"error_1.mp3", "error_2.mp3"},
+                .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},
+                .variationKey = "FarmerPreviousVaration"}) {}
 
-  touchListener = TouchListener::create();
-  touchListener->setSwallowTouches(true);
-  touchListener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-  touchListener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-  touchListener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-  // A touch taken away (the app went to the background) is not a drop: the piece just goes
-  // home, or it would stay lifted and keep every later touch from being claimed.
-  touchListener->onTouchCancelled = [this](Touch*) {
-    if (selectedItem) sendSelectedItemHome();
-  };
-  Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
-
-  Ref<Sprite> bg = Sprite::create("images/farmer/farmer_minigame_bg.jpg");
-  bg->setNormalizedPosition(Vec2(0.5f, 0.5f));
-  addChild(bg);
-  background = bg;
-
-  setOnExitCallback([] {
-    for (const char* file : kSounds) SoundManager::getInstance()->unloadEffect(file);
-  });
-  return true;
-}
-
-void FarmerMiniGame::setGameUI() {
-  touchListener->setEnabled(false);
-  selectedItem = nullptr;
-
-  SoundManager* sound = SoundManager::getInstance();
-  for (const char* file : kSounds) sound->preloadEffect(file);
-
-  addInstructionsPromptOnTop(false);
-  instructionsLabel->setString("Would you like to help me sort these items?");
-
-  variation = nextVariation(kVariationKey);
-
-  encouragementPrompts = {"sfx/farmer/encouragement_1.mp3", "sfx/farmer/encouragement_2.mp3"};
-  JTUtility::shuffleWithRand(encouragementPrompts);
+void FarmerMiniGame::startGame() {
 
   crateSigns.clear();
   for (int i = 0; i < 3; ++i) {
@@ -111,7 +57,7 @@ void FarmerMiniGame::setGameUI() {
     crateSigns.push_back(sign);
   }
 
-  Ref<ColorLayer> items = ColorLayer::create(Color4B(128, 128, 128, 0), visibleSize.width, visibleSize.height);
+  Ref<ColorLayer> items = ColorLayer::create(Color4B{128, 128, 128, 0}, visibleSize.width, visibleSize.height);
   addChild(items);
   itemsLayer = items;
   if (variation) {
@@ -124,13 +70,14 @@ void FarmerMiniGame::setGameUI() {
   std::uniform_int_distribution<int> steps(0, 4);
   for (const Ref<Node>& piece : itemsLayer->getChildren()) {
     const Vec2 place = piece->getPosition();
+    restAt(piece, place);
     const int k = steps(Engine::instance()->getRandom());
     piece->runAction(Sequence::create(DelayTime::create(0.1f * static_cast<float>(k)),
-                                      EaseBounceInOut::create(MoveTo::create(0.5f, place))));
+                                      Ease::create(MoveTo::create(0.5f, place), Curve::BounceInOut)));
     piece->setPosition(place.x, visibleSize.height + 100);
   }
 
-  runAction(Sequence::create(DelayTime::create(0.2f), SoundAction::create("sfx/farmer/items_drop.mp3", 0.5f),
+  runAction(Sequence::create(DelayTime::create(0.2f), SoundAction::create(sound("items_drop.mp3"), 0.5f),
                              CallFunc::create([this] { playIntroSound(); })));
 
   // Pieces may be caught while they are still falling.
@@ -177,96 +124,59 @@ void FarmerMiniGame::addVegetables(Node* node) {
 }
 
 void FarmerMiniGame::playIntroSound() {
-  introSoundId = SoundManager::getInstance()->playEffect("sfx/farmer/game_intro.mp3");
+  narrate(sound("game_intro.mp3"));
 }
 
-bool FarmerMiniGame::onTouchBegan(Touch* touch) {
-  if (selectedItem || !itemsLayer) return false;
-  const Vec2 p = itemsLayer->convertToNodeSpace(touch->getLocation());
-  for (const Ref<Node>& piece : itemsLayer->getChildren()) {
-    if (!piece->getBoundingBox().containsPoint(p)) continue;
-    selectedItem = piece.get();
-    selectedItemHome = piece->getPosition();
-    piece->setLocalZOrder(100);
-    piece->setScale(1.2f);
-    SoundManager::getInstance()->stopEffect(introSoundId);
-    playEffect("sfx/farmer/pickup.mp3", false, 1.0f);
-    return true;
-  }
-  return false;
+std::vector<Node*> FarmerMiniGame::dragCandidates() { return childrenOf(itemsLayer); }
+
+void FarmerMiniGame::onPickUp(Node* piece) {
+  piece->setScale(1.2f);
+  playEffect(sound("pickup.mp3"), false, 1.0f);
 }
 
-void FarmerMiniGame::onTouchMoved(Touch* touch) {
-  if (!selectedItem) return;
-  followFinger(selectedItem, touch);
-}
-
-void FarmerMiniGame::onTouchEnded(Touch*) {
-  if (!selectedItem) return;
-  const int tag = selectedItem->getTag();
-  if (tag < 1 || tag > static_cast<int>(crateSigns.size())) {
-    sendSelectedItemHome();
-    return;
+void FarmerMiniGame::onDrop(Node* piece) {
+  const int tag = piece->getTag();
+  if (tag >= 1 && tag <= static_cast<int>(crateSigns.size())) {
+    Sprite* sign = crateSigns[static_cast<size_t>(tag - 1)];
+    const Vec2 at = worldPositionOf(piece);
+    if (sign->getParent()->getWorldBoundingBox().containsPoint(at) ||
+        at.distance(worldPositionOf(sign)) < kDropDistance) {
+      depositSelectedItem(sign);
+      return;
+    }
   }
-  Sprite* sign = crateSigns[static_cast<size_t>(tag - 1)];
-  if (worldPosition(selectedItem).distance(worldPosition(sign)) < kDropDistance) {
-    depositSelectedItem(sign);
-  } else {
-    sendSelectedItemHome();
-  }
+  // The corrections say what to look at; they take turns.
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("item_return.mp3"), 0.5f),
+                             CallFunc::create([this] { playErrorPrompt(); })));
+  sendSelectedItemHome();
 }
 
 void FarmerMiniGame::depositSelectedItem(Sprite* sign) {
-  playEffect("sfx/farmer/deposit.mp3", false, 1.0f);
+  playEffect(sound("deposit.mp3"), false, 1.0f);
   touchListener->setEnabled(false);
+  Node* piece = selectedItem;
+  releaseSelectedItem();
   // Into the sign, in the pieces' own space (a layer of the visible size at the origin).
-  const Vec2 target = itemsLayer->convertToNodeSpace(worldPosition(sign));
-  selectedItem->runAction(Sequence::create(Spawn::create(MoveTo::create(0.1f, target), ScaleTo::create(0.1f, 0)),
-                                           CallFunc::create([this] {
-                                             touchListener->setEnabled(true);
-                                             selectedItem = nullptr;
-                                           })));
+  const Vec2 target = itemsLayer->convertToNodeSpace(worldPositionOf(sign));
+  piece->runAction(Sequence::create(Spawn::create(MoveTo::create(0.1f, target), ScaleTo::create(0.1f, 0)),
+                                    CallFunc::create([this] { touchListener->setEnabled(true); })));
   if (Node* crate = sign->getParent()) {
     crate->runAction(Sequence::create(ScaleTo::create(0.1f, 1.2f), ScaleTo::create(0.1f, 1.0f)));
   }
-  itemsRemaining -= 1;
-  if (itemsRemaining <= 0) {
-    playEndSequence();
-  } else if (itemsRemaining % 3 == 0) {
-    playEncouragementPrompt();
-  }
-}
-
-void FarmerMiniGame::sendSelectedItemHome() {
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/farmer/item_return.mp3", 0.5f),
-                             SoundAction::create("sfx/farmer/error_1.mp3", 0.5f)));
-  touchListener->setEnabled(false);
-  Node* item = selectedItem;
-  item->runAction(Sequence::create(MoveTo::create(0.1f, selectedItemHome), CallFunc::create([this, item] {
-                                     touchListener->setEnabled(true);
-                                     item->setLocalZOrder(0);
-                                     item->setScale(1.0f);
-                                     selectedItem = nullptr;
-                                   })));
+  countDone(itemsRemaining, 3);
 }
 
 void FarmerMiniGame::playEndSequence() {
   JTLayer::playEndSequence();
-  playEffect("sfx/farmer/end_sound.mp3", false, 1.0f);
+  playEffect(sound("end_sound.mp3"), false, 1.0f);
   instructionsLabel->setString("That's what I call a job well done!");
 
-  for (Sprite* sign : crateSigns) {
-    Node* crate = sign->getParent();
-    if (!crate) continue;
-    const Size size = crate->getContentSize();
-    Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance(Vec2(size.width / 2, size.height / 2));
-    stars->setNormalizedPosition(Vec2(0.5f, 0.5f));
-    crate->addChild(stars);
-  }
+  for (Sprite* sign : crateSigns)
+    if (Node* crate = sign->getParent()) sparkle(crate);
 
   // The closing line is waited for rather than given a half-second step: gameOver stops every
   // sound, so a half-second step would leave the child only its first words.
   runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] {
-                               sayClosingLineThenGameOver("sfx/farmer/game_completed.mp3");
+                               sayClosingLineThenGameOver(sound("game_completed.mp3"));
                              })));
 }

@@ -14,17 +14,17 @@
 
 using namespace engine;
 
-namespace {
-// Preloaded at set-up and unloaded when the game is left. The looping fire and hose sounds are
-// started and stopped by the windows and the truck themselves.
-const char* const kSounds[] = {
-    "sfx/fireman/game_intro.mp3",      "sfx/fireman/game_hint.mp3", "sfx/fireman/game_completed.mp3",
-    "sfx/fireman/encouragement_1.mp3", "sfx/fireman/encouragement_2.mp3", "sfx/fireman/fire_out.mp3",
-    "sfx/fireman/crowd_cheering.mp3",
-};
-}  // namespace
-
 Ref<Scene> FiremanMiniGame::createScene() { return makeGameScene<FiremanMiniGame>(); }
+
+FiremanMiniGame::FiremanMiniGame()
+    : MiniGame({.helperName = "fireman",
+                .background = "fireman_minigame_bg.jpg",
+                // The looping fire and hose sounds are started and stopped by the windows and the
+                // truck themselves.
+                .sounds = {"game_intro.mp3", "game_hint.mp3", "game_completed.mp3", "encouragement_1.mp3",
+                           "encouragement_2.mp3", "fire_out.mp3", "crowd_cheering.mp3"},
+                .promptOnTop = true,
+                .invitation = "Would you like to help me extinguish the fire in this building?"}) {}
 
 FiremanMiniGame::~FiremanMiniGame() {
   // No looping crackle or hose may outlive the game, however it was left.
@@ -32,36 +32,7 @@ FiremanMiniGame::~FiremanMiniGame() {
   for (Window* w : windows) w->stopFireSound();
 }
 
-bool FiremanMiniGame::init() {
-  if (!JTLayer::init()) return false;
-  helperName = "fireman";
-
-  // Claims no touch: all play goes through the truck's own listener, which works from the moment
-  // the truck exists (the child may drive it during the demonstration too).
-  touchListener = TouchListener::create();
-  touchListener->setSwallowTouches(true);
-  touchListener->onTouchBegan = [](Touch*) { return false; };
-  Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
-
-  Ref<Sprite> bg = Sprite::create("images/fireman/fireman_minigame_bg.jpg");
-  bg->setNormalizedPosition(Vec2(0.5f, 0.5f));
-  addChild(bg);
-  background = bg;
-
-  setOnExitCallback([] {
-    for (const char* file : kSounds) SoundManager::getInstance()->unloadEffect(file);
-  });
-  return true;
-}
-
-void FiremanMiniGame::setGameUI() {
-  touchListener->setEnabled(false);
-  SoundManager* sound = SoundManager::getInstance();
-  for (const char* file : kSounds) sound->preloadEffect(file);
-
-  addInstructionsPromptOnTop(true);
-  instructionsLabel->setString("Would you like to help me extinguish the fire in this building?");
-
+void FiremanMiniGame::startGame() {
   firesRemaining = 5;
   windows.clear();
   const Size bgSize = background->getContentSize();
@@ -88,16 +59,19 @@ void FiremanMiniGame::setGameUI() {
 
   if (hasHintBeenPlayed()) {
     enableGestures();
-    playEffect("sfx/fireman/game_intro.mp3", false, 1.0f);
+    narrate(sound("game_intro.mp3"));
     startFireCheck();
   } else {
-    runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/fireman/game_intro.mp3", 0.5f),
-                               CallFunc::create([this] { playIntructionsAndShowGestures(); })));
+    // The demonstration and its hint wait for the whole invitation.
+    runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] {
+                                 narrateThen(sound("game_intro.mp3"), 0.5f, [this] { playIntructionsAndShowGestures(); });
+                               })));
   }
 }
 
 void FiremanMiniGame::playIntructionsAndShowGestures() {
-  playEffect("sfx/fireman/game_hint.mp3", false, 1.0f);
+  narrate(sound("game_hint.mp3"));
+  setCurrentInstruction({sound("game_hint.mp3")});
   const float width = getContentSize().width;
   Firetruck* truck = firetruck;
   // Left, right, back to the start: each move runs during the pause after it.
@@ -167,10 +141,10 @@ void FiremanMiniGame::playEndSequence() {
                                         })));
   }
 
-  playEffect("sfx/fireman/crowd_cheering.mp3", false, 1.0f);
+  playEffect(sound("crowd_cheering.mp3"), false, 1.0f);
   // The closing line is said whole before the game ends: a half-second sound step followed by
   // gameOver would cut it to its first word, since gameOver stops every sound.
   runAction(Sequence::create(DelayTime::create(3.0f), CallFunc::create([this] {
-                               sayClosingLineThenGameOver("sfx/fireman/game_completed.mp3");
+                               sayClosingLineThenGameOver(sound("game_completed.mp3"));
                              })));
 }

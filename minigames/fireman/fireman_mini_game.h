@@ -2,9 +2,8 @@
 
 #include <vector>
 
-#include "engine/event/event_dispatcher.h"
 #include "engine/scene/scene.h"
-#include "framework/jt_layer.h"
+#include "framework/mini_game.h"
 #include "minigames/fireman/firetruck.h"
 #include "minigames/fireman/window.h"
 
@@ -12,15 +11,12 @@
 // The child drives the truck and turns its crane to aim the running jet; a check once a second
 // tells the window on fire whether the jet lands on it. After the fifth fire the jet stops and
 // five firefighters cheer. The first play opens with a spoken hint and a short demonstration.
-class FiremanMiniGame : public JTLayer {
+class FiremanMiniGame : public MiniGame {
  public:
   static engine::Ref<engine::Scene> createScene();
 
-  FiremanMiniGame() = default;
+  FiremanMiniGame();
   ~FiremanMiniGame() override;
-
-  bool init() override;
-  void setGameUI() override;
   void playIntructionsAndShowGestures();
   void showFireInNextWindow();
   void enableGestures();
@@ -32,16 +28,16 @@ class FiremanMiniGame : public JTLayer {
   const std::vector<Window*>& getWindows() const { return windows; }
   Firetruck* getFiretruck() const { return firetruck; }
   bool isCheckRunning() const { return isScheduled(kCheckKey); }
-  bool isTouchEnabled() const { return touchListener && touchListener->isEnabled(); }
 
   static constexpr const char* kCheckKey = "fireCheck";
   // The jet puts a window out when it lands strictly closer than this, in points.
   static constexpr float kSprayDistance = 40;
 
  private:
+  // All play goes through the truck's own listener: the base's drag has nothing to pick up.
+  void startGame() override;
   void startFireCheck();
 
-  engine::Ref<engine::TouchListener> touchListener;
   int firesRemaining = 5;
   std::vector<Window*> windows;
   Firetruck* firetruck = nullptr;

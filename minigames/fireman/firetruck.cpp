@@ -1,5 +1,6 @@
 #include "minigames/fireman/firetruck.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/action/action.h"
@@ -84,31 +85,38 @@ void Firetruck::addEvents() {
   listener->setSwallowTouches(false);
   listener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
   listener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-  listener->onTouchEnded = [this](Touch*) { selectedPart = nullptr; };
-  listener->onTouchCancelled = [this](Touch*) { selectedPart = nullptr; };
+  listener->onTouchEnded = [this](Touch* t) { onTouchOver(t); };
+  listener->onTouchCancelled = [this](Touch* t) { onTouchOver(t); };
   Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
 }
 
 bool Firetruck::onTouchBegan(Touch* touch) {
+  // A second finger would drive it twice as fast.
+  if (drivingTouch >= 0) return false;
   const Vec2 location = touch->getLocation();
   savedCraneRotation = crane->getRotation();
   // The truck's box is in the game layer's space, which fills the screen.
-  if (getBoundingBox().containsPoint(location)) {
-    selectedPart = crane;
-    return true;
-  }
-  if (carrier->getBoundingBox().containsPoint(crane->convertToNodeSpace(location))) {
+  // The truck's body drives the crane too; the carrier wins only off the body.
+  const bool onBody = getBoundingBox().containsPoint(location);
+  if (!onBody && carrier->getBoundingBox().containsPoint(crane->convertToNodeSpace(location))) {
     selectedPart = carrier;
-    return true;
-  }
-  if (crane->getBoundingBox().containsPoint(convertToNodeSpace(location))) {
+  } else if (onBody || crane->getBoundingBox().containsPoint(convertToNodeSpace(location))) {
     selectedPart = crane;
-    return true;
+  } else {
+    return false;
   }
-  return false;
+  drivingTouch = touch->getId();
+  return true;
+}
+
+void Firetruck::onTouchOver(Touch* touch) {
+  if (touch->getId() != drivingTouch) return;
+  drivingTouch = -1;
+  selectedPart = nullptr;
 }
 
 void Firetruck::onTouchMoved(Touch* touch) {
+  if (touch->getId() != drivingTouch) return;
   moveTruckBy(touch->getLocation().x - touch->getPreviousLocation().x, 0.2f, false);
   if (!selectedPart) return;
   const Vec2 pivot = convertToWorldSpace(crane->getPosition());
@@ -127,7 +135,17 @@ void Firetruck::onTouchMoved(Touch* touch) {
   }
 }
 
+float Firetruck::getDestinationX() const {
+  // Once the moves are over (or the truck was put somewhere), it is where it stands.
+  return destinationKnown && getNumberOfRunningActions() > 0 ? destinationX : getPositionX();
+}
+
 void Firetruck::moveTruckBy(float dx, float duration, bool animated) {
+  const float from = getDestinationX();
+  // The truck stands in the game layer, which fills the screen.
+  if (const Node* parent = getParent()) dx = std::clamp(from + dx, 0.0f, parent->getContentSize().width) - from;
+  destinationX = from + dx;
+  destinationKnown = true;
   runAction(MoveBy::create(duration, Vec2(dx, 0)));
   for (Sprite* wheel : wheels) {
     // Rolling along the ground, with half the wheel's width as its radius.

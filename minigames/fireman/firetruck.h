@@ -8,12 +8,17 @@
 
 // The fire engine: a body on three wheels with a ladder crane that turns around its pivot, a
 // basket at the crane's tip kept level, and a water jet from the basket. A drag anywhere on the
-// truck, the basket or the crane drives the truck sideways and turns the crane like a dial.
+// truck, the basket or the crane drives the truck sideways and turns the crane like a dial. One
+// finger drives it at a time, and it never leaves the screen: its middle stays between the
+// screen's edges, so at least half of its body is always in sight.
 class Firetruck : public engine::Sprite {
  public:
   static engine::Ref<Firetruck> create();
 
+  // Moves the truck sideways by dx, or less where dx would take its middle off the screen.
   void moveTruckBy(float dx, float duration, bool animated);
+  // Where the truck's middle comes to rest once the moves under way are over.
+  float getDestinationX() const;
   // World point where the jet lands.
   engine::Vec2 getWaterDropPosition() const;
   void startWatering();
@@ -32,9 +37,15 @@ class Firetruck : public engine::Sprite {
   void addEvents();
   bool onTouchBegan(engine::Touch* touch);
   void onTouchMoved(engine::Touch* touch);
+  void onTouchOver(engine::Touch* touch);
 
   float savedCraneRotation = 0;
   engine::Node* selectedPart = nullptr;
+  // The finger driving the truck, or -1.
+  int drivingTouch = -1;
+  // Set by the first move: where the moves under way take the truck's middle.
+  bool destinationKnown = false;
+  float destinationX = 0;
   int waterSoundId = 0;
   engine::Sprite* water = nullptr;
   engine::Sprite* carrier = nullptr;

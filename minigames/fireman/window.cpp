@@ -7,6 +7,7 @@
 #include "engine/action/colour_actions.h"
 #include "engine/core/engine.h"
 #include "framework/jt_utility.h"
+#include "sound/narrator.h"
 #include "sound/sound_manager.h"
 
 using namespace engine;
@@ -91,8 +92,8 @@ void Window::makeSmoke() {
                                        p->runAction(RepeatForever::create(animation("smoke_", 1, 8)));
                                      })));
   }
-  SoundManager::getInstance()->playEffect(randomUpTo(1) == 1 ? "sfx/fireman/encouragement_1.mp3"
-                                                              : "sfx/fireman/encouragement_2.mp3");
+  Narrator::getInstance()->say(randomUpTo(1) == 1 ? "sfx/fireman/encouragement_1.mp3" : "sfx/fireman/encouragement_2.mp3",
+                               Narrator::Kind::Answer);
 }
 
 void Window::stopFireSound() { SoundManager::getInstance()->stopEffect(fireSoundId); }

@@ -14,13 +14,8 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kVariationKey = "GarbageCollectorPreviousVaration";
 // How close, in points between world positions, a piece must land to its own bin's centre.
 constexpr float kDropDistance = 150;
-
-const std::string kSfx = "sfx/garbagecollector/";
-
-std::string picture(const std::string& name) { return "images/garbagecollector/" + name; }
 
 struct Piece {
   const char* picture;
@@ -46,11 +41,6 @@ const Piece kSet2[] = {
     {"apple.png", GarbageCollectorMiniGame::kFood, 0.91f, 0.32f},
 };
 
-Vec2 worldPosition(const Node* n) {
-  const Node* parent = n->getParent();
-  return parent ? parent->convertToWorldSpace(n->getPosition()) : n->getPosition();
-}
-
 // The bin's pulse during the first-play hint.
 Ref<Sequence> binPulse(float delay) {
   return Sequence::create(DelayTime::create(delay), ScaleTo::create(0.1f, 1.2f), ScaleTo::create(0.1f, 1.0f));
@@ -58,53 +48,22 @@ Ref<Sequence> binPulse(float delay) {
 
 }  // namespace
 
-const std::vector<std::string>& GarbageCollectorMiniGame::soundFiles() {
-  static const std::vector<std::string> files = {
-      kSfx + "game_intro.mp3",      kSfx + "game_hint.mp3",       kSfx + "error_1.mp3",
-      kSfx + "error_2.mp3",         kSfx + "encouragement_1.mp3", kSfx + "encouragement_2.mp3",
-      kSfx + "paper.mp3",           kSfx + "plastic.mp3",         kSfx + "food.mp3",
-      kSfx + "game_completed1.mp3", kSfx + "game_completed2.mp3", kSfx + "drop_food.mp3",
-      kSfx + "drop_paper.mp3",      kSfx + "drop_plastic.mp3",    kSfx + "pickup.mp3",
-      kSfx + "return.mp3",          kSfx + "stars.mp3",
-  };
-  return files;
-}
-
 Ref<Scene> GarbageCollectorMiniGame::createScene() {
   // This game has no separate create(): the scene factory makes the layer itself.
   return makeGameScene<GarbageCollectorMiniGame>();
 }
 
-bool GarbageCollectorMiniGame::init() {
-  if (!JTLayer::init()) return false;
-  helperName = "garbagecollector";
-
-  touchListener = TouchListener::create();
-  touchListener->setSwallowTouches(true);
-  touchListener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-  touchListener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-  touchListener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-  // A touch taken away (the app went to the background) is not a drop: the piece goes home
-  // quietly, or it would stay in mid-air and keep every later touch from being claimed.
-  touchListener->onTouchCancelled = [this](Touch*) {
-    if (!selectedItem) return;
-    Node* item = selectedItem;
-    selectedItem = nullptr;
-    item->setPosition(selectedItemHome);
-    item->setLocalZOrder(0);
-  };
-  Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
-
-  Ref<Sprite> bg = Sprite::create(picture("garbage_minigame_bg.jpg"));
-  bg->setNormalizedPosition(Vec2(0.5f, 0.5f));
-  addChild(bg);
-  background = bg;
-
-  setOnExitCallback([] {
-    for (const std::string& file : soundFiles()) SoundManager::getInstance()->unloadEffect(file);
-  });
-  return true;
-}
+GarbageCollectorMiniGame::GarbageCollectorMiniGame()
+    : MiniGame({.helperName = "garbagecollector",
+                .background = "garbage_minigame_bg.jpg",
+                .sounds = {"game_intro.mp3", "game_hint.mp3", "error_1.mp3", "error_2.mp3", "encouragement_1.mp3",
+                           "encouragement_2.mp3", "paper.mp3", "plastic.mp3", "food.mp3", "game_completed1.mp3",
+                           "game_completed2.mp3", "drop_food.mp3", "drop_paper.mp3", "drop_plastic.mp3",
+                           "pickup.mp3", "return.mp3", "stars.mp3"},
+                .invitation = "Would you like to help me sort the trash into the right bins?",
+                .errorPrompts = {"error_1.mp3"},
+                .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},
+                .variationKey = "GarbageCollectorPreviousVaration"}) {}
 
 Sprite* GarbageCollectorMiniGame::getBin(int kind) const {
   switch (kind) {
@@ -115,18 +74,7 @@ Sprite* GarbageCollectorMiniGame::getBin(int kind) const {
   }
 }
 
-void GarbageCollectorMiniGame::setGameUI() {
-  touchListener->setEnabled(false);
-  selectedItem = nullptr;
-
-  SoundManager* sound = SoundManager::getInstance();
-  for (const std::string& file : soundFiles()) sound->preloadEffect(file);
-
-  addInstructionsPromptOnTop(false);
-  instructionsLabel->setString("Would you like to help me sort the trash into the right bins?");
-
-  variation = nextVariation(kVariationKey);
-
+void GarbageCollectorMiniGame::startGame() {
   itemsRemaining = 6;
 
   struct BinPlace {
@@ -148,7 +96,7 @@ void GarbageCollectorMiniGame::setGameUI() {
   }
 
   // Practically invisible: it only holds the pieces, above the bins.
-  Ref<ColorLayer> items = ColorLayer::create(Color4B(128, 128, 128, 1), visibleSize.width, visibleSize.height);
+  Ref<ColorLayer> items = ColorLayer::create(Color4B{128, 128, 128, 1}, visibleSize.width, visibleSize.height);
   addChild(items);
   itemsLayer = items;
   if (variation) {
@@ -157,21 +105,23 @@ void GarbageCollectorMiniGame::setGameUI() {
     addTrashSet2(itemsLayer);
   }
 
-  errorPrompts = {kSfx + "error_1.mp3"};
-  encouragementPrompts = {kSfx + "encouragement_1.mp3", kSfx + "encouragement_2.mp3"};
-  JTUtility::shuffleWithRand(errorPrompts);
-  JTUtility::shuffleWithRand(encouragementPrompts);
-
   if (hasHintBeenPlayed()) {
     enableTouch();
     runAction(Sequence::create(DelayTime::create(0.2f), CallFunc::create([this] { playIntroSound(); })));
     return;
   }
-  runAction(Sequence::create(DelayTime::create(0.2f), SoundAction::create(kSfx + "game_intro.mp3", 0.5f),
-                             CallFunc::create([this] {
+  // The bin hint waits for the whole invitation.
+  runAction(Sequence::create(DelayTime::create(0.2f), CallFunc::create([this] {
+                               narrateThen(sound("game_intro.mp3"), 0.5f, [this] { playBinHint(); });
+                             })));
+}
+
+void GarbageCollectorMiniGame::playBinHint() {
+  runAction(Sequence::create(CallFunc::create([this] {
                                // Stored at once, so leaving during the hint still counts it heard.
                                setHasHintBeenPlayed(true);
-                               playEffect(kSfx + "game_hint.mp3", false, 1.0f);
+                               narrate(sound("game_hint.mp3"));
+                               setCurrentInstruction({sound("game_hint.mp3")});
                                foodBin->runAction(binPulse(1.6f));
                                paperBin->runAction(binPulse(5.0f));
                                plasticBin->runAction(Sequence::create(
@@ -195,66 +145,50 @@ void GarbageCollectorMiniGame::addTrashSet(Node* parent, int set) {
 
 void GarbageCollectorMiniGame::playHintForItem(Node* item) {
   switch (item->getTag()) {
-    case kFood: playEffect(kSfx + "food.mp3", false, 1.0f); break;
-    case kPaper: playEffect(kSfx + "paper.mp3", false, 1.0f); break;
-    case kPlastic: playEffect(kSfx + "plastic.mp3", false, 1.0f); break;
+    case kFood: narrate(sound("food.mp3"), Narrator::Kind::Answer); break;
+    case kPaper: narrate(sound("paper.mp3"), Narrator::Kind::Answer); break;
+    case kPlastic: narrate(sound("plastic.mp3"), Narrator::Kind::Answer); break;
     default: break;
   }
 }
 
 void GarbageCollectorMiniGame::playIntroSound() {
-  introSoundId = SoundManager::getInstance()->playEffect(kSfx + "game_intro.mp3", false, 1.0f);
+  narrate(sound("game_intro.mp3"));
 }
 
 void GarbageCollectorMiniGame::enableTouch() { touchListener->setEnabled(true); }
 
-bool GarbageCollectorMiniGame::onTouchBegan(Touch* touch) {
-  const Vec2 p = itemsLayer->convertToNodeSpace(touch->getLocation());
-  for (const Ref<Node>& child : itemsLayer->getChildren()) {
-    if (!child->getBoundingBox().containsPoint(p)) continue;
-    if (selectedItem) return false;
-    selectedItem = child.get();
-    selectedItemHome = child->getPosition();
-    child->setLocalZOrder(100);
-    SoundManager::getInstance()->stopEffect(introSoundId);
-    playEffect(kSfx + "pickup.mp3", false, 1.0f);
-    playHintForItem(child.get());
-    return true;
-  }
-  return false;
+std::vector<Node*> GarbageCollectorMiniGame::dragCandidates() { return childrenOf(itemsLayer); }
+
+void GarbageCollectorMiniGame::onPickUp(Node* piece) {
+  playEffect(sound("pickup.mp3"), false, 1.0f);
+  playHintForItem(piece);
 }
 
-void GarbageCollectorMiniGame::onTouchMoved(Touch* touch) {
-  if (!selectedItem) return;
-  followFinger(selectedItem, touch);
-}
-
-void GarbageCollectorMiniGame::onTouchEnded(Touch*) {
-  if (!selectedItem) return;
-  Sprite* bin = getBin(selectedItem->getTag());
+void GarbageCollectorMiniGame::onDrop(Node* piece) {
+  Sprite* bin = getBin(piece->getTag());
   // Only the piece's own bin counts: a drop on another bin is a miss like any other.
-  if (bin && worldPosition(selectedItem).distance(itemsLayer->convertToWorldSpace(bin->getPosition())) <
-                 kDropDistance) {
+  if (bin && worldPositionOf(piece).distance(worldPositionOf(bin)) < kDropDistance) {
     swallowSelectedItem(bin);
   } else {
-    sendSelectedItemHome();
+    sendBack();
   }
 }
 
 void GarbageCollectorMiniGame::swallowSelectedItem(Sprite* bin) {
   switch (bin->getTag()) {
-    case kFood: playEffect(kSfx + "drop_food.mp3", false, 1.0f); break;
-    case kPaper: playEffect(kSfx + "drop_paper.mp3", false, 1.0f); break;
-    default: playEffect(kSfx + "drop_plastic.mp3", false, 1.0f); break;
+    case kFood: playEffect(sound("drop_food.mp3"), false, 1.0f); break;
+    case kPaper: playEffect(sound("drop_paper.mp3"), false, 1.0f); break;
+    default: playEffect(sound("drop_plastic.mp3"), false, 1.0f); break;
   }
   touchListener->setEnabled(false);
   Node* item = selectedItem;
+  releaseSelectedItem();
   const Vec2 mouth(bin->getPositionX(), bin->getPositionY() * 1.3f);
   item->runAction(Sequence::create(
       Spawn::create(MoveTo::create(0.15f, mouth), ScaleTo::create(0.15f, 0)), CallFunc::create([this, item] {
         item->removeFromParent();  // the piece is not touched again once it is gone
         touchListener->setEnabled(true);
-        selectedItem = nullptr;
         --itemsRemaining;
         if (itemsRemaining == 0) {
           playEndSequence();
@@ -264,17 +198,11 @@ void GarbageCollectorMiniGame::swallowSelectedItem(Sprite* bin) {
       })));
 }
 
-void GarbageCollectorMiniGame::sendSelectedItemHome() {
+void GarbageCollectorMiniGame::sendBack() {
   SoundManager::getInstance()->stopAllEffect();
-  playEffect(kSfx + "return.mp3", false, 1.0f);
+  playEffect(sound("return.mp3"), false, 1.0f);
   playErrorPrompt();
-  touchListener->setEnabled(false);
-  Node* item = selectedItem;
-  item->runAction(Sequence::create(MoveTo::create(0.1f, selectedItemHome), CallFunc::create([this, item] {
-                                     touchListener->setEnabled(true);
-                                     item->setLocalZOrder(0);
-                                     selectedItem = nullptr;
-                                   })));
+  sendSelectedItemHome();
 }
 
 void GarbageCollectorMiniGame::playEndSequence() {
@@ -282,8 +210,8 @@ void GarbageCollectorMiniGame::playEndSequence() {
   touchListener->setEnabled(false);
   const bool first = std::uniform_int_distribution<int>(0, 1)(Engine::instance()->getRandom()) == 1;
   instructionsLabel->setString(first ? "Spot On! Garbage Gone!" : "The pavement looks so clean!");
-  const std::string closing = kSfx + (first ? "game_completed1.mp3" : "game_completed2.mp3");
-  playEffect(kSfx + "stars.mp3", false, 1.0f);
+  const std::string closing = sound(first ? "game_completed1.mp3" : "game_completed2.mp3");
+  playEffect(sound("stars.mp3"), false, 1.0f);
 
   const Size size = getContentSize();
   Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance(Vec2(size.width / 2, size.height / 4));

@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "engine/base/geometry.h"
-#include "engine/event/event_dispatcher.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
-#include "framework/jt_layer.h"
+#include "framework/mini_game.h"
 
 // The garbage collector's game. Six pieces of rubbish lie on the pavement below three bins
 // (food, paper, plastic); the child drags each piece into its bin. Picking a piece up says its
@@ -16,52 +15,40 @@
 // Two rubbish sets alternate from one game to the next, set 1 on a fresh store.
 //
 // Kinds are carried by tags, the same on a bin and on the pieces that belong in it.
-class GarbageCollectorMiniGame : public JTLayer {
+class GarbageCollectorMiniGame : public MiniGame {
  public:
   enum Kind { kFood = 1, kPaper = 2, kPlastic = 3 };
 
   static engine::Ref<engine::Scene> createScene();
 
-  GarbageCollectorMiniGame() = default;
-
-  bool init() override;
-  void setGameUI() override;
+  GarbageCollectorMiniGame();
 
   void addTrashSet1(engine::Node* parent);
   void addTrashSet2(engine::Node* parent);
   // Says the kind of the piece; a tag outside the three kinds says nothing.
   void playHintForItem(engine::Node* item);
   void playIntroSound();
+  // The first-play hint: it names each bin as the bin pulses; touch opens with the last pulse.
+  void playBinHint();
   void enableTouch();
   void playEndSequence() override;
 
-  bool onTouchBegan(engine::Touch* touch);
-  void onTouchMoved(engine::Touch* touch);
-  void onTouchEnded(engine::Touch* touch);
-
-  // The sounds preloaded at set-up and unloaded when the scene is left.
-  static const std::vector<std::string>& soundFiles();
-
   // Read-only views for tests and tools.
-  bool getVariation() const { return variation; }
   int getItemsRemaining() const { return itemsRemaining; }
-  engine::Node* getSelectedItem() const { return selectedItem; }
   engine::Node* getItemsLayer() const { return itemsLayer; }
   engine::Sprite* getBin(int kind) const;
-  bool isTouchEnabled() const { return touchListener && touchListener->isEnabled(); }
 
  private:
+  void startGame() override;
+  std::vector<engine::Node*> dragCandidates() override;
+  void onPickUp(engine::Node* piece) override;
+  void onDrop(engine::Node* piece) override;
   void addTrashSet(engine::Node* parent, int set);
   // The drop missed its own bin: correction, and the piece floats home with touch closed.
-  void sendSelectedItemHome();
+  void sendBack();
   void swallowSelectedItem(engine::Sprite* bin);
 
-  engine::Ref<engine::TouchListener> touchListener;
   int itemsRemaining = 6;
-  int introSoundId = 0;
-  engine::Node* selectedItem = nullptr;
-  engine::Vec2 selectedItemHome;
-  bool variation = false;
   engine::Sprite* foodBin = nullptr;
   engine::Sprite* paperBin = nullptr;
   engine::Sprite* plasticBin = nullptr;

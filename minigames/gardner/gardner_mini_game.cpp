@@ -16,19 +16,8 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kVariationKey = "GardnerPreviousVaration";
 // A drop fills a place whose centre lies closer than this, in points on the canvas.
 constexpr float kDropDistance = 100;
-
-// Preloaded at set-up and unloaded when the game is left.
-const char* const kSounds[] = {
-    "sfx/gardner/game_intro.mp3",       "sfx/gardner/error_1.mp3",         "sfx/gardner/error_2.mp3",
-    "sfx/gardner/encouragement_1.mp3",  "sfx/gardner/encouragement_2.mp3", "sfx/gardner/game_completed.mp3",
-    "sfx/gardner/leaves_spreadout.mp3", "sfx/gardner/placement.mp3",       "sfx/gardner/pickup.mp3",
-    "sfx/gardner/return.mp3",           "sfx/gardner/stars.mp3",
-};
-
-std::string picture(const char* name) { return std::string("images/gardner/") + name; }
 
 }  // namespace
 
@@ -63,44 +52,18 @@ const std::vector<GardenItem>& GardnerMiniGame::butterflyItems() {
 
 Ref<Scene> GardnerMiniGame::createScene() { return makeGameScene<GardnerMiniGame>(); }
 
-bool GardnerMiniGame::init() {
-  if (!JTLayer::init()) return false;
-  helperName = "gardner";
+GardnerMiniGame::GardnerMiniGame()
+    : MiniGame({.helperName = "gardner",
+                .background = "gardner_minigame_bg.jpg",
+                .sounds = {"game_intro.mp3", "error_1.mp3", "error_2.mp3", "encouragement_1.mp3",
+                           "encouragement_2.mp3", "game_completed.mp3", "leaves_spreadout.mp3", "placement.mp3",
+                           "pickup.mp3", "return.mp3", "stars.mp3"},
+                .invitation = "Would you like to make a design with these items?",
+                .errorPrompts = {"error_1.mp3", "error_2.mp3"},
+                .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},
+                .variationKey = "GardnerPreviousVaration"}) {}
 
-  touchListener = TouchListener::create();
-  touchListener->setSwallowTouches(true);
-  touchListener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-  touchListener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-  touchListener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-  // A touch taken away (the app went to the background) is no drop: the piece goes home, or it
-  // would hang in mid-air and keep every later touch from picking anything up.
-  touchListener->onTouchCancelled = [this](Touch*) {
-    if (selectedItem) moveSelectedPieceBackToOriginalPosition();
-  };
-  Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
-
-  Ref<Sprite> bg = Sprite::create(picture("gardner_minigame_bg.jpg"));
-  bg->setNormalizedPosition(Vec2(0.5f, 0.5f));
-  addChild(bg);
-  background = bg;
-
-  setOnExitCallback([] {
-    for (const char* file : kSounds) SoundManager::getInstance()->unloadEffect(file);
-  });
-  return true;
-}
-
-void GardnerMiniGame::setGameUI() {
-  touchListener->setEnabled(false);
-  selectedItem = nullptr;
-
-  SoundManager* sound = SoundManager::getInstance();
-  for (const char* file : kSounds) sound->preloadEffect(file);
-
-  addInstructionsPromptOnTop(false);
-  instructionsLabel->setString("Would you like to make a design with these items?");
-
-  variation = nextVariation(kVariationKey);
+void GardnerMiniGame::startGame() {
 
   Ref<Sprite> shadow = Sprite::create(picture("canvas_shadow.png"));
   shadow->setPosition(0.71f * visibleSize.width, 0.54f * visibleSize.height);
@@ -117,16 +80,8 @@ void GardnerMiniGame::setGameUI() {
     setupStagGame();
   }
 
-  errorPrompts = {"sfx/gardner/error_1.mp3", "sfx/gardner/error_2.mp3"};
-  encouragementPrompts = {"sfx/gardner/encouragement_1.mp3", "sfx/gardner/encouragement_2.mp3"};
-  JTUtility::shuffleWithRand(errorPrompts);
-  JTUtility::shuffleWithRand(encouragementPrompts);
-
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/gardner/leaves_spreadout.mp3", 0.5f),
-                             CallFunc::create([this] {
-                               introSoundId = SoundManager::getInstance()->playEffect("sfx/gardner/game_intro.mp3",
-                                                                                      false, 1.0f);
-                             })));
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("leaves_spreadout.mp3"), 0.5f),
+                             CallFunc::create([this] { narrate(sound("game_intro.mp3")); })));
   // The child may start while the pieces still fan out and the intro plays.
   touchListener->setEnabled(true);
 }
@@ -161,7 +116,9 @@ void GardnerMiniGame::addItem(GardenItem item) {
   loose->setPosition(0.18f * size.width, 0.49f * size.height);
   addChild(loose);
   // Every piece starts from one spot, so the set fans out across the table.
-  loose->runAction(MoveTo::create(0.2f, Vec2(size.width * item.startX / 100, size.height * item.startY / 100)));
+  const Vec2 onTable(size.width * item.startX / 100, size.height * item.startY / 100);
+  restAt(loose, onTable);
+  loose->runAction(MoveTo::create(0.2f, onTable));
   looseItems.push_back(loose);
 }
 
@@ -184,39 +141,19 @@ std::vector<Node*> GardnerMiniGame::getPlaces() const {
   return places;
 }
 
-bool GardnerMiniGame::onTouchBegan(Touch* touch) {
-  for (Sprite* piece : looseItems) {
-    const Node* parent = piece->getParent();
-    const Vec2 p = parent ? parent->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
-    if (!piece->getBoundingBox().containsPoint(p)) continue;
-    if (selectedItem) return false;
-    selectedItem = piece;
-    selectedItemHome = piece->getPosition();
-    selectedItemRotation = piece->getRotation();
-    // Upright while carried, as it will stand on the canvas.
-    piece->setRotation(0);
-    piece->setLocalZOrder(100);
-    SoundManager::getInstance()->stopEffect(introSoundId);
-    playEffect("sfx/gardner/pickup.mp3", false, 1.0f);
-    return true;
-  }
-  return false;
+void GardnerMiniGame::onPickUp(Node* piece) {
+  // Upright while carried, as it will stand on the canvas.
+  selectedItemRotation = piece->getRotation();
+  piece->setRotation(0);
+  playEffect(sound("pickup.mp3"), false, 1.0f);
 }
 
-void GardnerMiniGame::onTouchMoved(Touch* touch) {
-  if (!selectedItem) return;
-  followFinger(selectedItem, touch);
-}
-
-void GardnerMiniGame::onTouchEnded(Touch*) {
-  if (!selectedItem) return;
-  const Node* parent = selectedItem->getParent();
-  const Vec2 world = parent ? parent->convertToWorldSpace(selectedItem->getPosition()) : selectedItem->getPosition();
-  const Vec2 onCanvas = canvas->convertToNodeSpace(world);
+void GardnerMiniGame::onDrop(Node* piece) {
+  const Vec2 onCanvas = canvas->convertToNodeSpace(worldPositionOf(piece));
 
   Node* found = nullptr;
   for (Node* place : getPlaces()) {
-    if (place->getName() == selectedItem->getName() && !place->isVisible() &&
+    if (place->getName() == piece->getName() && !place->isVisible() &&
         place->getPosition().distance(onCanvas) < kDropDistance) {
       found = place;
       break;
@@ -227,53 +164,36 @@ void GardnerMiniGame::onTouchEnded(Touch*) {
     return;
   }
 
-  selectedItem->setVisible(false);
-  looseItems.erase(std::remove(looseItems.begin(), looseItems.end(), selectedItem), looseItems.end());
+  piece->setVisible(false);
+  looseItems.erase(std::remove(looseItems.begin(), looseItems.end(), piece), looseItems.end());
   found->setVisible(true);
-  selectedItem = nullptr;
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/gardner/placement.mp3", 0.5f),
-                             CallFunc::create([this] {
-                               --itemsRemaining;
-                               if (itemsRemaining == 0) {
-                                 playEndSequence();
-                               } else if (itemsRemaining % 2 == 0) {
-                                 playEncouragementPrompt();
-                               }
-                             })));
+  releaseSelectedItem();
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("placement.mp3"), 0.5f),
+                             CallFunc::create([this] { countDone(itemsRemaining, 2); })));
 }
 
 void GardnerMiniGame::moveSelectedPieceBackToOriginalPosition() {
   if (!selectedItem) return;
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/gardner/return.mp3", 0.5f)));
-  touchListener->setEnabled(false);
-  Node* piece = selectedItem;
-  piece->runAction(Sequence::create(
-      Spawn::create(EaseElasticOut::create(MoveTo::create(0.2f, selectedItemHome), 0.3f),
-                    RotateTo::create(0.2f, selectedItemRotation)),
-      CallFunc::create([this, piece] {
-        piece->setLocalZOrder(0);
-        touchListener->setEnabled(true);
-        selectedItem = nullptr;
-      })));
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("return.mp3"), 0.5f)));
+  sendSelectedItemHome();
+}
+
+Ref<FiniteTimeAction> GardnerMiniGame::homeward(Node*, Vec2 home) {
+  return Spawn::create(Ease::create(MoveTo::create(0.2f, home), Curve::ElasticOut),
+                       RotateTo::create(0.2f, selectedItemRotation));
 }
 
 void GardnerMiniGame::playEndSequence() {
   touchListener->setEnabled(false);
   JTLayer::playEndSequence();
   instructionsLabel->setString("Now that's a work of art!");
-  playEffect("sfx/gardner/stars.mp3", false, 1.0f);
+  playEffect(sound("stars.mp3"), false, 1.0f);
 
-  const Size canvasSize = canvas->getContentSize();
   canvasShadow->runAction(Sequence::create(
       DelayTime::create(0.3f), MoveTo::create(0.5f, Vec2(0.53f * visibleSize.width, 0.53f * visibleSize.height)),
-      CallFunc::create([this, canvasSize] {
-        Ref<ParticleEmitter> stars =
-            JTUtility::animatedStarsWithPositionVariance(Vec2(canvasSize.width / 2, canvasSize.height / 2));
-        stars->setNormalizedPosition(Vec2(0.5f, 0.5f));
-        canvas->addChild(stars);
-      }),
+      CallFunc::create([this] { sparkle(canvas); }),
       DelayTime::create(1.0f),
       // The closing line is waited for rather than given a half-second step (plus the short
       // pause after it): gameOver stops every sound, so a fixed step would cut it to a word.
-      CallFunc::create([this] { sayClosingLineThenGameOver("sfx/gardner/game_completed.mp3", 0.8f); })));
+      CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3"), 0.8f); })));
 }

@@ -3,10 +3,9 @@
 #include <vector>
 
 #include "engine/base/geometry.h"
-#include "engine/event/event_dispatcher.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
-#include "framework/jt_layer.h"
+#include "framework/mini_game.h"
 #include "minigames/gardner/garden_item.h"
 
 // The gardener's game. A canvas shows the outline of a design (a stag or a butterfly, one after
@@ -16,14 +15,11 @@
 //
 // Each place is a hidden sprite on the canvas named like its piece; showing it is what "filled"
 // means, so a filled place never matches again and only loose pieces answer touches.
-class GardnerMiniGame : public JTLayer {
+class GardnerMiniGame : public MiniGame {
  public:
   static engine::Ref<engine::Scene> createScene();
 
-  GardnerMiniGame() = default;
-
-  bool init() override;
-  void setGameUI() override;
+  GardnerMiniGame();
 
   void setupStagGame();
   void setupButterflyGame();
@@ -31,35 +27,29 @@ class GardnerMiniGame : public JTLayer {
   void moveSelectedPieceBackToOriginalPosition();
   void playEndSequence() override;
 
-  bool onTouchBegan(engine::Touch* touch);
-  void onTouchMoved(engine::Touch* touch);
-  void onTouchEnded(engine::Touch* touch);
-
   // The two designs, in the order their pieces are added.
   static const std::vector<GardenItem>& stagItems();
   static const std::vector<GardenItem>& butterflyItems();
 
   // Read-only views for tests and tools.
   int getItemsRemaining() const { return itemsRemaining; }
-  bool getVariation() const { return variation; }
-  engine::Node* getSelectedItem() const { return selectedItem; }
   engine::Sprite* getCanvas() const { return canvas; }
   engine::Sprite* getCanvasShadow() const { return canvasShadow; }
   const std::vector<engine::Sprite*>& getLooseItems() const { return looseItems; }
   // The canvas's places (every child but the outline), in drawing order.
   std::vector<engine::Node*> getPlaces() const;
-  bool isTouchEnabled() const { return touchListener && touchListener->isEnabled(); }
 
  private:
+  void startGame() override;
+  std::vector<engine::Node*> dragCandidates() override { return {looseItems.begin(), looseItems.end()}; }
+  void onPickUp(engine::Node* piece) override;
+  void onDrop(engine::Node* piece) override;
+  // Springs back to its place on the table, tilted again.
+  engine::Ref<engine::FiniteTimeAction> homeward(engine::Node* piece, engine::Vec2 home) override;
   void addDesign(const char* outline, const std::vector<GardenItem>& items);
 
-  engine::Ref<engine::TouchListener> touchListener;
   int itemsRemaining = 0;
-  int introSoundId = 0;
-  engine::Node* selectedItem = nullptr;
-  engine::Vec2 selectedItemHome;
   float selectedItemRotation = 0;
-  bool variation = false;
   // The background is the base layer's `background` slot.
   engine::Sprite* canvasShadow = nullptr;
   engine::Sprite* canvas = nullptr;

@@ -1,6 +1,5 @@
 #include "minigames/grocer/grocer_mini_game.h"
 
-#include <cstdlib>
 #include <random>
 #include <utility>
 
@@ -15,7 +14,6 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kVariationKey = "GrocerPreviousVaration";
 constexpr int kKeyCount = 9;
 // Seconds between the pulses of two counted items, left to right.
 constexpr float kPulseStep = 0.7f;
@@ -32,16 +30,6 @@ std::string named(const std::string& prefix, int value, const char* suffix) {
   return prefix + std::to_string(value) + suffix;
 }
 
-std::string picture(const std::string& name) { return "images/grocer/" + name; }
-
-// The classic random shuffle on the C generator, so that a seeded run repeats.
-void shuffleWithRand(std::vector<std::string>& list) {
-  for (size_t i = 1; i < list.size(); ++i) {
-    size_t j = static_cast<size_t>(std::rand()) % (i + 1);
-    if (i != j) std::swap(list[i], list[j]);
-  }
-}
-
 Ref<FiniteTimeAction> say(const std::string& file) { return SoundAction::create(file, 0.5f); }
 
 Ref<Sequence> pulse(float factor) {
@@ -51,71 +39,31 @@ Ref<Sequence> pulse(float factor) {
 
 }  // namespace
 
-Ref<Scene> GrocerMiniGame::createScene() {
-  Ref<GrocerMiniGame> layer = create();
-  if (!layer) return nullptr;
-  Ref<Scene> scene = Scene::create();
-  scene->addChild(layer);
-  return scene;
-}
+Ref<Scene> GrocerMiniGame::createScene() { return makeGameScene<GrocerMiniGame>(); }
 
-Ref<GrocerMiniGame> GrocerMiniGame::create() {
-  Ref<GrocerMiniGame> layer = makeRef<GrocerMiniGame>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
+Ref<GrocerMiniGame> GrocerMiniGame::create() { return makeGameLayer<GrocerMiniGame>(); }
 
-const std::vector<std::string>& GrocerMiniGame::soundFiles() {
-  static const std::vector<std::string> files = [] {
-    std::vector<std::string> list = {
-        "sfx/grocer/game_intro.mp3",     "sfx/grocer/game_completed.mp3",  "sfx/grocer/error_1.mp3",
-        "sfx/grocer/error_2.mp3",        "sfx/grocer/error_3.mp3",         "sfx/grocer/encouragement_1.mp3",
-        "sfx/grocer/encouragement_2.mp3", "sfx/grocer/encouragement_3.mp3", "sfx/grocer/milk.mp3",
-        "sfx/grocer/yoghurt.mp3",        "sfx/grocer/cheese.mp3",          "sfx/grocer/grapes.mp3",
-        "sfx/grocer/apple.mp3",          "sfx/grocer/banana.mp3",          "sfx/grocer/key_press.mp3",
-        "sfx/grocer/correct_key.mp3",    "sfx/grocer/incorrect_key.mp3",   "sfx/grocer/new_batch.mp3",
-        "sfx/grocer/next_item.mp3",      "sfx/grocer/moving_belt.mp3",     "sfx/grocer/all_done.mp3",
-    };
-    for (int i = 1; i <= 5; ++i) {
-      list.push_back(named("sfx/grocer/count_", i, ".mp3"));
-      if (i <= 3) list.push_back(named("sfx/grocer/lets_count_", i, ".mp3"));
-    }
-    return list;
-  }();
-  return files;
-}
+GrocerMiniGame::GrocerMiniGame()
+    : MiniGame({.helperName = "grocer",
+                .background = "grocer_minigame_bg.jpg",
+                .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3", "error_3.mp3",
+                           "encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3", "milk.mp3",
+                           "yoghurt.mp3", "cheese.mp3", "grapes.mp3", "apple.mp3", "banana.mp3", "key_press.mp3",
+                           "correct_key.mp3", "incorrect_key.mp3", "new_batch.mp3", "next_item.mp3",
+                           "moving_belt.mp3", "all_done.mp3", "count_1.mp3", "lets_count_1.mp3", "count_2.mp3",
+                           "lets_count_2.mp3", "count_3.mp3", "lets_count_3.mp3", "count_4.mp3", "count_5.mp3"},
+                .promptOnTop = true,
+                .invitation = "Would you like to help me count the items bought by this customer?",
+                .errorPrompts = {"error_1.mp3", "error_2.mp3", "error_3.mp3"},
+                .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},
+                .variationKey = "GrocerPreviousVaration"}) {}
 
 int GrocerMiniGame::getLetsCountIndex() { return letsCountIndex; }
 void GrocerMiniGame::resetLetsCountIndexForTests() { letsCountIndex = 0; }
 
-bool GrocerMiniGame::init() {
-  if (!JTLayer::init()) return false;
-  helperName = "grocer";
-
-  Ref<Sprite> bg = Sprite::create(picture("grocer_minigame_bg.jpg"));
-  bg->setNormalizedPosition({0.5f, 0.5f});
-  addChild(bg);
-  background = bg;
-
-  setOnExitCallback([] {
-    for (const std::string& file : soundFiles()) SoundManager::getInstance()->unloadEffect(file);
-  });
-  return true;
-}
-
-void GrocerMiniGame::setGameUI() {
-  addInstructionsPromptOnTop(true);
-  for (const std::string& file : soundFiles()) SoundManager::getInstance()->preloadEffect(file);
-  instructionsLabel->setString("Would you like to help me count the items bought by this customer?");
-
-  variation = nextVariation(kVariationKey);
-
+// The keypad is the game's input: the base's drag has nothing to pick up here.
+void GrocerMiniGame::startGame() {
   buildScreen();
-
-  errorPrompts = {"sfx/grocer/error_1.mp3", "sfx/grocer/error_2.mp3", "sfx/grocer/error_3.mp3"};
-  shuffleWithRand(errorPrompts);
-  encouragementPrompts = {"sfx/grocer/encouragement_1.mp3", "sfx/grocer/encouragement_2.mp3"};
-  shuffleWithRand(encouragementPrompts);
 
   if (variation) {
     addDairyItems();
@@ -126,7 +74,7 @@ void GrocerMiniGame::setGameUI() {
   showNextItemOnDisplay();
   enableKeyPad();
 
-  runAction(Sequence::create(SoundAction::create("sfx/grocer/game_intro.mp3", 7.0f), DelayTime::create(0.4f),
+  runAction(Sequence::create(SayAction::create(sound("game_intro.mp3"), 7.0f), DelayTime::create(0.4f),
                              CallFunc::create([this] { highightItemOnDisplay(); })));
 }
 
@@ -218,12 +166,15 @@ void GrocerMiniGame::showNextItemOnDisplay() {
 }
 
 void GrocerMiniGame::highightItemOnDisplay() {
-  itemDisplay->runAction(Sequence::create(
-      DelayTime::create(0.1f), say(named("sfx/grocer/lets_count_", letsCountIndex + 1, ".mp3")),
-      CallFunc::create([this] {
-        playEffect(named("sfx/grocer/", itemDisplay->getName(), ".mp3"), false, 1.0f);
-        itemDisplay->runAction(pulse(1.4f));
-      })));
+  const std::string letsCount = sound(named("lets_count_", letsCountIndex + 1, ".mp3"));
+  const std::string name = sound(named("", itemDisplay->getName(), ".mp3"));
+  setCurrentInstruction({letsCount, name});
+  itemDisplay->runAction(Sequence::create(DelayTime::create(0.1f), SayAction::create(letsCount, 0.5f),
+                                          CallFunc::create([this, name] {
+                                            // Straight on from the let's-count line.
+                                            Narrator::getInstance()->sayNext(name);
+                                            itemDisplay->runAction(pulse(1.4f));
+                                          })));
   letsCountIndex = (letsCountIndex + 1) % 3;
 }
 
@@ -239,8 +190,8 @@ void GrocerMiniGame::keyPressed(MenuItem* key) {
   stopAllActions();
   SoundManager::getInstance()->stopAllEffect();
 
-  runAction(Sequence::create(DelayTime::create(0.1f), say("sfx/grocer/key_press.mp3"),
-                             say(named("sfx/grocer/key_", number, ".mp3")),
+  runAction(Sequence::create(DelayTime::create(0.1f), say(sound("key_press.mp3")),
+                             SayAction::create(sound(named("key_", number, ".mp3")), 0.5f, Narrator::Kind::Answer),
                              CallFunc::create([this, number] { judge(number); })));
 }
 
@@ -251,7 +202,7 @@ void GrocerMiniGame::judge(int number) {
     return;
   }
   // The wrong number stays on the screen until the next key.
-  runAction(Sequence::create(DelayTime::create(0.1f), say("sfx/grocer/incorrect_key.mp3"), CallFunc::create([this] {
+  runAction(Sequence::create(DelayTime::create(0.1f), say(sound("incorrect_key.mp3")), CallFunc::create([this] {
                                playErrorPrompt();
                                enableKeyPad();
                              })));
@@ -278,25 +229,33 @@ void GrocerMiniGame::countedRight(int number) {
 
   remainingCounts.erase(remainingCounts.begin());
 
-  if (!remainingCounts.empty()) {
-    runAction(Sequence::create(DelayTime::create(0.1f), say(named("sfx/grocer/count_", number, ".mp3")),
-                               DelayTime::create(0.1f), say(getEncouragementPrompt()), say("sfx/grocer/next_item.mp3"),
-                               CallFunc::create([this] {
-                                 showNextItemOnDisplay();
-                                 highightItemOnDisplay();
-                               })));
+  // The narrator counts the items aloud as they pulse, after the key's number, and praises
+  // after the last one; half a second into the praise the game goes on, the praise speaking on.
+  const bool last = remainingCounts.empty();
+  runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this, number, last] {
+                               Narrator* narrator = Narrator::getInstance();
+                               const Narrator::LineId count =
+                                   narrator->sayNext(sound(named("count_", number, ".mp3")), Narrator::Kind::Answer);
+                               narrator->sayNext(getEncouragementPrompt(), Narrator::Kind::Answer);
+                               runAction(AfterLine::create(count, 0, [this, last] { afterTheCount(last); }));
+                             })));
+}
+
+void GrocerMiniGame::afterTheCount(bool last) {
+  if (last) {
+    // Nothing else runs on the layer meanwhile: the keys stay off to the end of the game.
+    runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] { carryShoppingAway(); })));
     return;
   }
-  // The praise would be cut after half a second if this sequence ended with the belt's start,
-  // so it stays alive while the belt moves. Nothing else runs on the layer meanwhile: the keys
-  // stay off from here to the end of the game.
-  runAction(Sequence::create(DelayTime::create(0.1f), say(named("sfx/grocer/count_", number, ".mp3")),
-                             say(getEncouragementPrompt()), CallFunc::create([this] { carryShoppingAway(); }),
-                             DelayTime::create(kBeltSeconds)));
+  runAction(Sequence::create(DelayTime::create(0.5f), SoundAction::create(sound("next_item.mp3"), 0.5f),
+                             CallFunc::create([this] {
+                               showNextItemOnDisplay();
+                               highightItemOnDisplay();
+                             })));
 }
 
 void GrocerMiniGame::carryShoppingAway() {
-  playEffect("sfx/grocer/moving_belt.mp3", false, 1.0f);
+  playEffect(sound("moving_belt.mp3"), false, 1.0f);
   beltContainer->runAction(Sequence::create(MoveTo::create(kBeltSeconds, {getContentSize().width, 0}),
                                             CallFunc::create([this] {
                                               beltContainer->removeAllChildren();
@@ -319,18 +278,15 @@ void GrocerMiniGame::disableKeyPad() {
 
 void GrocerMiniGame::playEndSequence() {
   JTLayer::playEndSequence();
-  playEffect("sfx/grocer/all_done.mp3", false, 1.0f);
+  playEffect(sound("all_done.mp3"), false, 1.0f);
   instructionsLabel->setString("You dit it! That's a super happy customer");
   customer->setTexture(picture("customer_happy.png"));
 
-  Size size = customer->getContentSize();
-  Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance({size.width / 2, size.height / 2});
-  stars->setNormalizedPosition({0.5f, 0.5f});
-  customer->addChild(stars);
+  sparkle(customer);
 
   // The closing line is waited for rather than given a half-second step: gameOver stops every
   // sound, so a fixed step would leave the child only its first word.
   runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] {
-                               sayClosingLineThenGameOver("sfx/grocer/game_completed.mp3");
+                               sayClosingLineThenGameOver(sound("game_completed.mp3"));
                              })));
 }

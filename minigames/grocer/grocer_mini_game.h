@@ -7,7 +7,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/menu.h"
-#include "framework/jt_layer.h"
+#include "framework/mini_game.h"
 #include "minigames/grocer/grocery_item.h"
 
 // The grocer's counting game. A customer's shopping lies on a checkout belt: eight or nine
@@ -20,13 +20,12 @@
 // yoghurt). Fruit and dairy loads alternate from one game to the next, dairy on a fresh store.
 // The game has no state number: progress is what is left in the remaining counts and whether
 // the keys are on.
-class GrocerMiniGame : public JTLayer {
+class GrocerMiniGame : public MiniGame {
  public:
   static engine::Ref<engine::Scene> createScene();
   static engine::Ref<GrocerMiniGame> create();
 
-  bool init() override;
-  void setGameUI() override;
+  GrocerMiniGame();
 
   // Puts the load on the belt and counts each kind. `count` rows of `items`, in order.
   void addGroceryItems(const GroceryItem* items, int count);
@@ -45,9 +44,6 @@ class GrocerMiniGame : public JTLayer {
   void disableKeyPad();
   void playEndSequence() override;
 
-  // The sounds the game preloads when it starts and unloads when its scene is left.
-  static const std::vector<std::string>& soundFiles();
-
   // Which of the three let's-count lines plays next (0..2). It lives for the whole run and is
   // shared by every grocer game; tests put it back to the start of a run.
   static int getLetsCountIndex();
@@ -62,14 +58,16 @@ class GrocerMiniGame : public JTLayer {
   engine::Sprite* getCustomer() const { return customer; }
 
  private:
+  void startGame() override;
   void buildScreen();
   // Compares the pressed number with the count of the kind on the screen.
   void judge(int number);
   // The right count: pulse the kind's items from left to right, then praise and go on.
   void countedRight(int number);
+  // Once the count has been said: the next kind, or the belt and the end.
+  void afterTheCount(bool last);
   void carryShoppingAway();
 
-  bool variation = false;
   // std::string orders by plain byte comparison, so the first entry is the kind to ask next.
   std::map<std::string, int> remainingCounts;
   engine::Node* beltContainer = nullptr;

@@ -13,16 +13,6 @@ using namespace engine;
 
 namespace {
 
-// Preloaded at set-up and unloaded when the game is left. The spray loop is not among them: it
-// is only ever played through the sound manager while a gun is dragged.
-const char* const kSounds[] = {
-    "sfx/mechanic/game_intro.mp3",      "sfx/mechanic/error_1.mp3",         "sfx/mechanic/incorrect.mp3",
-    "sfx/mechanic/encouragement_1.mp3", "sfx/mechanic/encouragement_2.mp3", "sfx/mechanic/game_completed.mp3",
-    "sfx/mechanic/pickup.mp3",          "sfx/mechanic/item_return.mp3",     "sfx/mechanic/wheel_placement.mp3",
-    "sfx/mechanic/wheel_hint.mp3",      "sfx/mechanic/paint_hint.mp3",      "sfx/mechanic/car_exit.mp3",
-    "sfx/mechanic/next_car.mp3",        "sfx/mechanic/end_sound.mp3",
-};
-
 // A wheel counts as fitted closer than this, in points between world positions.
 constexpr float kWheelDropDistance = 70;
 // A wrong gun may wander this far from its tile before it is sent back.
@@ -32,88 +22,47 @@ constexpr const char* kCheckKey = "checkHowMuchDone";
 // Clears the coat wherever the stamped picture is opaque.
 constexpr BlendFunc kClearingBlend{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha};
 
-std::string picture(const std::string& name) { return "images/mechanic/" + name; }
-
-Vec2 worldPosition(const Node* n) {
-  const Node* parent = n->getParent();
-  return parent ? parent->convertToWorldSpace(n->getPosition()) : n->getPosition();
-}
-
 }  // namespace
 
-Ref<Scene> MechanicMiniGame::createScene() {
-  Ref<MechanicMiniGame> layer = create();
-  if (!layer) return nullptr;
-  Ref<Scene> scene = Scene::create();
-  scene->addChild(layer);
-  return scene;
-}
+Ref<Scene> MechanicMiniGame::createScene() { return makeGameScene<MechanicMiniGame>(); }
 
-Ref<MechanicMiniGame> MechanicMiniGame::create() {
-  Ref<MechanicMiniGame> layer = makeRef<MechanicMiniGame>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
+Ref<MechanicMiniGame> MechanicMiniGame::create() { return makeGameLayer<MechanicMiniGame>(); }
 
-bool MechanicMiniGame::init() {
-  if (!JTLayer::init()) return false;
-  helperName = "mechanic";
+MechanicMiniGame::MechanicMiniGame()
+    : MiniGame({.helperName = "mechanic",
+                .background = "mechanic_minigame_bg.png",
+                // The spray loop is not among them: it is only ever played through the sound
+                // manager while a gun is dragged.
+                .sounds = {"game_intro.mp3", "error_1.mp3", "incorrect.mp3", "encouragement_1.mp3",
+                           "encouragement_2.mp3", "game_completed.mp3", "pickup.mp3", "item_return.mp3",
+                           "wheel_placement.mp3", "wheel_hint.mp3", "paint_hint.mp3", "car_exit.mp3", "next_car.mp3",
+                           "end_sound.mp3", "error_2.mp3", "error_3.mp3"},
+                .promptOnTop = true,
+                .invitation = "Would you like to help me finish up the work on some cars?",
+                .errorPrompts = {"error_1.mp3"},
+                .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"}}) {}
 
-  touchListener = TouchListener::create();
-  touchListener->setSwallowTouches(true);
-  touchListener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-  touchListener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-  touchListener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-  // A touch taken away (the app went to the background) is no drop and no mistake: the item
-  // just goes home quietly, or it would hang in mid-air with the spray hissing.
-  touchListener->onTouchCancelled = [this](Touch*) {
-    if (!selectedItem) return;
-    stopSpraySound();
-    returnSelectedItem();
-  };
-  Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
-
-  Ref<Sprite> bg = Sprite::create(picture("mechanic_minigame_bg.png"));
-  bg->setNormalizedPosition(Vec2(0.5f, 0.5f));
-  addChild(bg);
-  background = bg;
-
-  setOnExitCallback([] {
-    for (const char* file : kSounds) SoundManager::getInstance()->unloadEffect(file);
-  });
-  return true;
-}
-
-void MechanicMiniGame::setGameUI() {
-  SoundManager* sound = SoundManager::getInstance();
-  for (const char* file : kSounds) sound->preloadEffect(file);
-
-  touchListener->setEnabled(false);
-  selectedItem = nullptr;
-
-  addInstructionsPromptOnTop(true);
-  instructionsLabel->setString("Would you like to help me finish up the work on some cars?");
-
+void MechanicMiniGame::startGame() {
   wheelNumbers = {1, 2, 3};
   JTUtility::shuffleWithRand(wheelNumbers);
   colours = {"blue", "red", "yellow"};
   JTUtility::shuffleWithRand(colours);
+  // The prompts take their turn on the generator here, before the rest of the field.
+  shufflePrompts();
 
   carIndex = 0;
   carsRemaining = 2;
   paintHintPlayed = false;
 
-  errorPrompts = {"sfx/mechanic/error_1.mp3"};
-  JTUtility::shuffleWithRand(errorPrompts);
-  encouragementPrompts = {"sfx/mechanic/encouragement_1.mp3", "sfx/mechanic/encouragement_2.mp3"};
-  JTUtility::shuffleWithRand(encouragementPrompts);
-
   carColour = colours[static_cast<size_t>(carIndex)];
   addCarWithWheelOption(wheelNumbers[static_cast<size_t>(carIndex)], carColour);
   carIndex = 1;
 
-  runAction(Sequence::create(DelayTime::create(0.5f), SoundAction::create("sfx/mechanic/game_intro.mp3", 0.5f),
-                             SoundAction::create("sfx/mechanic/wheel_hint.mp3", 0.5f)));
+  // The wheel hint follows the whole invitation; a pick cuts either.
+  runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] {
+                               narrate(sound("game_intro.mp3"));
+                               Narrator::getInstance()->sayNext(sound("wheel_hint.mp3"));
+                             })));
 
   showWheelOptions();
 }
@@ -170,6 +119,7 @@ void MechanicMiniGame::addCarWithWheelOption(int wheelNumber, const std::string&
 }
 
 void MechanicMiniGame::showWheelOptions() {
+  setCurrentInstruction({sound("wheel_hint.mp3")});
   wheelOptions.clear();
   std::vector<int> order = wheelNumbers;
   JTUtility::shuffleWithRand(order);
@@ -191,9 +141,9 @@ void MechanicMiniGame::hideWheelOptions() {
 }
 
 void MechanicMiniGame::showColorOptions() {
+  setCurrentInstruction({sound("paint_hint.mp3")});
   paintOptions.clear();
   state = 1;
-  selectedItem = nullptr;
 
   std::vector<std::string> order = colours;
   JTUtility::shuffleWithRand(order);
@@ -225,46 +175,38 @@ void MechanicMiniGame::hidePaintOptions() {
   paintOptions.clear();
 }
 
-bool MechanicMiniGame::onTouchBegan(Touch* touch) {
-  const std::vector<Node*>& tiles = state == 0 ? wheelOptions : paintOptions;
-  for (Node* tile : tiles) {
-    if (tile->getChildren().empty()) continue;
-    Node* item = tile->getChildren().front();
-    if (!item->getBoundingBox().containsPoint(tile->convertToNodeSpace(touch->getLocation()))) continue;
-    if (selectedItem) return false;
-    selectedItem = item;
-    selectedItemHome = item->getPosition();
-    item->setLocalZOrder(100);
-    stopAllActions();
-    SoundManager::getInstance()->stopAllEffect();
-    playEffect("sfx/mechanic/pickup.mp3", false, 1.0f);
-    return true;
-  }
-  return false;
+std::vector<Node*> MechanicMiniGame::dragCandidates() {
+  std::vector<Node*> items;
+  for (Node* tile : state == 0 ? wheelOptions : paintOptions)
+    if (!tile->getChildren().empty()) items.push_back(tile->getChildren().front().get());
+  return items;
 }
 
-void MechanicMiniGame::onTouchMoved(Touch* touch) {
-  if (!selectedItem) return;
-  followFinger(selectedItem, touch);
+void MechanicMiniGame::onPickUp(Node*) {
+  stopAllActions();
+  SoundManager::getInstance()->stopAllEffect();
+  playEffect(sound("pickup.mp3"), false, 1.0f);
+}
+
+void MechanicMiniGame::onSelectedItemMoved(Touch* touch) {
   if (state != 1) return;
 
   if (selectedItem->getName() != carColour) {
     if (selectedItem->getPosition().distance(selectedItemHome) <= kWrongGunReach) return;
-    selectedItem->setPosition(selectedItemHome);
-    selectedItem->setLocalZOrder(0);
+    putSelectedItemHome();
     stopAllActions();
     SoundManager::getInstance()->stopAllEffect();
-    runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/mechanic/item_return.mp3", 0.5f),
-                               SoundAction::create("sfx/mechanic/incorrect.mp3", 0.5f)));
-    selectedItem = nullptr;
+    runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("item_return.mp3"), 0.5f),
+                               SoundAction::create(sound("incorrect.mp3"), 0.5f),
+                               SayAction::create(sound("error_3.mp3"), 0.5f, Narrator::Kind::Correction)));
     return;
   }
 
   if (spraySoundId == 0) {
-    spraySoundId = SoundManager::getInstance()->playEffect("sfx/mechanic/spray.mp3", true, 1.0f, false);
+    spraySoundId = SoundManager::getInstance()->playEffect(sound("spray.mp3"), true, 1.0f, false);
   }
   // The paint lands a little ahead of the gun, where the finger is heading.
-  const Vec2 p = worldPosition(selectedItem) + (touch->getLocation() - touch->getPreviousLocation());
+  const Vec2 p = worldPositionOf(selectedItem) + (touch->getLocation() - touch->getPreviousLocation());
   stampSplat(car->convertToNodeSpace(p));
 }
 
@@ -284,47 +226,43 @@ void MechanicMiniGame::stopSpraySound() {
   spraySoundId = 0;
 }
 
-void MechanicMiniGame::onTouchEnded(Touch*) {
-  if (!selectedItem) return;
-
+void MechanicMiniGame::onDrop(Node* item) {
   if (state == 1) {
     stopSpraySound();
-    returnSelectedItem();
+    sendSelectedItemHome();
     return;
   }
 
-  const float distance = worldPosition(selectedItem).distance(worldPosition(frontWheel));
-  if (distance < kWheelDropDistance && selectedItem->getTag() == frontWheel->getTag()) {
+  const float distance = worldPositionOf(item).distance(worldPositionOf(frontWheel));
+  if (distance < kWheelDropDistance && item->getTag() == frontWheel->getTag()) {
     frontWheel->setVisible(true);
     carJack->setVisible(false);
     car->setRotation(0);
-    selectedItem = nullptr;
+    releaseSelectedItem();
     hideWheelOptions();
     showColorOptions();
-    runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/mechanic/wheel_placement.mp3", 0.5f),
+    runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("wheel_placement.mp3"), 0.5f),
                                CallFunc::create([this] { playEncouragementPrompt(); })));
     if (!paintHintPlayed) {
-      runAction(Sequence::create(DelayTime::create(2.0f), SoundAction::create("sfx/mechanic/paint_hint.mp3", 0.5f)));
+      // It waits for the praise if that is still speaking.
+      runAction(Sequence::create(DelayTime::create(2.0f),
+                                 CallFunc::create([this] { narrate(sound("paint_hint.mp3")); })));
       paintHintPlayed = true;
     }
     return;
   }
 
-  const char* correction = distance < kWheelDropDistance ? "sfx/mechanic/incorrect.mp3" : "sfx/mechanic/error_1.mp3";
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/mechanic/item_return.mp3", 0.5f),
-                             SoundAction::create(correction, 0.5f)));
-  returnSelectedItem();
+  // A wrong wheel at the car buzzes, then says what to look at; one dropped away says where to go.
+  const bool atTheCar = distance < kWheelDropDistance;
+  runAction(Sequence::create(
+      DelayTime::create(0.1f), SoundAction::create(sound("item_return.mp3"), 0.5f),
+      atTheCar ? Ref<FiniteTimeAction>(SoundAction::create(sound("incorrect.mp3"), 0.5f)) : nullptr,
+      SayAction::create(sound(atTheCar ? "error_2.mp3" : "error_1.mp3"), 0.5f, Narrator::Kind::Correction)));
+  sendSelectedItemHome();
 }
 
-void MechanicMiniGame::returnSelectedItem() {
-  touchListener->setEnabled(false);
-  Node* item = selectedItem;
-  item->setLocalZOrder(0);
-  item->runAction(Sequence::create(MoveTo::create(0.05f, selectedItemHome), CallFunc::create([this] {
-                                     touchListener->setEnabled(true);
-                                     selectedItem = nullptr;
-                                   })));
-}
+// Back to its tile at once: a gun in the way of the paint would hide where it went.
+Ref<FiniteTimeAction> MechanicMiniGame::homeward(Node*, Vec2 home) { return MoveTo::create(0.05f, home); }
 
 void MechanicMiniGame::checkHowMuchDone(float) {
   const float done = JTUtility::getPercentageTransparent(overlay);
@@ -333,12 +271,7 @@ void MechanicMiniGame::checkHowMuchDone(float) {
   stopSpraySound();
   unschedule(kCheckKey);
   overlay->clear(0, 0, 0, 0);
-  if (selectedItem) {
-    selectedItem->stopAllActions();
-    selectedItem->setPosition(selectedItemHome);
-    selectedItem->setLocalZOrder(0);
-    selectedItem = nullptr;
-  }
+  putSelectedItemHome();
   hidePaintOptions();
 
   --carsRemaining;
@@ -351,15 +284,12 @@ void MechanicMiniGame::checkHowMuchDone(float) {
 }
 
 void MechanicMiniGame::moveCarOutAndShowAnotherCar(bool showAnother) {
-  playEffect("sfx/mechanic/car_exit.mp3", false, 1.0f);
+  playEffect(sound("car_exit.mp3"), false, 1.0f);
   for (Sprite* wheel : {rearWheel, frontWheel}) {
     wheel->runAction(RepeatForever::create(RotateBy::create(0.05f, -10)));
   }
 
-  Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance(
-      Vec2(car->getContentSize().width / 2, car->getContentSize().height / 2));
-  car->addChild(stars);
-  stars->setNormalizedPosition(Vec2(0.5f, 0.5f));
+  sparkle(car);
 
   const Vec2 away(car->getPositionX() - 2 * car->getBoundingBox().size.width, car->getPositionY());
   Ref<MoveTo> drive = MoveTo::create(4.0f, away);
@@ -369,7 +299,7 @@ void MechanicMiniGame::moveCarOutAndShowAnotherCar(bool showAnother) {
   }
   car->runAction(Sequence::create(drive, CallFunc::create([this] {
     carColour = colours[static_cast<size_t>(carIndex)];
-    playEffect("sfx/mechanic/next_car.mp3", false, 1.0f);
+    playEffect(sound("next_car.mp3"), false, 1.0f);
     addCarWithWheelOption(wheelNumbers[static_cast<size_t>(carIndex)], carColour);
     showWheelOptions();
   })));
@@ -383,9 +313,9 @@ void MechanicMiniGame::playEndSequence() {
   // The closing line is waited for rather than given a half-second step: gameOver stops every
   // sound, so a half-second step would leave the child only its first words.
   runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([this] {
-                               playEffect("sfx/mechanic/end_sound.mp3", false, 1.0f);
+                               playEffect(sound("end_sound.mp3"), false, 1.0f);
                              }),
                              DelayTime::create(1.0f), CallFunc::create([this] {
-                               sayClosingLineThenGameOver("sfx/mechanic/game_completed.mp3");
+                               sayClosingLineThenGameOver(sound("game_completed.mp3"));
                              })));
 }

@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "engine/base/geometry.h"
-#include "engine/event/event_dispatcher.h"
 #include "engine/scene/render_texture.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
-#include "framework/jt_layer.h"
+#include "framework/mini_game.h"
 
 // The mechanic's game. A grey car stands raised on a jack with its front wheel missing. The
 // child drags the wheel, out of three, that matches the car's rear wheel onto the empty place;
@@ -18,16 +17,13 @@
 //
 // The grey coat is a render texture on the car holding a grey copy of it; painting stamps an
 // opaque splat into it with a blend that clears what it covers, so the coloured car shows.
-class MechanicMiniGame : public JTLayer {
+class MechanicMiniGame : public MiniGame {
  public:
   static engine::Ref<engine::Scene> createScene();
   // A new game layer, or none if its creation failed.
   static engine::Ref<MechanicMiniGame> create();
 
-  MechanicMiniGame() = default;
-
-  bool init() override;
-  void setGameUI() override;
+  MechanicMiniGame();
 
   void addCarWithWheelOption(int wheelNumber, const std::string& colour);
   void showWheelOptions();
@@ -37,10 +33,6 @@ class MechanicMiniGame : public JTLayer {
   void checkHowMuchDone(float dt);
   void moveCarOutAndShowAnotherCar(bool showAnother);
   void playEndSequence() override;
-
-  bool onTouchBegan(engine::Touch* touch);
-  void onTouchMoved(engine::Touch* touch);
-  void onTouchEnded(engine::Touch* touch);
 
   // Read-only views for tests and tools.
   int getState() const { return state; }
@@ -58,23 +50,23 @@ class MechanicMiniGame : public JTLayer {
   engine::Sprite* getRearWheel() const { return rearWheel; }
   engine::Sprite* getFrontWheel() const { return frontWheel; }
   engine::RenderTexture* getOverlay() const { return overlay; }
-  engine::Node* getSelectedItem() const { return selectedItem; }
-  bool isTouchEnabled() const { return touchListener && touchListener->isEnabled(); }
-
  private:
+  void startGame() override;
+  std::vector<engine::Node*> dragCandidates() override;
+  void onPickUp(engine::Node* item) override;
+  // A gun of the car's colour paints where it goes; another one is sent back once it strays.
+  void onSelectedItemMoved(engine::Touch* touch) override;
+  void onDrop(engine::Node* item) override;
+  void onDragCancelled(engine::Node*) override { stopSpraySound(); }
+  engine::Ref<engine::FiniteTimeAction> homeward(engine::Node* item, engine::Vec2 home) override;
   // Draws one splat into the grey coat at `p`, given in the car's space.
   void stampSplat(engine::Vec2 p);
   void stopSpraySound();
-  // A dropped wheel or gun floats home; touch stays closed until it is there.
-  void returnSelectedItem();
 
-  engine::Ref<engine::TouchListener> touchListener;
   int state = 0;
   int carIndex = 0;
   int carsRemaining = 2;
   int spraySoundId = 0;
-  engine::Node* selectedItem = nullptr;
-  engine::Vec2 selectedItemHome;
   bool paintHintPlayed = false;
   // The background is the base layer's `background` slot.
   engine::Sprite* car = nullptr;

@@ -16,17 +16,8 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kVariationKey = "PlumberPreviousVaration";
 // How close, in screen points between the two centres, a piece must land on its outline.
 constexpr float kDropDistance = 50;
-
-// Preloaded at set-up and unloaded when the game is left, in this order.
-const char* const kSounds[] = {
-    "sfx/plumber/game_intro.mp3",     "sfx/plumber/error_1.mp3",      "sfx/plumber/incorrect.mp3",
-    "sfx/plumber/encouragement_1.mp3", "sfx/plumber/game_completed.mp3", "sfx/plumber/start_sound.mp3",
-    "sfx/plumber/pickup.mp3",         "sfx/plumber/return.mp3",       "sfx/plumber/fit_pipe.mp3",
-    "sfx/plumber/water_flow.mp3",
-};
 
 const std::vector<PipePosition> kOldPipesA = {
     {'c', 19.6f, 37.0f, 0, false, false},
@@ -53,13 +44,6 @@ const std::vector<PipePosition> kNewPipesB = {
     {'t', 78, 87, -90, false, false},
 };
 
-std::string picture(const std::string& name) { return "images/plumber/" + name; }
-
-Vec2 worldPosition(const Node* n) {
-  const Node* parent = n->getParent();
-  return parent ? parent->convertToWorldSpace(n->getPosition()) : n->getPosition();
-}
-
 void turnLike(Sprite* sprite, const PipePosition& row) {
   sprite->setRotation(row.rotation);
   sprite->setFlippedX(row.flippedX);
@@ -71,64 +55,31 @@ void turnLike(Sprite* sprite, const PipePosition& row) {
 const std::vector<PipePosition>& PlumberMiniGame::oldPipes(bool layoutB) { return layoutB ? kOldPipesB : kOldPipesA; }
 const std::vector<PipePosition>& PlumberMiniGame::newPipes(bool layoutB) { return layoutB ? kNewPipesB : kNewPipesA; }
 
-Ref<Scene> PlumberMiniGame::createScene() {
-  Ref<PlumberMiniGame> layer = create();
-  if (!layer) return nullptr;
-  Ref<Scene> scene = Scene::create();
-  scene->addChild(layer);
-  return scene;
-}
+Ref<Scene> PlumberMiniGame::createScene() { return makeGameScene<PlumberMiniGame>(); }
 
-Ref<PlumberMiniGame> PlumberMiniGame::create() {
-  Ref<PlumberMiniGame> layer = makeRef<PlumberMiniGame>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
+Ref<PlumberMiniGame> PlumberMiniGame::create() { return makeGameLayer<PlumberMiniGame>(); }
+
+PlumberMiniGame::PlumberMiniGame()
+    : MiniGame({.helperName = "plumber",
+                .background = "plumber_minigame_bg.jpg",
+                .sounds = {"game_intro.mp3", "error_1.mp3", "incorrect.mp3", "encouragement_1.mp3",
+                           "game_completed.mp3", "start_sound.mp3", "pickup.mp3", "return.mp3", "fit_pipe.mp3",
+                           "water_flow.mp3"},
+                .invitation = "Would you like to help me fix these pipes?",
+                .errorPrompts = {"error_1.mp3"},
+                .encouragementPrompts = {"encouragement_1.mp3"},
+                .variationKey = "PlumberPreviousVaration"}) {}
 
 bool PlumberMiniGame::init() {
-  if (!JTLayer::init()) return false;
-  helperName = "plumber";
-
-  touchListener = TouchListener::create();
-  touchListener->setSwallowTouches(true);
-  touchListener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-  touchListener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-  touchListener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-  // A touch taken away (the app went to the background) is no drop and no mistake: the piece
-  // just goes home quietly, or it would hang in mid-air and no later touch would pick anything.
-  touchListener->onTouchCancelled = [this](Touch*) {
-    if (selectedItem) sendSelectedItemHome(false);
-  };
-  Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
-
-  Ref<Sprite> bg = Sprite::create(picture("plumber_minigame_bg.jpg"));
-  bg->setNormalizedPosition(Vec2(0.5f, 0.5f));
-  addChild(bg);
-  background = bg;
-
+  if (!MiniGame::init()) return false;
   Ref<Sprite> bathroom = Sprite::create(picture("bathroom.png"));
   bathroom->setAnchorPoint(Vec2(1.0f, 0.5f));
   bathroom->setNormalizedPosition(Vec2(1.0f, 0.5f));
   background->addChild(bathroom, 1);
-
-  setOnExitCallback([] {
-    for (const char* file : kSounds) SoundManager::getInstance()->unloadEffect(file);
-  });
   return true;
 }
 
-void PlumberMiniGame::setGameUI() {
-  touchListener->setEnabled(false);
-  selectedItem = nullptr;
-
-  SoundManager* sound = SoundManager::getInstance();
-  for (const char* file : kSounds) sound->preloadEffect(file);
-
-  addInstructionsPromptOnTop(false);
-  instructionsLabel->setString("Would you like to help me fix these pipes?");
-
-  variation = nextVariation(kVariationKey);
-
+void PlumberMiniGame::startGame() {
   pipesLeft = 4;
 
   Ref<Sprite> tapRef = Sprite::create(picture("tap.png"));
@@ -148,10 +99,7 @@ void PlumberMiniGame::setGameUI() {
   newPieces.clear();
   for (const PipePosition& row : newPipes(variation)) addNewPipeAtPosition(row);
 
-  errorPrompts = {"sfx/plumber/error_1.mp3"};
-  encouragementPrompts = {"sfx/plumber/encouragement_1.mp3"};
-
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/plumber/start_sound.mp3", 0.5f),
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("start_sound.mp3"), 0.5f),
                              CallFunc::create([this] { playIntroSound(); })));
 
   // The child may start at once, during the start sound and the introduction.
@@ -171,86 +119,53 @@ void PlumberMiniGame::addNewPipeAtPosition(PipePosition row) {
   Ref<Sprite> piece = Sprite::create(picture(std::string(1, row.type) + "_pipe_new.png"));
   addChild(piece);
   piece->setNormalizedPosition(Vec2(row.x * 0.01f, row.y * 0.01f));
+  restAt(piece, Vec2(row.x * 0.01f * visibleSize.width, row.y * 0.01f * visibleSize.height));
   turnLike(piece, row);
   piece->setName(std::string(1, row.type));
   newPieces.push_back(piece);
 }
 
 void PlumberMiniGame::playIntroSound() {
-  introSoundId = SoundManager::getInstance()->playEffect("sfx/plumber/game_intro.mp3", false, 1.0f, true);
+  narrate(sound("game_intro.mp3"));
 }
 
-bool PlumberMiniGame::onTouchBegan(Touch* touch) {
-  for (Sprite* piece : newPieces) {
-    const Node* parent = piece->getParent();
-    const Vec2 p = parent ? parent->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
-    if (!piece->getBoundingBox().containsPoint(p)) continue;
-    if (selectedItem) return false;
-    SoundManager::getInstance()->stopEffect(introSoundId);
-    playEffect("sfx/plumber/pickup.mp3", false, 1.0f);
-    selectedItem = piece;
-    selectedItemHome = piece->getPosition();
-    piece->setLocalZOrder(100);
-    return true;
-  }
-  return false;
+void PlumberMiniGame::onPickUp(Node*) {
+  playEffect(sound("pickup.mp3"), false, 1.0f);
 }
 
-void PlumberMiniGame::onTouchMoved(Touch* touch) {
-  if (!selectedItem) return;
-  followFinger(selectedItem, touch);
-}
-
-void PlumberMiniGame::onTouchEnded(Touch*) {
-  if (!selectedItem) return;
-  const Vec2 piece = worldPosition(selectedItem);
+void PlumberMiniGame::onDrop(Node* piece) {
+  const Vec2 at = worldPositionOf(piece);
   for (Sprite* outline : outlines) {
-    if (piece.distance(worldPosition(outline)) <= kDropDistance && outline->getName() == selectedItem->getName()) {
+    if (at.distance(worldPositionOf(outline)) <= kDropDistance && outline->getName() == piece->getName()) {
       fit(outline);
       return;
     }
   }
-  sendSelectedItemHome(true);
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("return.mp3"), 0.5f),
+                             CallFunc::create([this] { playErrorPrompt(); })));
+  sendSelectedItemHome();
+}
+
+Ref<FiniteTimeAction> PlumberMiniGame::homeward(Node*, Vec2 home) {
+  return Ease::create(MoveTo::create(0.5f, home), Curve::ElasticOut);
 }
 
 void PlumberMiniGame::fit(Sprite* outline) {
   Node* piece = selectedItem;
   newPieces.erase(std::remove(newPieces.begin(), newPieces.end(), piece), newPieces.end());
-  selectedItem = nullptr;
+  releaseSelectedItem();
   piece->removeFromParent();
   // The outline keeps its rotation and flips, so the fitted pipe lines up with the wall's.
   outline->setTexture(picture(outline->getName() + "_pipe.png"));
 
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/plumber/fit_pipe.mp3", 0.5f),
-                             CallFunc::create([this] {
-                               --pipesLeft;
-                               if (pipesLeft == 0) {
-                                 playEndSequence();
-                               } else if (pipesLeft % 2 == 0) {
-                                 playEncouragementPrompt();
-                               }
-                             })));
-}
-
-void PlumberMiniGame::sendSelectedItemHome(bool withCues) {
-  if (withCues) {
-    runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/plumber/return.mp3", 0.5f),
-                               SoundAction::create("sfx/plumber/error_1.mp3", 0.5f)));
-  }
-  touchListener->setEnabled(false);
-  Node* piece = selectedItem;
-  piece->runAction(Sequence::create(EaseElasticOut::create(MoveTo::create(0.5f, selectedItemHome), 0.3f),
-                                    CallFunc::create([this, piece] {
-                                      piece->setLocalZOrder(0);
-                                      touchListener->setEnabled(true);
-                                      selectedItem = nullptr;
-                                    })));
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("fit_pipe.mp3"), 0.5f),
+                             CallFunc::create([this] { countDone(pipesLeft, 2); })));
 }
 
 void PlumberMiniGame::playEndSequence() {
   JTLayer::playEndSequence();
   instructionsLabel->setString("Great work! You fixed the pipes.");
-  playEffect("sfx/plumber/water_flow.mp3", false, 1.0f);
+  playEffect(sound("water_flow.mp3"), false, 1.0f);
 
   Ref<Sprite> water = Sprite::create(picture("water_start_1.png"));
   water->setAnchorPoint(Vec2(0.5f, 1.0f));
@@ -259,14 +174,13 @@ void PlumberMiniGame::playEndSequence() {
   Sprite* stream = water;
   water->runAction(Sequence::create(
       Animate::create(JTUtility::AnimationWithFormat(picture("water_start_"), 1, 3, 0.1f)),
-      CallFunc::create([stream] {
-        stream->runAction(
-            RepeatForever::create(Animate::create(JTUtility::AnimationWithFormat(picture("water_on_"), 1, 12, 0.1f))));
+      CallFunc::create([stream, running = picture("water_on_")] {
+        stream->runAction(RepeatForever::create(Animate::create(JTUtility::AnimationWithFormat(running, 1, 12, 0.1f))));
       })));
 
   // The closing line is waited for rather than given a half-second step: gameOver stops every
   // sound, so a half-second step would leave the child only its first word.
   runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] {
-                               sayClosingLineThenGameOver("sfx/plumber/game_completed.mp3");
+                               sayClosingLineThenGameOver(sound("game_completed.mp3"));
                              })));
 }

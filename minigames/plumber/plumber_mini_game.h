@@ -4,10 +4,9 @@
 
 #include "engine/audio/audio_engine.h"
 #include "engine/base/geometry.h"
-#include "engine/event/event_dispatcher.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
-#include "framework/jt_layer.h"
+#include "framework/mini_game.h"
 
 // One row of a pipe table: where a piece or its outline goes and how it is turned.
 struct PipePosition {
@@ -26,25 +25,20 @@ struct PipePosition {
 //
 // Identity is the node name: an outline and a piece are named by their type letter, and a drop
 // fits only where the names agree.
-class PlumberMiniGame : public JTLayer {
+class PlumberMiniGame : public MiniGame {
  public:
   static engine::Ref<engine::Scene> createScene();
   // A new game layer, or none if its creation failed.
   static engine::Ref<PlumberMiniGame> create();
 
-  PlumberMiniGame() = default;
+  PlumberMiniGame();
 
   bool init() override;
-  void setGameUI() override;
 
   void addOldPipeAtPosition(PipePosition row);
   void addNewPipeAtPosition(PipePosition row);
   void playIntroSound();
   void playEndSequence() override;
-
-  bool onTouchBegan(engine::Touch* touch);
-  void onTouchMoved(engine::Touch* touch);
-  void onTouchEnded(engine::Touch* touch);
 
   // The two layouts' tables, in row order (layout B is the variation flag's true).
   static const std::vector<PipePosition>& oldPipes(bool layoutB);
@@ -52,29 +46,24 @@ class PlumberMiniGame : public JTLayer {
 
   // Read-only views for tests and tools.
   int getPipesLeft() const { return pipesLeft; }
-  bool getVariation() const { return variation; }
-  engine::Node* getSelectedItem() const { return selectedItem; }
   engine::Sprite* getPipework() const { return pipework; }
   engine::Sprite* getTap() const { return tap; }
   const std::vector<engine::Sprite*>& getOutlines() const { return outlines; }
   const std::vector<engine::Sprite*>& getNewPieces() const { return newPieces; }
-  bool isTouchEnabled() const { return touchListener && touchListener->isEnabled(); }
-
  private:
-  void fit(engine::Sprite* outline);
+  void startGame() override;
+  std::vector<engine::Node*> dragCandidates() override { return {newPieces.begin(), newPieces.end()}; }
+  void onPickUp(engine::Node* piece) override;
+  void onDrop(engine::Node* piece) override;
   // A drop that fitted nowhere: the piece springs home with touch closed until it is there.
-  void sendSelectedItemHome(bool withCues);
+  engine::Ref<engine::FiniteTimeAction> homeward(engine::Node* piece, engine::Vec2 home) override;
+  void fit(engine::Sprite* outline);
 
-  engine::Ref<engine::TouchListener> touchListener;
   int pipesLeft = 4;
   // Invalid until the introduction starts, so a pick before it stops nothing.
-  int introSoundId = engine::AudioEngine::kInvalidId;
-  engine::Node* selectedItem = nullptr;
-  bool variation = false;
   // The background is the base layer's `background` slot.
   engine::Sprite* pipework = nullptr;
   engine::Sprite* tap = nullptr;
   std::vector<engine::Sprite*> outlines;
   std::vector<engine::Sprite*> newPieces;
-  engine::Vec2 selectedItemHome;
 };

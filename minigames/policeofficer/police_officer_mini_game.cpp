@@ -15,29 +15,10 @@ using namespace engine;
 
 namespace {
 
-// Preloaded at set-up and unloaded when the game is left. The options' own lines are not among
-// them: they are played once each, when their page opens.
-const char* const kSounds[] = {
-    "sfx/policeofficer/game_intro.mp3",     "sfx/policeofficer/game_hint.mp3",
-    "sfx/policeofficer/error_1.mp3",        "sfx/policeofficer/encouragement_1.mp3",
-    "sfx/policeofficer/game_completed.mp3", "sfx/policeofficer/pickup.mp3",
-    "sfx/policeofficer/feature_place.mp3",  "sfx/policeofficer/wrong_selection.mp3",
-    "sfx/policeofficer/captured.mp3",       "sfx/policeofficer/next_feature.mp3",
-};
-
 constexpr const char* kSentence = "The criminal had ";
 constexpr int kPageCount = 5;
 // The option that matches the criminal; every other child of a page keeps the default tag.
 constexpr int kRightTag = 1;
-
-std::string picture(const std::string& name) { return "images/policeofficer/" + name; }
-
-Ref<Sprite> addSprite(Node* parent, const std::string& name, Vec2 normalized) {
-  Ref<Sprite> s = Sprite::create(picture(name));
-  s->setNormalizedPosition(normalized);
-  parent->addChild(s);
-  return s;
-}
 
 // Three options stacked at 22 %, 48 % and 74 % of the page's height, right of the label.
 Vec2 stacked(int i) { return Vec2(0.68f, static_cast<float>(22 + 26 * i) / 100); }
@@ -48,81 +29,43 @@ Vec2 earRows(int i) { return Vec2(0.6f, static_cast<float>(68 - 24 * i) / 100); 
 
 }  // namespace
 
-Ref<Scene> PoliceOfficerMiniGame::createScene() {
-  Ref<PoliceOfficerMiniGame> layer = create();
-  if (!layer) return nullptr;
-  Ref<Scene> scene = Scene::create();
-  scene->addChild(layer);
-  return scene;
-}
+Ref<Scene> PoliceOfficerMiniGame::createScene() { return makeGameScene<PoliceOfficerMiniGame>(); }
 
-Ref<PoliceOfficerMiniGame> PoliceOfficerMiniGame::create() {
-  Ref<PoliceOfficerMiniGame> layer = makeRef<PoliceOfficerMiniGame>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
+Ref<PoliceOfficerMiniGame> PoliceOfficerMiniGame::create() { return makeGameLayer<PoliceOfficerMiniGame>(); }
 
-bool PoliceOfficerMiniGame::init() {
-  if (!JTLayer::init()) return false;
-  helperName = "policeofficer";
+PoliceOfficerMiniGame::PoliceOfficerMiniGame()
+    : MiniGame({.helperName = "policeofficer",
+                .background = "police_minigame_bg.jpg",
+                // The options' own lines are not among them: each is played once, when its page
+                // opens.
+                .sounds = {"game_intro.mp3", "game_hint.mp3", "error_1.mp3", "encouragement_1.mp3",
+                           "game_completed.mp3", "pickup.mp3", "feature_place.mp3", "wrong_selection.mp3",
+                           "captured.mp3", "next_feature.mp3"},
+                .invitation = "Would you like to help me draw a poster of the wanted criminal?",
+                .errorPrompts = {"error_1.mp3"},
+                .encouragementPrompts = {"encouragement_1.mp3"}}) {}
 
-  touchListener = TouchListener::create();
-  touchListener->setSwallowTouches(true);
-  touchListener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-  touchListener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-  touchListener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-  // A touch taken away (the app went to the background) is no choice: the option just goes
-  // back, or it would stay in mid-air and keep every later touch from being claimed.
-  touchListener->onTouchCancelled = [this](Touch*) {
-    if (!selectedItem) return;
-    putHeldOptionBack();
-    selectedItem = nullptr;
-  };
-  Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
-
-  Ref<Sprite> bg = Sprite::create(picture("police_minigame_bg.jpg"));
-  bg->setNormalizedPosition(Vec2(0.5f, 0.5f));
-  addChild(bg);
-  background = bg;
-
-  setOnExitCallback([] {
-    for (const char* file : kSounds) SoundManager::getInstance()->unloadEffect(file);
-  });
-  return true;
-}
-
-void PoliceOfficerMiniGame::setGameUI() {
-  touchListener->setEnabled(false);
-  selectedItem = nullptr;
-
-  SoundManager* sound = SoundManager::getInstance();
-  for (const char* file : kSounds) sound->preloadEffect(file);
-  sound->preloadEffect("sfx/policeofficer/game_intro.mp3");
-  if (!hasHintBeenPlayed()) sound->preloadEffect("sfx/policeofficer/game_hint.mp3");
-
-  addInstructionsPromptOnTop(false);
-  instructionsLabel->setString("Would you like to help me draw a poster of the wanted criminal?");
-
+void PoliceOfficerMiniGame::startGame() {
   // The poster and its empty face. The parts are added ears first, so hair, eyes, mouth and
   // nose draw over the ears; they stay hidden until the child picks them.
-  Ref<Sprite> posterRef = addSprite(this, "poster.png", Vec2(0.75f, 0.56f));
+  Ref<Sprite> posterRef = addPicture(this, "poster.png", Vec2(0.75f, 0.56f));
   poster = posterRef;
-  Ref<Sprite> faceRef = addSprite(poster, "face.png", Vec2(0.5f, 0.54f));
+  Ref<Sprite> faceRef = addPicture(poster, "face.png", Vec2(0.5f, 0.54f));
   face = faceRef;
-  Ref<Sprite> ears = addSprite(face, "long_ears.png", Vec2(0.5f, 0.46f));
-  Ref<Sprite> hair = addSprite(face, "black_hair.png", Vec2(0.49f, 0.82f));
-  Ref<Sprite> eyes = addSprite(face, "blue_eyes.png", Vec2(0.5f, 0.57f));
+  Ref<Sprite> ears = addPicture(face, "long_ears.png", Vec2(0.5f, 0.46f));
+  Ref<Sprite> hair = addPicture(face, "black_hair.png", Vec2(0.49f, 0.82f));
+  Ref<Sprite> eyes = addPicture(face, "blue_eyes.png", Vec2(0.5f, 0.57f));
   eyes->setScale(0.6f);
-  Ref<Sprite> mouth = addSprite(face, "tongue_out_mouth.png", Vec2(0.5f, 0.21f));
-  Ref<Sprite> nose = addSprite(face, "round_nose.png", Vec2(0.5f, 0.46f));
+  Ref<Sprite> mouth = addPicture(face, "tongue_out_mouth.png", Vec2(0.5f, 0.21f));
+  Ref<Sprite> nose = addPicture(face, "round_nose.png", Vec2(0.5f, 0.46f));
   nose->setScale(0.65f);
   faceParts = {hair, eyes, nose, mouth, ears};
   for (Sprite* part : faceParts) part->setVisible(false);
 
   // The pad: a base sheet always under the pages, the five pages, and the clip over them all.
-  Ref<Sprite> pad = addSprite(this, "paperpad.png", Vec2(0.29f, 0.55f));
+  Ref<Sprite> pad = addPicture(this, "paperpad.png", Vec2(0.29f, 0.55f));
   paperPad = pad;
-  addSprite(paperPad, "paper.png", Vec2(0.5f, 0.5f));
+  addPicture(paperPad, "paper.png", Vec2(0.5f, 0.5f));
   pages.clear();
   criminalFeatures.clear();
   pages.push_back(addHairOptionsToPaperPad());
@@ -138,17 +81,16 @@ void PoliceOfficerMiniGame::setGameUI() {
   placedCount = 0;
   for (Sprite* page : pages) deActivateFeaturePage(page);
 
-  errorPrompts = {"sfx/policeofficer/error_1.mp3"};
-  encouragementPrompts = {"sfx/policeofficer/encouragement_1.mp3"};
-
-  runAction(Sequence::create(DelayTime::create(0.5f), SoundAction::create("sfx/policeofficer/game_intro.mp3", 0.5f),
-                             CallFunc::create([this] { playHintStep(); })));
+  // The hint (or the first page) waits for the whole invitation.
+  runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] {
+                               narrateThen(sound("game_intro.mp3"), 0.5f, [this] { playHintStep(); });
+                             })));
 }
 
 Sprite* PoliceOfficerMiniGame::addPage(const char* name, const char* labelPicture, const Option (&rows)[3],
                                        Placement place, float optionScale) {
-  Ref<Sprite> page = addSprite(paperPad, "paper.png", Vec2(0.5f, 0.5f));
-  addSprite(page, labelPicture, Vec2(0.18f, 0.78f));
+  Ref<Sprite> page = addPicture(paperPad, "paper.png", Vec2(0.5f, 0.5f));
+  addPicture(page, labelPicture, Vec2(0.18f, 0.78f));
 
   std::vector<Ref<Feature>> options;
   for (const Option& row : rows) options.push_back(Feature::createFeatureWith(row.description, row.sound, row.picture));
@@ -223,8 +165,9 @@ void PoliceOfficerMiniGame::playHintStep() {
     runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] { openFirstPage(); })));
     return;
   }
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/policeofficer/game_hint.mp3", 0.5f),
-                             CallFunc::create([this] { openFirstPage(); })));
+  runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] {
+                               narrateThen(sound("game_hint.mp3"), 0.5f, [this] { openFirstPage(); });
+                             })));
 }
 
 void PoliceOfficerMiniGame::openFirstPage() {
@@ -232,7 +175,8 @@ void PoliceOfficerMiniGame::openFirstPage() {
   currentPage = 0;
   activateFeaturePage(pages[0]);
   instructionsLabel->setString(kSentence + criminalFeatures[0]->getDescription());
-  playEffect(criminalFeatures[0]->getSound(), false, 1.0f);
+  setCurrentInstruction({criminalFeatures[0]->getSound()});
+  narrate(criminalFeatures[0]->getSound());
 }
 
 void PoliceOfficerMiniGame::openNextPage() {
@@ -241,61 +185,39 @@ void PoliceOfficerMiniGame::openNextPage() {
   activateFeaturePage(pages[page]);
   instructionsLabel->setString(kSentence + criminalFeatures[page]->getDescription());
   const std::string line = criminalFeatures[page]->getSound();
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/policeofficer/next_feature.mp3", 0.5f),
-                             CallFunc::create([line] { SoundManager::getInstance()->playEffect(line, false, 1.0f, true); })));
+  setCurrentInstruction({line});
+  // The sentence waits for a praise still speaking.
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("next_feature.mp3"), 0.5f),
+                             CallFunc::create([this, line] { narrate(line); })));
 }
 
-bool PoliceOfficerMiniGame::onTouchBegan(Touch* touch) {
-  Sprite* page = pages[static_cast<size_t>(currentPage)];
-  // In the order they were added: the label first, then the options as laid out. The label
-  // can be picked up too (and letting it go is a wrong choice).
-  std::vector<Node*> children;
-  for (const Ref<Node>& child : page->getChildren()) children.push_back(child.get());
-  std::stable_sort(children.begin(), children.end(),
-                   [](const Node* a, const Node* b) { return a->getOrderOfArrival() < b->getOrderOfArrival(); });
-  const Vec2 p = page->convertToNodeSpace(touch->getLocation());
-  for (Node* child : children) {
-    if (!child->getBoundingBox().containsPoint(p)) continue;
-    if (selectedItem) return false;
-    playEffect("sfx/policeofficer/pickup.mp3", false, 1.0f);
-    selectedItem = child;
-    selectedItemHome = child->getPosition();
-    selectedItemDepth = child->getLocalZOrder();
-    child->setLocalZOrder(2);
-    return true;
-  }
-  return false;
+std::vector<Node*> PoliceOfficerMiniGame::dragCandidates() {
+  // The label can be picked up too (and letting it go is a wrong choice).
+  return childrenOf(pages[static_cast<size_t>(currentPage)]);
 }
 
-void PoliceOfficerMiniGame::onTouchMoved(Touch* touch) {
-  if (!selectedItem) return;
-  followFinger(selectedItem, touch);
-}
+void PoliceOfficerMiniGame::onPickUp(Node*) { playEffect(sound("pickup.mp3"), false, 1.0f); }
 
-void PoliceOfficerMiniGame::putHeldOptionBack() {
-  selectedItem->setPosition(selectedItemHome);
-  selectedItem->setLocalZOrder(selectedItemDepth);
-}
-
-void PoliceOfficerMiniGame::onTouchEnded(Touch*) {
-  if (!selectedItem) return;
+void PoliceOfficerMiniGame::onDrop(Node* held) {
   // Where the finger lets go is not looked at: letting go chooses what is held.
-  putHeldOptionBack();
-  Node* held = selectedItem;
+  putSelectedItemHome();
   if (held->getTag() == kRightTag) {
     showFeature(held->getName());
-  } else {
-    // A second wrong choice restarts the correction (and cuts a page's cue still running).
-    stopAllActions();
-    runAction(Sequence::create(DelayTime::create(0.1f),
-                               SoundAction::create("sfx/policeofficer/wrong_selection.mp3", 0.5f),
-                               CallFunc::create([this] { playErrorPrompt(); })));
+    return;
   }
-  selectedItem = nullptr;
+  // A second wrong choice restarts the correction (and cuts a page's cue still running). The
+  // correction is held by the narrator, so a right choice before it is said drops it.
+  stopAllActions();
+  Narrator::getInstance()->cancel(Narrator::Kind::Correction);
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("wrong_selection.mp3"), 0.5f)));
+  playErrorPrompt(0.6f);
 }
 
 void PoliceOfficerMiniGame::showFeature(const std::string& pictureName) {
-  playEffect("sfx/policeofficer/feature_place.mp3", false, 1.0f);
+  // The page is done: a correction (held or speaking) or a sentence still to come no longer fits.
+  stopAllActions();
+  Narrator::getInstance()->rightMove();
+  playEffect(sound("feature_place.mp3"), false, 1.0f);
   Sprite* part = faceParts[static_cast<size_t>(currentPage)];
   part->setVisible(true);
   part->setTexture(picture(pictureName));
@@ -313,9 +235,8 @@ void PoliceOfficerMiniGame::showFeature(const std::string& pictureName) {
   if (placedCount % 2 == 1) {
     runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] { openNextPage(); })));
   } else {
-    runAction(Sequence::create(DelayTime::create(0.5f),
-                               SoundAction::create("sfx/policeofficer/encouragement_1.mp3", 0.5f),
-                               DelayTime::create(0.3f), CallFunc::create([this] { openNextPage(); })));
+    runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] { playEncouragementPrompt(); }),
+                               DelayTime::create(0.8f), CallFunc::create([this] { openNextPage(); })));
   }
 }
 
@@ -327,26 +248,26 @@ void PoliceOfficerMiniGame::playEndSequence() {
   paperPad = nullptr;
   pages.clear();
 
-  Ref<Sprite> endBackground = addSprite(this, "police_minigame_end_bg.png", Vec2(0.5f, 0.5f));
+  Ref<Sprite> endBackground = addPicture(this, "police_minigame_end_bg.png", Vec2(0.5f, 0.5f));
   background = endBackground;
-  Ref<Sprite> body = addSprite(background, "criminal_body.png", Vec2(0.5f, 0.5f));
+  Ref<Sprite> body = addPicture(background, "criminal_body.png", Vec2(0.5f, 0.5f));
   replaceParentOfChild(face, body, 1, true);
   face->setNormalizedPosition(Vec2(0.5f, 0.67f));
   poster->removeFromParent();
   poster = nullptr;
-  addSprite(background, "middle_bars.png", Vec2(0.5f, 0.5f));
+  addPicture(background, "middle_bars.png", Vec2(0.5f, 0.5f));
 
   const Size size = getContentSize();
   Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance(Vec2(size.width / 3, size.height * 0.5f));
   stars->setNormalizedPosition(Vec2(0.5f, 0.5f));
   background->addChild(stars);
 
-  playEffect("sfx/policeofficer/captured.mp3", false, 1.0f);
+  playEffect(sound("captured.mp3"), false, 1.0f);
   instructionsLabel->setString("You dit it chief! You helped us catch him.");
 
   // The closing line is waited for rather than given a half-second step: gameOver stops every
   // sound, so a half-second step would leave the child only its first word.
   runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([this] {
-                               sayClosingLineThenGameOver("sfx/policeofficer/game_completed.mp3");
+                               sayClosingLineThenGameOver(sound("game_completed.mp3"));
                              })));
 }

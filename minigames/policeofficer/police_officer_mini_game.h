@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "engine/base/geometry.h"
-#include "engine/event/event_dispatcher.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
-#include "framework/jt_layer.h"
+#include "framework/mini_game.h"
 #include "minigames/policeofficer/feature.h"
 
 // The police officer's game: the child draws a wanted poster. A paper pad on the left shows one
@@ -20,16 +19,13 @@
 // The right option of a page carries tag 1; the others keep the engine's default tag. The game
 // keeps no state number: progress is the current page, the placed count and whether the touch
 // listener is enabled (only while a page waits for the child).
-class PoliceOfficerMiniGame : public JTLayer {
+class PoliceOfficerMiniGame : public MiniGame {
  public:
   static engine::Ref<engine::Scene> createScene();
   // A new game layer, or none if its creation failed.
   static engine::Ref<PoliceOfficerMiniGame> create();
 
-  PoliceOfficerMiniGame() = default;
-
-  bool init() override;
-  void setGameUI() override;
+  PoliceOfficerMiniGame();
 
   // Each builds one page on the pad, draws the criminal's option for it and returns the page.
   engine::Sprite* addHairOptionsToPaperPad();
@@ -45,14 +41,9 @@ class PoliceOfficerMiniGame : public JTLayer {
   void showFeature(const std::string& pictureName);
   void playEndSequence() override;
 
-  bool onTouchBegan(engine::Touch* touch);
-  void onTouchMoved(engine::Touch* touch);
-  void onTouchEnded(engine::Touch* touch);
-
   // Read-only views for tests and tools.
   int getCurrentPage() const { return currentPage; }
   int getPlacedCount() const { return placedCount; }
-  engine::Node* getSelectedItem() const { return selectedItem; }
   engine::Sprite* getPoster() const { return poster; }
   engine::Sprite* getFace() const { return face; }
   engine::Sprite* getPaperPad() const { return paperPad; }
@@ -60,9 +51,11 @@ class PoliceOfficerMiniGame : public JTLayer {
   const std::vector<engine::Sprite*>& getFaceParts() const { return faceParts; }
   const std::vector<engine::Sprite*>& getPages() const { return pages; }
   const std::vector<engine::Ref<Feature>>& getCriminalFeatures() const { return criminalFeatures; }
-  bool isTouchEnabled() const { return touchListener && touchListener->isEnabled(); }
-
  private:
+  void startGame() override;
+  std::vector<engine::Node*> dragCandidates() override;
+  void onPickUp(engine::Node*) override;
+  void onDrop(engine::Node* option) override;
   // One row of the option table: description, sound file name, picture file name.
   struct Option {
     const char* description;
@@ -77,14 +70,9 @@ class PoliceOfficerMiniGame : public JTLayer {
   void playHintStep();
   void openFirstPage();
   void openNextPage();
-  void putHeldOptionBack();
 
-  engine::Ref<engine::TouchListener> touchListener;
   int currentPage = 0;
   int placedCount = 0;
-  engine::Node* selectedItem = nullptr;
-  engine::Vec2 selectedItemHome;
-  int selectedItemDepth = 0;
   // The background is the base layer's `background` slot; the end sequence replaces it.
   engine::Sprite* poster = nullptr;
   engine::Sprite* face = nullptr;

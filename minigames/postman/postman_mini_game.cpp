@@ -18,40 +18,15 @@ namespace {
 
 // How close, in screen points, a parcel must be released to its mailbox's anchor point.
 constexpr float kDropDistance = 100;
-// Parcels are drawn above everything else on the street while they travel under the finger.
-constexpr int kHeldZOrder = 100;
 // Inside a mailbox a parcel lies between the box's back (0) and its front (10).
 constexpr int kInMailboxZOrder = 5;
 constexpr int kMailboxFrontZOrder = 10;
 // A game plays two streets of three: it ends once fewer than seven numbers are left.
 constexpr size_t kNumbersForAnotherStreet = 7;
 
-// Preloaded at set-up and unloaded when the game is left. The entry and number sounds are
-// played without preloading.
-const char* const kSounds[] = {
-    "sfx/postman/game_intro.mp3",      "sfx/postman/error_1.mp3",         "sfx/postman/incorrect.mp3",
-    "sfx/postman/encouragement_1.mp3", "sfx/postman/encouragement_2.mp3", "sfx/postman/encouragement_3.mp3",
-    "sfx/postman/game_completed.mp3",  "sfx/postman/pickup.mp3",          "sfx/postman/delivery.mp3",
-    "sfx/postman/return.mp3",          "sfx/postman/end_sound.mp3",
-};
-
-std::string picture(const char* name) { return std::string("images/postman/") + name; }
-
-// prefix + n + suffix, e.g. "sfx/postman/number_" 7 ".mp3".
+// prefix + n + suffix, e.g. "number_" 7 ".mp3".
 std::string numbered(const char* prefix, int n, const char* suffix) {
   return std::string(prefix) + std::to_string(n) + suffix;
-}
-
-Vec2 worldPosition(const Node* n) {
-  const Node* parent = n->getParent();
-  return parent ? parent->convertToWorldSpace(n->getPosition()) : n->getPosition();
-}
-
-Ref<Sprite> addSprite(Node* parent, const std::string& file, Vec2 at, int z = 0) {
-  Ref<Sprite> s = Sprite::create(file);
-  s->setNormalizedPosition(at);
-  parent->addChild(s, z);
-  return s;
 }
 
 // The first three house numbers (the current street's), in an order of their own.
@@ -63,53 +38,27 @@ std::vector<int> shuffledStreetNumbers(const std::vector<int>& houseNumbers) {
 
 }  // namespace
 
-Ref<Scene> PostmanMiniGame::createScene() {
-  Ref<PostmanMiniGame> layer = create();
-  if (!layer) return nullptr;
-  Ref<Scene> scene = Scene::create();
-  scene->addChild(layer);
-  return scene;
-}
+Ref<Scene> PostmanMiniGame::createScene() { return makeGameScene<PostmanMiniGame>(); }
 
-Ref<PostmanMiniGame> PostmanMiniGame::create() {
-  Ref<PostmanMiniGame> layer = makeRef<PostmanMiniGame>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
+Ref<PostmanMiniGame> PostmanMiniGame::create() { return makeGameLayer<PostmanMiniGame>(); }
 
-bool PostmanMiniGame::init() {
-  if (!JTLayer::init()) return false;
-  helperName = "postman";
+PostmanMiniGame::PostmanMiniGame()
+    : MiniGame({.helperName = "postman",
+                // The first street; a new one slides in for the second round.
+                .background = "postman_minigame_bg.png",
+                // The entry and number sounds are played without preloading.
+                .sounds = {"game_intro.mp3", "error_1.mp3", "incorrect.mp3", "encouragement_1.mp3",
+                           "encouragement_2.mp3", "encouragement_3.mp3", "game_completed.mp3", "pickup.mp3",
+                           "delivery.mp3", "return.mp3", "end_sound.mp3"},
+                .promptOnTop = true,
+                .invitation = "Would you like to help me deliver some letters and packages?",
+                // Loaded for the prompt rotation; this game itself plays from neither list.
+                .errorPrompts = {"error_1.mp3"},
+                .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3"}}) {}
 
-  touchListener = TouchListener::create();
-  touchListener->setSwallowTouches(true);
-  touchListener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-  touchListener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-  touchListener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-  // A touch taken away (the app went to the background) is not a drop: the parcel hops home,
-  // or it would hang in mid-air and keep every later touch from picking anything.
-  touchListener->onTouchCancelled = [this](Touch*) {
-    if (heldParcel) sendHeldParcelHome();
-  };
-  Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
-
-  street = addSprite(this, picture("postman_minigame_bg.png"), Vec2(0.5f, 0.5f), -1);
-
-  setOnExitCallback([] {
-    for (const char* file : kSounds) SoundManager::getInstance()->unloadEffect(file);
-  });
-  return true;
-}
-
-void PostmanMiniGame::setGameUI() {
-  touchListener->setEnabled(false);
-  heldParcel = nullptr;
-
-  SoundManager* sound = SoundManager::getInstance();
-  for (const char* file : kSounds) sound->preloadEffect(file);
-
-  addInstructionsPromptOnTop(true);
-  instructionsLabel->setString("Would you like to help me deliver some letters and packages?");
+void PostmanMiniGame::startGame() {
+  street = background;
+  street->setLocalZOrder(-1);
 
   houseNumbers = {1, 2, 3, 4, 5, 6, 7, 8, 9};
   JTUtility::shuffleWithRand(houseNumbers);
@@ -117,19 +66,8 @@ void PostmanMiniGame::setGameUI() {
   addHousesAnimated(false);
   addPackagesToBeDelivered();
 
-  // Loaded for the prompt rotation; this game itself plays from neither list.
-  errorPrompts = {"sfx/postman/error_1.mp3"};
-  encouragementPrompts = {"sfx/postman/encouragement_1.mp3", "sfx/postman/encouragement_2.mp3",
-                          "sfx/postman/encouragement_3.mp3"};
-  JTUtility::shuffleWithRand(errorPrompts);
-  JTUtility::shuffleWithRand(encouragementPrompts);
-
-  // The invitation is played through the sound manager after the half-second pause rather than
-  // as the last half-second step of a sequence: the end and release of that sequence would cut
-  // it to its first words. A pick's stopAllEffect still cuts it, as it should.
-  runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] {
-                               playEffect("sfx/postman/game_intro.mp3", false, 1.0f);
-                             })));
+  // The narrator says the invitation whole; a pick cuts it.
+  runAction(Sequence::create(DelayTime::create(0.5f), SayAction::create(sound("game_intro.mp3"), 0.5f)));
 
   // The child may start during the introduction.
   touchListener->setEnabled(true);
@@ -138,12 +76,12 @@ void PostmanMiniGame::setGameUI() {
 void PostmanMiniGame::addHousesAnimated(bool animated) {
   const std::vector<int> numbers = shuffledStreetNumbers(houseNumbers);
 
-  if (animated) street = addSprite(this, picture("postman_minigame_bg.png"), Vec2(0.5f, 0.5f), -1);
+  if (animated) street = addPicture(this, "postman_minigame_bg.png", Vec2(0.5f, 0.5f), -1);
 
   const float columns[] = {0.26f, 0.53f, 0.76f};
   for (size_t i = 0; i < numbers.size(); ++i) {
     const int n = numbers[i];
-    Ref<Sprite> mailbox = addSprite(street, picture("mailbox_back.png"), Vec2(columns[i], 0.6f));
+    Ref<Sprite> mailbox = addPicture(street, "mailbox_back.png", Vec2(columns[i], 0.6f));
     mailbox->setAnchorPoint(Vec2(0.5f, 0.7f));
     mailbox->setTag(n);
     mailboxes.push_back(mailbox);
@@ -151,7 +89,7 @@ void PostmanMiniGame::addHousesAnimated(bool animated) {
     Ref<Sprite> front = Sprite::create(picture("mailbox_front.png"));
     front->setAnchorPoint(Vec2(0, 0));
     mailbox->addChild(front, kMailboxFrontZOrder);
-    addSprite(front, picture(numbered("number_", n, ".png").c_str()), Vec2(0.6f, 0.73f));
+    addPicture(front, numbered("number_", n, ".png"), Vec2(0.6f, 0.73f));
   }
 
   if (animated) {
@@ -163,24 +101,25 @@ void PostmanMiniGame::addHousesAnimated(bool animated) {
 }
 
 void PostmanMiniGame::addPackagesToBeDelivered() {
-  std::vector<std::string> pictures = {picture("package1.png"), picture("package2.png"), picture("package3.png")};
+  std::vector<std::string> pictures = {"package1.png", "package2.png", "package3.png"};
   JTUtility::shuffleWithRand(pictures);
   const std::vector<int> numbers = shuffledStreetNumbers(houseNumbers);
 
   for (int n = 0; n < 3; ++n) {
     const float f = static_cast<float>(15 + 35 * n) * 0.01f;
     const int number = numbers[static_cast<size_t>(n)];
-    Ref<Sprite> parcel = addSprite(this, pictures[static_cast<size_t>(n)], Vec2(f, 0.13f));
-    addSprite(parcel, picture(numbered("number_", number, ".png").c_str()), Vec2(0.5f, 0.45f));
+    Ref<Sprite> parcel = addPicture(this, pictures[static_cast<size_t>(n)], Vec2(f, 0.13f));
+    addPicture(parcel, numbered("number_", number, ".png"), Vec2(0.5f, 0.45f));
     parcel->setTag(number);
 
     // Below its place, then it pops up with its own sound.
     parcel->setPosition(parcel->getPosition() - Vec2(0, 0.3f * visibleSize.height));
     Sprite* p = parcel;
     const Vec2 place(visibleSize.width * f, visibleSize.height * 0.13f);
+    restAt(parcel, place);
     parcel->runAction(Sequence::create(DelayTime::create(0.3f + 0.2f * static_cast<float>(n)),
                                        CallFunc::create([this, p, n, place] {
-                                         playEffect(numbered("sfx/postman/item_entry_", n + 1, ".mp3"), false, 1.0f);
+                                         playEffect(sound(numbered("item_entry_", n + 1, ".mp3")), false, 1.0f);
                                          p->runAction(MoveTo::create(0.1f, place));
                                        })));
     parcels.push_back(parcel);
@@ -188,42 +127,38 @@ void PostmanMiniGame::addPackagesToBeDelivered() {
   parcelsLeft = 3;
 }
 
-bool PostmanMiniGame::onTouchBegan(Touch* touch) {
-  for (Sprite* parcel : parcels) {
-    const Node* parent = parcel->getParent();
-    const Vec2 p = parent ? parent->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
-    if (!parcel->getBoundingBox().containsPoint(p)) continue;
-    if (heldParcel) return false;
-    heldParcel = parcel;
-    heldParcelHome = parcel->getPosition();
-    parcel->setLocalZOrder(kHeldZOrder);
-    // Cuts off the introduction, or a number still being said.
-    SoundManager::getInstance()->stopAllEffect();
-    playEffect("sfx/postman/pickup.mp3", false, 1.0f);
-    return true;
-  }
-  return false;
+std::vector<Node*> PostmanMiniGame::dragCandidates() { return {parcels.begin(), parcels.end()}; }
+
+void PostmanMiniGame::onPickUp(Node*) {
+  // Cuts off the introduction, or a number or a correction still being said.
+  SoundManager::getInstance()->stopAllEffect();
+  playEffect(sound("pickup.mp3"), false, 1.0f);
 }
 
-void PostmanMiniGame::onTouchMoved(Touch* touch) {
-  if (!heldParcel) return;
-  followFinger(heldParcel, touch);
-}
-
-void PostmanMiniGame::onTouchEnded(Touch*) {
-  if (!heldParcel) return;
-  const Vec2 at = worldPosition(heldParcel);
+void PostmanMiniGame::onDrop(Node* parcel) {
+  const Vec2 at = worldPositionOf(parcel);
   for (Sprite* mailbox : mailboxes) {
-    if (at.distance(worldPosition(mailbox)) <= kDropDistance && mailbox->getTag() == heldParcel->getTag()) {
+    if (at.distance(worldPositionOf(mailbox)) <= kDropDistance && mailbox->getTag() == parcel->getTag()) {
       deliver(mailbox);
       return;
     }
   }
-  sendHeldParcelHome();
+  playEffect(sound("return.mp3"), false, 1.0f);
+  // A parcel still to deliver let go at a mailbox of another number: the correction says to
+  // look at the number. (A delivered one taken out again just goes back in.)
+  const bool delivered = std::find(mailboxes.begin(), mailboxes.end(), parcel->getParent()) != mailboxes.end();
+  for (Sprite* mailbox : mailboxes) {
+    if (!delivered && mailbox->getTag() > 0 && at.distance(worldPositionOf(mailbox)) <= kDropDistance) {
+      playErrorPrompt();
+      break;
+    }
+  }
+  sendSelectedItemHome();
 }
 
 void PostmanMiniGame::deliver(Sprite* mailbox) {
-  Node* parcel = heldParcel;
+  Node* parcel = selectedItem;
+  releaseSelectedItem();
   const Size size = mailbox->getContentSize();
   const int number = mailbox->getTag();
 
@@ -231,31 +166,21 @@ void PostmanMiniGame::deliver(Sprite* mailbox) {
   replaceParentOfChild(parcel, mailbox, kInMailboxZOrder, true);
   parcel->setPosition(-0.4f * size.width, 0.7f * size.height);
 
+  // Picked out again, it goes back in here.
+  const Vec2 inside(0.4f * size.width, 0.7f * size.height);
+  restAt(parcel, inside, 0.5f);
   touchListener->setEnabled(false);
   parcel->runAction(Sequence::create(
-      Spawn::create(MoveTo::create(0.2f, Vec2(0.4f * size.width, 0.7f * size.height)), ScaleTo::create(0.2f, 0.5f),
-                    Sequence::create(DelayTime::create(0.1f), SoundAction::create("sfx/postman/delivery.mp3", 0.5f),
-                                     SoundAction::create(numbered("sfx/postman/number_", number, ".mp3"), 0.5f))),
-      CallFunc::create([this] {
-        touchListener->setEnabled(true);
-        heldParcel = nullptr;
-      })));
+      Spawn::create(MoveTo::create(0.2f, inside), ScaleTo::create(0.2f, 0.5f),
+                    Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("delivery.mp3"), 0.5f),
+                                     SayAction::create(sound(numbered("number_", number, ".mp3")), 0.5f,
+                                                       Narrator::Kind::Answer))),
+      CallFunc::create([this] { touchListener->setEnabled(true); })));
 
   mailbox->setTag(-1);
   if (--parcelsLeft == 0) {
     runAction(Sequence::create(DelayTime::create(1), CallFunc::create([this] { nextStreet(); })));
   }
-}
-
-void PostmanMiniGame::sendHeldParcelHome() {
-  playEffect("sfx/postman/return.mp3", false, 1.0f);
-  touchListener->setEnabled(false);
-  Node* parcel = heldParcel;
-  parcel->runAction(Sequence::create(MoveTo::create(0.1f, heldParcelHome), CallFunc::create([this, parcel] {
-                                       parcel->setLocalZOrder(0);
-                                       heldParcel = nullptr;
-                                       touchListener->setEnabled(true);
-                                     })));
 }
 
 void PostmanMiniGame::nextStreet() {
@@ -274,16 +199,16 @@ void PostmanMiniGame::nextStreet() {
 
 void PostmanMiniGame::playEndSequence() {
   JTLayer::playEndSequence();
-  playEffect("sfx/postman/end_sound.mp3", false, 1.0f);
+  playEffect(sound("end_sound.mp3"), false, 1.0f);
   instructionsLabel->setString("All done for the day! See you next time.");
 
-  addSprite(this, picture("postman_minigame_end_bg.png"), Vec2(0.5f, 0.5f));
+  addPicture(this, "postman_minigame_end_bg.png", Vec2(0.5f, 0.5f));
 
   Ref<Sprite> truck = Sprite::create(picture("mail_truck1.png"));
-  addSprite(truck, picture("window_seat.png"), Vec2(0.62f, 0.73f), -2);
-  addSprite(truck, picture("postman_in_truck.png"), Vec2(0.625f, 0.73f), -1);
-  std::vector<Sprite*> wheels = {addSprite(truck, picture("wheel.png"), Vec2(0.23f, 0.25f)),
-                                 addSprite(truck, picture("wheel.png"), Vec2(0.81f, 0.25f))};
+  addPicture(truck, "window_seat.png", Vec2(0.62f, 0.73f), -2);
+  addPicture(truck, "postman_in_truck.png", Vec2(0.625f, 0.73f), -1);
+  std::vector<Sprite*> wheels = {addPicture(truck, "wheel.png", Vec2(0.23f, 0.25f)),
+                                 addPicture(truck, "wheel.png", Vec2(0.81f, 0.25f))};
   truck->setNormalizedPosition(Vec2(0.03f, 0.36f));
   addChild(truck);
 
@@ -331,6 +256,6 @@ void PostmanMiniGame::driveOff(Sprite* truck, const std::vector<Sprite*>& wheels
   // sound, so a half-second step and the 1.5 s pause after it could still cut the line. The
   // game never closes sooner than those two seconds.
   runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] {
-                               sayClosingLineThenGameOver("sfx/postman/game_completed.mp3", 2.0f);
+                               sayClosingLineThenGameOver(sound("game_completed.mp3"), 2.0f);
                              })));
 }

@@ -3,10 +3,9 @@
 #include <vector>
 
 #include "engine/base/geometry.h"
-#include "engine/event/event_dispatcher.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
-#include "framework/jt_layer.h"
+#include "framework/mini_game.h"
 
 // The postman's game. A street shows three mailboxes with house numbers; three numbered parcels
 // pop up along the road. The child drags each parcel to the mailbox with its number: near the
@@ -16,16 +15,13 @@
 //
 // Matching is carried by tags: a parcel's tag is its number, a mailbox's tag its house number,
 // or -1 once it has its parcel (so a delivered parcel picked up again always goes back).
-class PostmanMiniGame : public JTLayer {
+class PostmanMiniGame : public MiniGame {
  public:
   static engine::Ref<engine::Scene> createScene();
   // A new game layer, or none if its creation failed.
   static engine::Ref<PostmanMiniGame> create();
 
-  PostmanMiniGame() = default;
-
-  bool init() override;
-  void setGameUI() override;
+  PostmanMiniGame();
 
   // The three mailboxes of the current street, on a new street that slides in when animated.
   void addHousesAnimated(bool animated);
@@ -33,33 +29,27 @@ class PostmanMiniGame : public JTLayer {
   void addPackagesToBeDelivered();
   void playEndSequence() override;
 
-  bool onTouchBegan(engine::Touch* touch);
-  void onTouchMoved(engine::Touch* touch);
-  void onTouchEnded(engine::Touch* touch);
-
   // Read-only views for tests and tools.
   int getParcelsLeft() const { return parcelsLeft; }
-  engine::Node* getHeldParcel() const { return heldParcel; }
   engine::Sprite* getStreet() const { return street; }
   // Every mailbox and parcel created in this game, in creation order (they only grow). Held,
   // so they stay valid after the end takes the last street off the screen.
   const std::vector<engine::Ref<engine::Sprite>>& getMailboxes() const { return mailboxes; }
   const std::vector<engine::Ref<engine::Sprite>>& getParcels() const { return parcels; }
   const std::vector<int>& getHouseNumbers() const { return houseNumbers; }
-  bool isTouchEnabled() const { return touchListener && touchListener->isEnabled(); }
 
  private:
+  void startGame() override;
+  std::vector<engine::Node*> dragCandidates() override;
+  void onPickUp(engine::Node* parcel) override;
+  void onDrop(engine::Node* parcel) override;
   void deliver(engine::Sprite* mailbox);
-  void sendHeldParcelHome();
   void nextStreet();
   void driveOff(engine::Sprite* truck, const std::vector<engine::Sprite*>& wheels);
 
-  engine::Ref<engine::TouchListener> touchListener;
   int parcelsLeft = 0;
-  engine::Node* heldParcel = nullptr;
   engine::Sprite* street = nullptr;
   std::vector<engine::Ref<engine::Sprite>> mailboxes;
   std::vector<engine::Ref<engine::Sprite>> parcels;
   std::vector<int> houseNumbers;
-  engine::Vec2 heldParcelHome;
 };

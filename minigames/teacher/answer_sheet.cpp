@@ -31,7 +31,7 @@ std::string upperFirst(const std::string& word) {
 Ref<MenuItemToggle> makeToggle(const std::string& kind, MenuItem::Callback onTap) {
   const std::string off = picture(kind + "_unselected"), on = picture(kind + "_selected");
   std::vector<Ref<MenuItem>> states = {MenuItemImage::create(off, on), MenuItemImage::create(on, off)};
-  return MenuItemToggle::create(std::move(onTap), std::move(states));
+  return MenuItemToggle::create(std::move(onTap), states);
 }
 
 }  // namespace
@@ -139,6 +139,7 @@ Ref<AnswerSheet> AnswerSheet::initWithObjects(const std::vector<std::string>& wo
   sheet->addChild(holder);
 
   std::vector<std::string> rightLetters;
+  rightLetters.reserve(words.size());
   for (const std::string& w : words) rightLetters.push_back(upperFirst(w));
 
   std::vector<std::string> pool;
@@ -152,6 +153,7 @@ Ref<AnswerSheet> AnswerSheet::initWithObjects(const std::vector<std::string>& wo
 
   const int wrongCount = std::uniform_int_distribution<int>(1, 2)(Engine::instance()->getRandom());
   std::vector<int> plan;  // 1: the row shows its right letter
+  plan.reserve(4);
   for (int i = 0; i < 4; ++i) plan.push_back(i >= wrongCount ? 1 : 0);
   JTUtility::shuffleWithRand(plan);
 
@@ -160,8 +162,9 @@ Ref<AnswerSheet> AnswerSheet::initWithObjects(const std::vector<std::string>& wo
     Ref<QuestionAnswer> row = QuestionAnswer::initWithAnswer(letter, words[i]);
     if (!row) continue;
     row->setAnchorPoint(Vec2(0.5f, 0.5f));
-    const float x = (15.0f + 50.0f * static_cast<float>(i % 2)) / 100.0f;
-    const float y = (58.0f - 38.0f * static_cast<float>(i / 2)) / 100.0f;
+    const size_t column = i % 2, line = i / 2;
+    const float x = (15.0f + 50.0f * static_cast<float>(column)) / 100.0f;
+    const float y = (58.0f - 38.0f * static_cast<float>(line)) / 100.0f;
     row->setPosition(x * win.width, y * win.height);
     holder->addChild(row);
     sheet->rows.push_back(row.get());

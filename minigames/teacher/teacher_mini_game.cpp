@@ -12,15 +12,6 @@ using namespace engine;
 
 namespace {
 
-// Preloaded at set-up and unloaded when the game is left.
-const char* const kSounds[] = {
-    "sfx/teacher/game_intro.mp3",      "sfx/teacher/game_completed.mp3",  "sfx/teacher/error_1.mp3",
-    "sfx/teacher/error_2.mp3",         "sfx/teacher/encouragement_1.mp3", "sfx/teacher/encouragement_2.mp3",
-    "sfx/teacher/encouragement_3.mp3", "sfx/teacher/new_sheet.mp3",       "sfx/teacher/sheet_marked.mp3",
-    "sfx/teacher/sheet_incomplete.mp3", "sfx/teacher/tick.mp3",           "sfx/teacher/cross.mp3",
-    "sfx/teacher/all_done.mp3",
-};
-
 const char* const kCheckKey = "goToNextSheet";
 // The slide-in and the invitation run as one action on the sheet, under this tag.
 constexpr int kIntroTag = 12;
@@ -30,54 +21,30 @@ constexpr float kIntroHold = 2.2f;
 
 }  // namespace
 
-Ref<Scene> TeacherMiniGame::createScene() {
-  Ref<TeacherMiniGame> layer = create();
-  if (!layer) return nullptr;
-  Ref<Scene> scene = Scene::create();
-  scene->addChild(layer);
-  return scene;
-}
+Ref<Scene> TeacherMiniGame::createScene() { return makeGameScene<TeacherMiniGame>(); }
 
-Ref<TeacherMiniGame> TeacherMiniGame::create() {
-  Ref<TeacherMiniGame> layer = makeRef<TeacherMiniGame>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
+Ref<TeacherMiniGame> TeacherMiniGame::create() { return makeGameLayer<TeacherMiniGame>(); }
 
-bool TeacherMiniGame::init() {
-  if (!JTLayer::init()) return false;
-  helperName = "teacher";
+TeacherMiniGame::TeacherMiniGame()
+    : MiniGame({.helperName = "teacher",
+                .background = "teacher_minigame_bg.png",
+                .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3",
+                           "encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3", "new_sheet.mp3",
+                           "sheet_marked.mp3", "sheet_incomplete.mp3", "tick.mp3", "cross.mp3", "all_done.mp3",
+                           "game_rule.mp3"},
+                .invitation = "Would you like to help me mark these worksheets?",
+                .errorPrompts = {"error_1.mp3", "error_2.mp3"},
+                .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3"}}) {}
 
-  Ref<Sprite> bg = Sprite::create("images/teacher/teacher_minigame_bg.png");
-  bg->setNormalizedPosition(Vec2(0.5f, 0.5f));
-  addChild(bg);
-  background = bg;
-
-  setOnExitCallback([] {
-    for (const char* file : kSounds) SoundManager::getInstance()->unloadEffect(file);
-  });
-  return true;
-}
-
-void TeacherMiniGame::setGameUI() {
-  SoundManager* sound = SoundManager::getInstance();
-  for (const char* file : kSounds) sound->preloadEffect(file);
-
-  addInstructionsPromptOnTop(false);
-  instructionsLabel->setString("Would you like to help me mark these worksheets?");
-
-  Ref<CustomListener> marks = CustomListener::create("AnswerMarked", [this](void*) { answerMarked(); });
+void TeacherMiniGame::startGame() {
+  Ref<CustomListener> marks = CustomListener::create("AnswerMarked", [this] { answerMarked(); });
   Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(marks, this);
 
   remainingWords = {"apple", "butterfly", "cake",   "dog", "grapes", "hat",
                     "kite",  "monkey",    "pencil", "sun", "tree",   "umbrella"};
   JTUtility::shuffleWithRand(remainingWords);
-
-  errorPrompts = {"sfx/teacher/error_1.mp3", "sfx/teacher/error_2.mp3"};
-  JTUtility::shuffleWithRand(errorPrompts);
-  encouragementPrompts = {"sfx/teacher/encouragement_1.mp3", "sfx/teacher/encouragement_2.mp3",
-                          "sfx/teacher/encouragement_3.mp3"};
-  JTUtility::shuffleWithRand(encouragementPrompts);
+  // The prompts take their turn on the generator here, before the rest of the field.
+  shufflePrompts();
 
   showNextSheetWithIntro(true);
 }
@@ -97,9 +64,14 @@ void TeacherMiniGame::showNextSheetWithIntro(bool withIntro) {
   sheet->setPosition(size.width, -size.height * 0.5f);
   sheet->setRotation(45);
   Ref<Sequence> intro = Sequence::create(
-      Spawn::create(SoundAction::create("sfx/teacher/new_sheet.mp3", 0.5f), MoveTo::create(0.3f, place),
+      Spawn::create(SoundAction::create(sound("new_sheet.mp3"), 0.5f), MoveTo::create(0.3f, place),
                     RotateTo::create(0.3f, 0)),
-      DelayTime::create(0.1f), SoundAction::create("sfx/teacher/game_intro.mp3", 0.5f),
+      DelayTime::create(0.1f), SayAction::create(sound("game_intro.mp3"), 0.5f),
+      // The rule, once, straight after the invitation; the thumbnail says it again.
+      CallFunc::create([this] {
+        Narrator::getInstance()->sayNext(sound("game_rule.mp3"));
+        setCurrentInstruction({sound("game_rule.mp3")});
+      }),
       DelayTime::create(kIntroHold));
   intro->setTag(kIntroTag);
   sheet->runAction(intro);
@@ -107,8 +79,8 @@ void TeacherMiniGame::showNextSheetWithIntro(bool withIntro) {
 
 void TeacherMiniGame::cutIntroduction() {
   if (!currentSheet || !currentSheet->getActionByTag(kIntroTag)) return;
-  // Stopping the sequence releases its sound actions, which silences the invitation; a mark
-  // made while the sheet still slides puts it straight in its place.
+  // The mark itself has silenced the invitation (and the rule); a mark made while the sheet
+  // still slides puts it straight in its place.
   currentSheet->stopActionByTag(kIntroTag);
   currentSheet->setPosition(visibleSize.width * 0.5f, visibleSize.height * 0.5f);
   currentSheet->setRotation(0);
@@ -128,7 +100,7 @@ void TeacherMiniGame::goToNextSheet(float) {
   if (!sheet) return;
   if (!sheet->isCorrectionComplete()) {
     sheet->highlightInValid();
-    playEffect("sfx/teacher/sheet_incomplete.mp3", false, 1.0f);
+    playEffect(sound("sheet_incomplete.mp3"), false, 1.0f);
     playErrorPrompt();
     return;
   }
@@ -153,10 +125,10 @@ void TeacherMiniGame::goToNextSheet(float) {
 
 void TeacherMiniGame::playEndSequence() {
   JTLayer::playEndSequence();
-  playEffect("sfx/teacher/all_done.mp3", false, 1.0f);
+  playEffect(sound("all_done.mp3"), false, 1.0f);
   instructionsLabel->setString("All done! Thanks for helping.");
 
-  Ref<Sprite> endBg = Sprite::create("images/teacher/teacher_minigame_end_bg.jpg");
+  Ref<Sprite> endBg = Sprite::create(picture("teacher_minigame_end_bg.jpg"));
   endBg->setNormalizedPosition(Vec2(0.5f, 0.5f));
   addChild(endBg);
   const float h = endBg->getContentSize().height;
@@ -168,5 +140,5 @@ void TeacherMiniGame::playEndSequence() {
                              // The closing line is waited for rather than given a half-second
                              // step: gameOver stops every sound, so the child would hear only
                              // its first word.
-                             CallFunc::create([this] { sayClosingLineThenGameOver("sfx/teacher/game_completed.mp3"); })));
+                             CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }

@@ -4,20 +4,19 @@
 #include <vector>
 
 #include "engine/scene/scene.h"
-#include "framework/jt_layer.h"
+#include "framework/mini_game.h"
 #include "minigames/teacher/answer_sheet.h"
 
 // The teacher's game: two worksheets in turn on the desk. The child ticks the rows whose letter
 // begins the pictured word and crosses the others; once every row carries a mark the sheet is
 // checked half a second later. A wrong marking wobbles the wrong rows; a right one circles the
 // right letters, praises, and throws the sheet off to the upper left.
-class TeacherMiniGame : public JTLayer {
+class TeacherMiniGame : public MiniGame {
  public:
   static engine::Ref<engine::Scene> createScene();
   static engine::Ref<TeacherMiniGame> create();
 
-  bool init() override;
-  void setGameUI() override;
+  TeacherMiniGame();
   void showNextSheetWithIntro(bool withIntro);
   void answerMarked();
   void goToNextSheet(float dt);
@@ -27,6 +26,8 @@ class TeacherMiniGame : public JTLayer {
   const std::vector<std::string>& getRemainingWords() const { return remainingWords; }
 
  private:
+  // The worksheet takes the touches: the base's drag has nothing to pick up here.
+  void startGame() override;
   void cutIntroduction();
 
   AnswerSheet* currentSheet = nullptr;

@@ -1,17 +1,13 @@
 // The desktop program: a window (or, for scripts, an offscreen one), the real engine, the game.
 
-#include <unistd.h>
-
 #include <csignal>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
 #include "engine/audio/recording_audio_engine.h"
 #include "engine/audio/sdl_audio_engine.h"
@@ -19,31 +15,51 @@
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/file_utils.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/host.h"
 #include "engine/core/store.h"
 #include "engine/scene/node.h"
-#include "engine/scene/scene.h"
 #include "engine/sdl/sdl_device.h"
 #include "platform/desktop/app_factory.h"
+#include "platform/desktop/config_file.h"
+#include "platform/desktop/desktop_controls.h"
 #include "platform/desktop/options.h"
 
-#ifndef JT_CONTACT_URL
-#define JT_CONTACT_URL ""
-#endif
-#ifndef JT_MORE_GAMES_URL
-#define JT_MORE_GAMES_URL ""
+#ifndef JT_VERSION
+#define JT_VERSION "0"
 #endif
 
 namespace {
 
 namespace fs = std::filesystem;
-using engine::sdl::PlatformEvent;
 
-// Contact and more games open addresses from the build configuration; unset, they do nothing.
+// Addresses open with the desktop's handler; the command line or the configuration file may
+// name the contact and More games addresses. Kiosk and click-to-carry are handed on to the
+// window's controls.
 class DesktopHost : public engine::Host {
  public:
-  void sendEmail() override { engine::openUrl(JT_CONTACT_URL); }
-  void showMoreGames() override { engine::openUrl(JT_MORE_GAMES_URL); }
+  explicit DesktopHost(const desktop::Options& o)
+      : contact_(o.contactUrl), moreGames_(o.moreGamesUrl), kioskForced_(o.kiosk), carryForced_(o.clickToCarry) {}
+  bool openAddress(const std::string& address) override { return engine::openUrl(address); }
+  std::string contactAddress() const override { return contact_; }
+  std::string moreGamesAddress() const override { return moreGames_; }
+  void setKiosk(bool on) override {
+    kiosk = on;
+    if (onChange) onChange();
+  }
+  void setClickToCarry(bool on) override {
+    clickToCarry = on;
+    if (onChange) onChange();
+  }
+  bool kioskForced() const override { return kioskForced_; }
+  bool clickToCarryForced() const override { return carryForced_; }
+
+  bool kiosk = false, clickToCarry = false;
+  std::function<void()> onChange;
+
+ private:
+  std::string contact_, moreGames_;
+  bool kioskForced_, carryForced_;
 };
 
 std::string programFolder(const char* argv0) {
@@ -51,6 +67,16 @@ std::string programFolder(const char* argv0) {
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) exe = fs::absolute(argv0, ec);
   return exe.parent_path().string();
+}
+
+// Where the asset folder is: beside the program (a build folder), or in the share folder of the
+// prefix it is installed in (bin/jobtown, share/jobtown/<asset folder>).
+std::string assetRoot(const std::string& programDir, const std::string& assetFolder) {
+  std::error_code ec;
+  if (fs::is_directory(fs::path(programDir) / assetFolder, ec)) return programDir;
+  fs::path installed = fs::path(programDir).parent_path() / "share" / "jobtown";
+  if (fs::is_directory(installed / assetFolder, ec)) return installed.string();
+  return programDir;
 }
 
 // A script run stops between two frames on SIGTERM or SIGINT, as on `quit`, so that a driver
@@ -68,27 +94,30 @@ struct FrameRecord {
   int drawCalls;
 };
 
+// The script's view of the program: frames stepped by hand, through the engine's own loop.
 class Program : public engine::AutomationTarget {
  public:
   // `recorder` (script runs only) is the audio engine's record for `sounds`.
-  Program(engine::sdl::SdlDevice& device, engine::Engine& eng, engine::Application& app,
-          engine::AudioEngine& audio, engine::RecordingAudioEngine* recorder, engine::Store& store,
-          bool drawEveryFrame)
-      : device_(device), engine_(eng), app_(app), audio_(audio), recorder_(recorder), store_(store),
+  Program(engine::sdl::SdlDevice& device, engine::Engine& eng, engine::FrameLoop& loop, engine::AudioEngine& audio,
+          engine::RecordingAudioEngine* recorder, engine::Store& store, bool drawEveryFrame)
+      : device_(device),
+        engine_(eng),
+        loop_(loop),
+        audio_(audio),
+        recorder_(recorder),
+        store_(store),
         drawEveryFrame_(drawEveryFrame) {}
 
-  // --- the script's view ---
   void stepFrame() override {
     audio_.settleLoads();
-    double t0 = engine::sdl::SdlDevice::now();
+    double t0 = device_.now();
     engine_.tick(1.0f / 60);
-    double t1 = engine::sdl::SdlDevice::now();
+    double t1 = device_.now();
     FrameRecord r{engine_.getTime(), (t1 - t0) * 1000, 0, 0};
     if (drawEveryFrame_) {
-      draw();
+      r.drawCalls = loop_.draw();
       device_.present();  // the GPU's share of the frame counts too
-      r.drawMs = (engine::sdl::SdlDevice::now() - t1) * 1000;
-      r.drawCalls = lastDrawCalls_;
+      r.drawMs = (device_.now() - t1) * 1000;
     }
     // Kept for the last stretch only: an idle frame takes well under a microsecond, so a long
     // wait would otherwise grow the record by hundreds of megabytes a second.
@@ -106,13 +135,10 @@ class Program : public engine::AutomationTarget {
     engine_.keyPressed(engine::KeyCode::Back);
     engine_.keyReleased(engine::KeyCode::Back);
   }
-  void background() override {
-    engine_.getEventDispatcher().cancelAllTouches(engine_.getRunningScene());
-    app_.applicationDidEnterBackground();
-  }
-  void foreground() override { app_.applicationWillEnterForeground(); }
+  void background() override { loop_.enterBackground(); }
+  void foreground() override { loop_.enterForeground(); }
   bool writeShot(const std::string& path, std::string& error) override {
-    draw();
+    loop_.draw();
     std::string tmp = path + ".part.png";
     if (!device_.saveScreenshot(tmp) || std::rename(tmp.c_str(), path.c_str()) != 0) {
       error = "cannot write " + path;
@@ -138,80 +164,14 @@ class Program : public engine::AutomationTarget {
   }
   bool ended() const override { return engine_.hasEnded() || gStopSignal != 0; }
 
-  // --- the window's loop ---
-  int runInteractive() {
-    const double step = 1.0 / 60;
-    double last = engine::sdl::SdlDevice::now();
-    double owed = 0;
-    while (!engine_.hasEnded()) {
-      for (const PlatformEvent& e : device_.pollEvents()) handle(e);
-      if (engine_.hasEnded()) break;
-      double now = engine::sdl::SdlDevice::now();
-      owed += now - last;
-      last = now;
-      // A stall (a drag of the window, a debugger) must not make the game race to catch up.
-      if (owed > 0.25) owed = step;
-      while (owed >= step) {
-        engine_.tick(static_cast<float>(step));
-        owed -= step;
-      }
-      if (engine_.isAnimating() && (engine::Node::takeFrameDirty() || drawEveryFrame_)) {
-        draw();
-        device_.present();
-      }
-      // Sleep until the next step is due, or an event arrives. With nothing moving, sleep until
-      // an event comes (a static screen costs no CPU), then start the clock afresh.
-      if (!engine_.isAnimating() || engine_.isIdle()) {
-        device_.waitEvents(250);
-        last = engine::sdl::SdlDevice::now();
-        owed = step;
-      } else {
-        device_.waitEvents(std::max(1, static_cast<int>((step - owed) * 1000)));
-      }
-    }
-    return 0;
-  }
-
  private:
-  void draw() {
-    device_.resetDrawCalls();
-    engine_.drawFrame();
-    lastDrawCalls_ = device_.drawCalls();
-  }
-
-  void handle(const PlatformEvent& e) {
-    auto point = [&] { return device_.pixelToPoint(e.pixel); };
-    switch (e.type) {
-      case PlatformEvent::Type::TouchBegan: engine_.touchBegan(e.touchId, point()); break;
-      case PlatformEvent::Type::TouchMoved: engine_.touchMoved(e.touchId, point()); break;
-      case PlatformEvent::Type::TouchEnded: engine_.touchEnded(e.touchId, point()); break;
-      case PlatformEvent::Type::TouchCancelled: engine_.touchCancelled(e.touchId); break;
-      case PlatformEvent::Type::BackPressed: engine_.keyPressed(engine::KeyCode::Back); break;
-      case PlatformEvent::Type::BackReleased: engine_.keyReleased(engine::KeyCode::Back); break;
-      case PlatformEvent::Type::Quit: engine_.end(); break;
-      case PlatformEvent::Type::Background:
-        if (engine_.isAnimating()) background();
-        break;
-      case PlatformEvent::Type::Foreground:
-        if (!engine_.isAnimating()) foreground();
-        engine::Node::markFrameDirty();
-        break;
-      case PlatformEvent::Type::Resized: engine::Node::markFrameDirty(); break;
-      case PlatformEvent::Type::ToggleFullscreen:
-        device_.setFullscreen(!device_.isFullscreen());
-        engine::Node::markFrameDirty();
-        break;
-    }
-  }
-
   engine::sdl::SdlDevice& device_;
   engine::Engine& engine_;
-  engine::Application& app_;
+  engine::FrameLoop& loop_;
   engine::AudioEngine& audio_;
   engine::RecordingAudioEngine* recorder_;
   engine::Store& store_;
   bool drawEveryFrame_;
-  int lastDrawCalls_ = 0;
   std::vector<FrameRecord> frames_;
 };
 
@@ -219,7 +179,13 @@ class Program : public engine::AutomationTarget {
 
 int main(int argc, char** argv) {
   std::string error;
-  auto parsed = desktop::parseOptions(argc, argv, error);
+  // The configuration file first, the command line over it.
+  desktop::Options fromFile;
+  std::string configPath = desktop::configOption(argc, argv);
+  if (configPath.empty()) configPath = desktop::defaultConfigPath();
+  std::string configWarnings;
+  if (!configPath.empty()) desktop::readConfigFile(configPath, fromFile, configWarnings);
+  auto parsed = desktop::parseOptions(argc, argv, error, fromFile);
   if (!parsed) {
     std::fprintf(stderr, "jobtown: %s\n%s", error.c_str(), desktop::usage());
     return 2;
@@ -229,6 +195,11 @@ int main(int argc, char** argv) {
     std::fputs(desktop::usage(), stdout);
     return 0;
   }
+  if (opt.version) {
+    std::printf("jobtown %s\n", JT_VERSION);
+    return 0;
+  }
+  if (!configWarnings.empty()) std::fprintf(stderr, "jobtown: %s", configWarnings.c_str());
   const bool scripted = !opt.script.empty();
   std::ifstream scriptFile;
   if (scripted && opt.script != "-") {
@@ -249,10 +220,19 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
 
+  std::unique_ptr<engine::Application> app = desktop::makeApplication(opt.game);
+  const engine::AppConfig config = app->config();
   engine::sdl::WindowOptions wo;
-  wo.width = opt.width;
-  wo.height = opt.height;
-  wo.fullscreen = opt.fullscreen;
+  wo.title = config.title;
+  if (config.designSize.width > 0) {
+    wo.width = static_cast<int>(config.designSize.width);
+    wo.height = static_cast<int>(config.designSize.height);
+  }
+  if (opt.width > 0) {
+    wo.width = opt.width;
+    wo.height = opt.height;
+  }
+  wo.fullscreen = opt.fullscreen || opt.kiosk;
   wo.hidden = scripted;
   std::unique_ptr<engine::sdl::SdlDevice> device = engine::sdl::SdlDevice::create(wo);
   if (!device) {
@@ -262,7 +242,7 @@ int main(int argc, char** argv) {
 
   std::string storePath = opt.store;
   if (storePath.empty()) {
-    std::string pref = engine::sdl::SdlDevice::prefPath();
+    std::string pref = engine::sdl::SdlDevice::prefPath(config.organisation, config.name);
     storePath = (pref.empty() ? std::string("./") : pref) + "store.json";
   }
   engine::Store store(storePath);
@@ -274,22 +254,28 @@ int main(int argc, char** argv) {
   // Only a script run keeps the record of every call (for `sounds`): in play it would only grow.
   std::unique_ptr<engine::AudioEngine> audio = engine::SdlAudioEngine::create(resolver);
   std::unique_ptr<engine::RecordingAudioEngine> recorder;
-  if (scripted) recorder = std::make_unique<engine::RecordingAudioEngine>(std::move(audio), resolver);
-  engine::AudioEngine& sound = recorder ? *recorder : *audio;
+  engine::AudioEngine* playing = audio.get();
+  if (scripted) {
+    recorder = std::make_unique<engine::RecordingAudioEngine>(std::move(audio), resolver);
+    playing = recorder.get();
+  }
+  engine::AudioEngine& sound = *playing;
 
   engine::Engine eng(device.get(), &sound, &store);
-  eng.getFileUtils().setDefaultRoot(programFolder(argv[0]));
-  if (!opt.assets.empty()) eng.getFileUtils().redirect("JobtownResources", opt.assets);
+  eng.getFileUtils().setDefaultRoot(assetRoot(programFolder(argv[0]), config.assetFolder));
+  if (!opt.assets.empty()) eng.getFileUtils().redirect(config.assetFolder, opt.assets);
   eng.setFrameSize(device->outputPixels());
-  DesktopHost host;
+  DesktopHost host(opt);
   engine::Host::setInstance(&host);
 
-  std::unique_ptr<engine::Application> app = desktop::makeApplication(opt.game);
   app->initGLContextAttrs();
   if (!app->applicationDidFinishLaunching()) {
     std::fprintf(stderr, "jobtown: the game did not start\n");
     return 1;
   }
+  // The asset folder is known once the game has added it.
+  std::string icon = eng.getFileUtils().fullPathForFilename("images/common/app_icon.png");
+  if (!icon.empty()) device->setWindowIcon(icon);
   // The view's size is known once the game has set its design resolution.
   eng.setFrameSize(device->outputPixels());
   device->setViewSize(eng.getVisibleSize());
@@ -298,9 +284,15 @@ int main(int argc, char** argv) {
     eng.seedRandom(*opt.seed);
   }
 
-  Program program(*device, eng, *app, sound, recorder.get(), store, opt.drawEveryFrame);
+  engine::FrameLoop loop(eng, *device, *app);
+  loop.setDrawEveryFrame(opt.drawEveryFrame);
+  desktop::DesktopControls controls(eng, *device);
+  controls.apply(host.kiosk, host.clickToCarry);
+  host.onChange = [&] { controls.apply(host.kiosk, host.clickToCarry); };
+  loop.setEventFilter([&](const engine::PlatformEvent& e) { return controls.filter(e); });
   int status = 0;
   if (scripted) {
+    Program program(*device, eng, loop, sound, recorder.get(), store, opt.drawEveryFrame);
     struct sigaction stop {};
     stop.sa_handler = onStopSignal;
     sigemptyset(&stop.sa_mask);
@@ -312,7 +304,7 @@ int main(int argc, char** argv) {
       status = 128 + gStopSignal;
     }
   } else {
-    status = program.runInteractive();
+    status = loop.run();
   }
   engine::Host::setInstance(nullptr);
   return status;

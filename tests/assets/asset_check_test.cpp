@@ -136,7 +136,7 @@ TEST_F(AssetFolder, PicturesDecodeAndShowSomething) {
     ASSERT_NE(rgba, nullptr) << SDL_GetError();
     bool visible = false;
     for (int y = 0; y < rgba->h && !visible; ++y) {
-      const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+      const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
       for (int x = 0; x < rgba->w; ++x) {
         if (row[x * 4 + 3] != 0) {
           visible = true;

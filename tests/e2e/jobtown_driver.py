@@ -32,6 +32,7 @@ Running the program::
     tap_node(node), drag_node(node, to, s=0.3)   `to` is a Node (its centre) or an (x, y) point
     wait_until(predicate, timeout=20, step=0.25) -> value   polls predicate(jt) between waits
     tree() -> Node, sounds() -> Sounds, store() -> dict, shot(path) -> path
+    length(file) -> float     a sound's length from the asset folder's voice report
     time -> float             game time in seconds, counted from the commands sent
     quit() -> int             ends the run; the exit status
     warnings() -> [str]       the program's "jobtown: warning:" lines so far (missing files...)
@@ -47,6 +48,9 @@ shown, picture, text, z, opacity, rotation, scale, world, box, children)::
     `picture` matches the file name or its end ("red_cupcake.png", "_frosting.png");
     `where` is any predicate on a Node. The root (a Tree) also has .depth, .time and
     .transition; before the first frame it is an empty node.
+
+Timing what was heard: `near(calls, t, delay=0.0, slack=NEAR)` keeps the calls at t + delay
+(NEAR is two frames), `after(calls, t, lo, hi, slack=NEAR)` those from lo to hi seconds after t.
 
 Reading what was heard: `Sounds` is the list of calls (dicts: time, op, file, id, loop,
 volume) with helpers::
@@ -66,11 +70,23 @@ import tempfile
 import threading
 
 FRAME = 1.0 / 60
+# How far from its moment a reaction may be heard: it lands on the frame of the touch or the next.
+NEAR = 2 * FRAME
 
 
 def frames(seconds):
     """Whole frames the program steps for `seconds`, as the script runner rounds them."""
     return int(round(seconds * 60))
+
+
+def near(calls, t, delay=0.0, slack=NEAR):
+    """The calls (dicts with a "time") heard `delay` seconds after `t`, give or take `slack`."""
+    return [c for c in calls if abs(c["time"] - (t + delay)) <= slack]
+
+
+def after(calls, t, lo, hi, slack=NEAR):
+    """The calls heard from `lo` to `hi` seconds after `t`, each end widened by `slack`."""
+    return [c for c in calls if lo - slack <= c["time"] - t <= hi + slack]
 
 
 class Node:
@@ -218,6 +234,19 @@ class Sounds(list):
         return None
 
 
+def sound_lengths(resources):
+    """Every sound of the built folder by its path, from the folder's voice_report.tsv:
+    {path: (length in seconds, kind ("voice", "sfx", "music"), written words or "")}."""
+    out = {}
+    with open(os.path.join(resources, "voice_report.tsv")) as f:
+        for line in f:
+            cols = line.rstrip("\n").split("\t")
+            if line.startswith(("#", "path\t")) or len(cols) < 3:
+                continue
+            out[cols[0]] = (float(cols[2]), cols[1], cols[5] if len(cols) > 5 else "")
+    return out
+
+
 class ProgramExited(AssertionError):
     pass
 
@@ -233,6 +262,8 @@ class Jobtown:
         self._files = 0
         cmd = [program, "--script", "-", "--store", self.store_path]
         assets = assets or os.environ.get("JOBTOWN_ASSETS")
+        self.resources = assets or os.path.join(os.path.dirname(os.path.abspath(program)), "JobtownResources")
+        self._lengths = None
         if assets:
             cmd += ["--assets", assets]
         if seed is not None:
@@ -355,6 +386,12 @@ class Jobtown:
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
         self.command(f"shot {path}")
         return path
+
+    def length(self, file):
+        """How long a sound of the asset folder lasts (seconds), from its voice report."""
+        if self._lengths is None:
+            self._lengths = sound_lengths(self.resources)
+        return self._lengths[file][0]
 
     def stderr(self):
         self._stderr.flush()

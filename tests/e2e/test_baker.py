@@ -13,21 +13,16 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import FRAME, Jobtown  # noqa: E402
+from jobtown_driver import NEAR, Jobtown, near  # noqa: E402
 from strategies import baker  # noqa: E402
 
 SFX = "sfx/baker/"
 # A sound "follows" a drop when it starts in the frame the finger lifts (or the next).
-NEAR = 2 * FRAME
 
 EXPECTED = [
     {"frostings": ["red", "yellow"], "toppings": ["blue_bird", "green_bird"], "hint": 1, "stored": True},
     {"frostings": ["cream", "pink"], "toppings": ["kiwi", "strawberry"], "hint": 0, "stored": False},
 ]
-
-
-def near(calls, t):
-    return [c for c in calls if abs(c["time"] - t) <= NEAR]
 
 
 def check_play(n, p, sounds, store, expect, warnings):
@@ -89,9 +84,11 @@ def check_play(n, p, sounds, store, expect, warnings):
     assert closing[0]["time"] > last.time + 0.25, (what, closing, last)
     cut = sounds.ended_at(closing[0])
     assert cut is None or cut - closing[0]["time"] >= 3.2, ("closing line cut short", what, closing, cut)
-    # The topping voice opens the topping phase with the cards sliding in.
+    # The topping voice opens the topping phase with the cards sliding in, or as soon as the
+    # praise that may still be speaking is over.
     four = p.of("right", phase="frosting")[-1]
-    assert len(near(sounds.plays(SFX + "topping_start.mp3"), four.time)) == 1, (what, four)
+    topping = sounds.plays(SFX + "topping_start.mp3", since=four.time - NEAR, until=four.time + 2.5)
+    assert len(topping) == 1, (what, four)
     assert len(sounds.plays(SFX + "ingredient_appear.mp3")) == 2, what
 
     # The end picture: the tray in the centre, grown, with the star burst on it.

@@ -13,20 +13,11 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import FRAME, Jobtown  # noqa: E402
+from jobtown_driver import after, Jobtown, near  # noqa: E402
 from strategies import doctor  # noqa: E402
 
 SFX = "sfx/doctor/"
-NEAR = 2 * FRAME
 LETTERS = set("ABDEFGHMNQRT")
-
-
-def near(calls, t, within=NEAR):
-    return [c for c in calls if abs(c["time"] - t) <= within]
-
-
-def after(calls, t, lo, hi):
-    return [c for c in calls if lo - NEAR <= c["time"] - t <= hi + NEAR]
 
 
 def check_play(p, sounds, store, warnings):
@@ -73,7 +64,8 @@ def check_play(p, sounds, store, warnings):
     end = sounds.plays(SFX + "end_sound.mp3")
     assert len(end) == 1 and abs(end[0]["time"] - pops[1]["time"] - 1.0) < 0.1, (end, pops)
     closing = sounds.plays(SFX + "game_completed.mp3")
-    assert len(closing) == 1 and abs(closing[0]["time"] - end[0]["time"] - 1.0) < 0.1, closing
+    # A second after the fanfare, or once the last praise is over: never over it.
+    assert len(closing) == 1 and 1.0 - 0.1 < closing[0]["time"] - end[0]["time"] < 1.0 + 3.0, closing
     cut = sounds.ended_at(closing[0])
     assert cut is None or cut - closing[0]["time"] >= 4.0, ("closing line cut short", closing, cut)
 

@@ -13,12 +13,11 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import FRAME, Jobtown  # noqa: E402
+from jobtown_driver import Jobtown, near  # noqa: E402
 from strategies import farmer  # noqa: E402
 
 SFX = "sfx/farmer/"
 # A sound "follows" a drop when it starts in the frame the finger lifts (or the next).
-NEAR = 2 * FRAME
 
 EXPECTED = [
     {"variation": "fruit", "kinds": ["apple", "banana", "grapes"], "pieces": 9, "praise_left": (6, 3),
@@ -26,10 +25,6 @@ EXPECTED = [
     {"variation": "vegetables", "kinds": ["broccoli", "peppers", "tomatoes"], "pieces": 11,
      "praise_left": (9, 6, 3), "stored": False},
 ]
-
-
-def near(calls, t, after=0.0):
-    return [c for c in calls if abs(c["time"] - (t + after)) <= NEAR]
 
 
 def check_play(n, p, sounds, store, expect, warnings):
@@ -60,7 +55,9 @@ def check_play(n, p, sounds, store, expect, warnings):
     # Each miss: the return sound 0.1 s after the finger lifts, then "Look!" half a second later.
     misses = p.of("wrong") + p.of("away")
     assert len(misses) == 2, (what, p.moves)
-    returns, errors = sounds.plays(SFX + "item_return.mp3"), sounds.plays(SFX + "error_1.mp3")
+    returns = sounds.plays(SFX + "item_return.mp3")
+    # The two corrections take turns.
+    errors = [c for c in sounds.plays() if c["file"] in (SFX + "error_1.mp3", SFX + "error_2.mp3")]
     for move in misses:
         assert len(near(returns, move.time, 0.1)) == 1, (what, move, returns)
         assert len(near(errors, move.time, 0.6)) == 1, (what, move, errors)
@@ -71,7 +68,8 @@ def check_play(n, p, sounds, store, expect, warnings):
     assert len(near(sounds.plays(SFX + "end_sound.mp3"), last.time)) == 1, (what, last)
     closing = sounds.plays(SFX + "game_completed.mp3")
     assert len(closing) == 1, (what, closing)
-    assert abs(closing[0]["time"] - last.time - 1.0) < 0.05, (what, closing, last)
+    # A second after the last piece, or once the last praise is over: never over it.
+    assert 1.0 - 0.05 < closing[0]["time"] - last.time < 1.0 + 3.0, (what, closing, last)
     cut = sounds.ended_at(closing[0])
     assert cut is None or cut - closing[0]["time"] >= 1.9, ("closing line cut short", what, closing, cut)
 

@@ -27,8 +27,8 @@ def check_play(n, p, sounds, store, first, warnings):
     hints = sounds.plays(SFX + "game_hint.mp3")
     assert len(hints) == (1 if first else 0), (what, hints)
     if first:
-        # The half-second introduction step, then the hint over the demonstration.
-        assert abs(hints[0]["time"] - intro[0]["time"] - 0.5) < 0.05, (what, intro, hints)
+        # The whole invitation, then the hint over the demonstration.
+        assert abs(hints[0]["time"] - intro[0]["time"] - p.notes["intro_length"]) < 0.05, (what, intro, hints)
 
     # Five different windows burn, one after another; each goes out once, with smoke and praise.
     order = p.notes["order"]
@@ -42,7 +42,7 @@ def check_play(n, p, sounds, store, first, warnings):
         assert abs(said["time"] - out["time"] - 0.5) < 0.05, ("praise as the smoke rises", what, out, said)
     # The wrong aim put nothing out: the first fire went out only after the right aim.
     wrong, right = p.of("wrong")[0], p.of("right")[0]
-    assert outs[0]["time"] > right.time > wrong.time, (what, outs[0], p.moves)
+    assert outs[0]["time"] >= right.time - 1e-3 and right.time > wrong.time, (what, outs[0], p.moves)
     # No crackle outlives its window, and the hose stops at the end.
     for play_ in sounds.plays(SFX + "fire.mp3"):
         assert sounds.ended_at(play_) is not None, (what, play_)
@@ -75,6 +75,7 @@ def main():
         for n in range(2):
             with Jobtown(program, game="fireman", seed=5 + n, store=store) as jt:
                 p = fireman.play(jt, mistakes=True, shots=shots, run=str(n + 1))
+                p.notes["intro_length"] = jt.length(SFX + "game_intro.mp3")
                 sounds, kept, warnings = jt.sounds(), jt.store(), jt.warnings()
                 depth = jt.tree().depth
             assert depth == 1, ("back on the home screen after the game", depth)

@@ -14,12 +14,10 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import FRAME, Jobtown  # noqa: E402
+from jobtown_driver import FRAME, Jobtown, near  # noqa: E402
 from strategies import garbagecollector as gc  # noqa: E402
 
 SFX = "sfx/garbagecollector/"
-# A sound "follows" a finger lift when it starts in that frame or the next.
-NEAR = 2 * FRAME
 # The stars start when the sixth piece has been swallowed.
 SWALLOW_WINDOW = gc.SWALLOW + 2 * FRAME
 CLOSINGS = {"Spot On! Garbage Gone!": SFX + "game_completed1.mp3",
@@ -29,10 +27,6 @@ EXPECTED = [
     {"variation": "set1", "pieces": gc.SET1, "hint": True, "stored": True},
     {"variation": "set2", "pieces": gc.SET2, "hint": False, "stored": False},
 ]
-
-
-def near(calls, t):
-    return [c for c in calls if abs(c["time"] - t) <= NEAR]
 
 
 def between(calls, start, end):
@@ -49,8 +43,10 @@ def check_play(n, p, sounds, store, expect, warnings):
     assert len(hints) == (1 if expect["hint"] else 0) and p.notes["hint"] == expect["hint"], (what, hints)
     first_move = p.moves[0]
     if hints:
-        # Half a second of the invitation, then the hint; no move before touch opened.
-        assert abs(hints[0]["time"] - intro[0]["time"] - 0.5) < 0.05, (what, intro, hints)
+        # The whole invitation, then the hint; no move before touch opened.
+        assert 0.5 <= hints[0]["time"] - intro[0]["time"] < 5.0, (what, intro, hints)
+        cut = sounds.ended_at(intro[0])
+        assert cut is None or cut >= hints[0]["time"] - 1e-6, ("the invitation was cut", what, intro, cut)
         assert first_move.time > hints[0]["time"] + gc.HINT_OPENS, (what, first_move, hints)
     else:
         # The invitation runs until the first piece is picked up, and is cut there.
@@ -104,7 +100,6 @@ def check_play(n, p, sounds, store, expect, warnings):
     assert store.get("GarbageCollectorPreviousVaration") is expect["stored"], (what, store)
     assert store.get("garbagecollector_HintPlayed") is True, (what, store)
     assert not warnings, (what, warnings)
-
 
 
 def main():

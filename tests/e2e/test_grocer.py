@@ -64,12 +64,15 @@ def check_play(what, p, sounds, expect_variation):
     key_press = sounds.plays(SFX + "key_press.mp3", since=wrong.time)[0]
     assert abs(key_press["time"] - wrong.time - 0.1) <= NEAR, (what, key_press, wrong)
 
-    # A right key: the counting notes for its number 1.2 s after the press, then praise.
+    # A right key: the narrator counts the items aloud, one word a pulse, 1.2 s after the press
+    # (as soon as the key's number has been said), then praises after the last number.
     for m in rights:
-        notes = sounds.plays(SFX + f"count_{m.detail['key']}.mp3", since=m.time, until=m.time + 1.3)
-        assert len(notes) == 1 and abs(notes[0]["time"] - m.time - 1.2) <= NEAR, (what, m, notes)
-        praise = [c for c in sounds.plays(since=m.time, until=m.time + 2.5) if "/encouragement_" in c["file"]]
-        assert len(praise) == 1, (what, m, praise)
+        k = m.detail["key"]
+        notes = sounds.plays(SFX + f"count_{k}.mp3", since=m.time, until=m.time + 1.5)
+        assert len(notes) == 1 and -NEAR <= notes[0]["time"] - m.time - 1.2 <= 0.15, (what, m, notes)
+        praise = [c for c in sounds.plays(since=m.time, until=m.time + 1.2 + 0.7 * k + 0.5)
+                  if "/encouragement_" in c["file"]]
+        assert len(praise) == 1 and praise[0]["time"] >= notes[0]["time"] + 0.7 * (k - 1) + 0.3, (what, m, praise)
 
     # Mid-pulse: items of the counted kind grow on the belt, others do not.
     first = kinds[0]

@@ -14,14 +14,10 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import FRAME, Jobtown  # noqa: E402
+from jobtown_driver import Jobtown, near  # noqa: E402
 from strategies import mechanic  # noqa: E402
 
 SFX = "sfx/mechanic/"
-
-
-def near(calls, t, delay=0.0, slack=2 * FRAME):
-    return [c for c in calls if abs(c["time"] - (t + delay)) <= slack]
 
 
 def check_play(n, p, sounds, store, warnings):
@@ -33,7 +29,8 @@ def check_play(n, p, sounds, store, warnings):
     intro = sounds.plays(SFX + "game_intro.mp3")
     hint = sounds.plays(SFX + "wheel_hint.mp3")
     assert len(intro) == 1 and len(hint) == 1, (what, intro, hint)
-    assert abs(hint[0]["time"] - intro[0]["time"] - 0.5) < 0.05, (what, intro, hint)
+    # The wheel hint follows the whole invitation.
+    assert abs(hint[0]["time"] - intro[0]["time"] - p.notes["intro_length"]) < 0.05, (what, intro, hint)
 
     rights, wrong, away, wrong_gun = p.of("right"), p.of("wrong"), p.of("away"), p.of("wrong_gun")
     assert len(rights) == 2 and len(wrong) == 1 and len(away) == 1 and len(wrong_gun) == 1, (what, p.moves)
@@ -50,9 +47,11 @@ def check_play(n, p, sounds, store, warnings):
     assert len(placed) == 2 and all(near(placed, m.time, 0.1) for m in rights), (what, placed)
     praise = sounds.plays(SFX + "encouragement_1.mp3") + sounds.plays(SFX + "encouragement_2.mp3")
     assert len(praise) == 2 and all(near(praise, m.time, 0.6) for m in rights), (what, praise)
-    # The paint hint only after the first car's wheel, 2 s after the drop.
+    # The paint hint only after the first car's wheel, 2 s after the drop or when the praise is
+    # over, never over it.
     paint_hint = sounds.plays(SFX + "paint_hint.mp3")
-    assert len(paint_hint) == 1 and near(paint_hint, rights[0].time, 2.0), (what, paint_hint)
+    assert len(paint_hint) == 1 and 2.0 - 0.05 <= paint_hint[0]["time"] - rights[0].time <= 2.0 + 3.0, \
+        (what, paint_hint)
 
     sprays = sounds.plays(SFX + "spray.mp3")
     assert sprays and all(c["loop"] for c in sprays), (what, sprays)
@@ -86,6 +85,7 @@ def main():
         for n, seed in enumerate((5, 12)):
             with Jobtown(program, game="mechanic", seed=seed, store=store) as jt:
                 p = mechanic.play(jt, mistakes=True, shots=shots)
+                p.notes["intro_length"] = jt.length(SFX + "game_intro.mp3")
                 sounds, kept, warnings = jt.sounds(), jt.store(), jt.warnings()
                 depth = jt.tree().depth
             assert depth == 1, ("back on the home screen after the game", depth)

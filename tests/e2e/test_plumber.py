@@ -13,7 +13,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import FRAME, Jobtown  # noqa: E402
+from jobtown_driver import Jobtown, near  # noqa: E402
 from strategies import plumber  # noqa: E402
 
 SFX = "sfx/plumber/"
@@ -21,10 +21,6 @@ EXPECTED = [
     {"layout": "pipework2", "tee_turn": -90, "stored": True},
     {"layout": "pipework1", "tee_turn": 0, "stored": False},
 ]
-
-
-def near(calls, t, delay=0.0, slack=2 * FRAME):
-    return [c for c in calls if abs(c["time"] - (t + delay)) <= slack]
 
 
 def check_play(n, p, sounds, store, expect, warnings):

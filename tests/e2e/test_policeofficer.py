@@ -14,16 +14,10 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import FRAME, Jobtown  # noqa: E402
+from jobtown_driver import NEAR, Jobtown, near  # noqa: E402
 from strategies import policeofficer  # noqa: E402
 
 SFX = "sfx/policeofficer/"
-# A sound "follows" a move when it starts within two frames of the expected moment.
-NEAR = 2 * FRAME
-
-
-def near(calls, t):
-    return [c for c in calls if abs(c["time"] - t) <= NEAR]
 
 
 def check_play(n, p, sounds, store, hint, warnings):
@@ -32,8 +26,10 @@ def check_play(n, p, sounds, store, hint, warnings):
     assert len(intro) == 1, (what, intro)
     hints = sounds.plays(SFX + "game_hint.mp3")
     assert len(hints) == (1 if hint else 0), (what, hints)
+    # The hint waits for the whole invitation, the first page's line for the whole hint.
+    intro_ends = intro[0]["time"] + p.notes["lengths"]["intro"] + 0.1
     if hint:
-        assert abs(hints[0]["time"] - intro[0]["time"] - 0.6) <= NEAR, (what, intro, hints)
+        assert abs(hints[0]["time"] - intro_ends) <= NEAR, (what, intro, hints)
 
     # Each page's line says what the criminal had: the first when the page opens, the others
     # after the page-turn cue.
@@ -43,7 +39,8 @@ def check_play(n, p, sounds, store, hint, warnings):
         line = sounds.plays(SFX + policeofficer.SOUND_OF[description])
         assert line, (what, description)
         if i == 0:
-            assert abs(line[0]["time"] - intro[0]["time"] - (1.1 if hint else 0.6)) <= NEAR, (what, line, intro)
+            first = hints[0]["time"] + p.notes["lengths"]["hint"] if hint else intro_ends
+            assert abs(line[0]["time"] - first) <= NEAR, (what, line, intro)
         else:
             assert abs(line[0]["time"] - turns[i - 1]["time"] - 0.5) <= NEAR, (what, i, line, turns)
 
@@ -103,6 +100,8 @@ def main():
         for n in range(2):
             with Jobtown(program, game="policeofficer", seed=21 + n, store=store) as jt:
                 p = policeofficer.play(jt, mistakes=True, shots=shots if n == 0 else None)
+                p.notes["lengths"] = {"intro": jt.length(SFX + "game_intro.mp3"),
+                                      "hint": jt.length(SFX + "game_hint.mp3")}
                 sounds, kept, warnings = jt.sounds(), jt.store(), jt.warnings()
                 depth = jt.tree().depth
             assert depth == 1, ("back on the home screen after the game", depth)

@@ -13,15 +13,10 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import FRAME, Jobtown  # noqa: E402
+from jobtown_driver import Jobtown, near  # noqa: E402
 from strategies import postman  # noqa: E402
 
 SFX = "sfx/postman/"
-NEAR = 2 * FRAME
-
-
-def near(calls, t, after=0.0):
-    return [c for c in calls if abs(c["time"] - t - after) <= NEAR]
 
 
 def check_play(what, p, sounds, store, warnings):
@@ -58,10 +53,13 @@ def check_play(what, p, sounds, store, warnings):
         assert len(said) == 1, (what, m, said)
     assert len(deliveries) == 6, (what, deliveries)
 
-    # Never a correction nor praise, whatever the child does.
+    # A parcel let go at a mailbox of another number hears the correction (look at the number);
+    # nothing else does, and nothing is praised.
     prompts = [c for c in sounds.plays() if "/error_" in c["file"] or "/encouragement_" in c["file"]
                or c["file"].endswith("/incorrect.mp3")]
-    assert not prompts, (what, prompts)
+    assert len(prompts) == len(wrongs), (what, prompts, wrongs)
+    for m in wrongs:
+        assert [c["file"] for c in near(prompts, m.time)] == [SFX + "error_1.mp3"], (what, m, prompts)
 
     # The end: the fanfare 1 s after the last delivery, the closing line after the 1 s fade,
     # heard to its end (2.58 s).

@@ -12,16 +12,11 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import FRAME, Jobtown  # noqa: E402
+from jobtown_driver import NEAR, Jobtown, near  # noqa: E402
 from strategies import teacher  # noqa: E402
 
 SFX = "sfx/teacher/"
 WORDS = {"apple", "butterfly", "cake", "dog", "grapes", "hat", "kite", "monkey", "pencil", "sun", "tree", "umbrella"}
-NEAR = 2 * FRAME
-
-
-def near(calls, t, slack=NEAR):
-    return [c for c in calls if abs(c["time"] - t) <= slack]
 
 
 def check_play(p, sounds, store, warnings):

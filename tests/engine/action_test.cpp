@@ -233,7 +233,7 @@ TEST_F(ActionTest, StoppingANodesActionsStopsTheRunningParts) {
        }},
       {"ease",
        [](Probe* p, Timeline& t) {
-         return Sequence::create(EaseSineInOut::create(p), t.mark("late"));
+         return Sequence::create(Ease::create(p, Curve::SineInOut), t.mark("late"));
        }},
   };
   for (const Case& c : cases) {
@@ -537,8 +537,8 @@ TEST_F(ActionTest, EasedMovesOvershootOnTheWayAndLandOnTheirTarget) {
   Ref<Node> bounce = addNode();
   elastic->setPosition(0, 0);
   bounce->setPosition(0, 800);
-  elastic->runAction(EaseElasticOut::create(MoveTo::create(0.5f, {100, 0}), 0.3f));
-  bounce->runAction(EaseBounceInOut::create(MoveTo::create(0.5f, {0, 300})));
+  elastic->runAction(Ease::create(MoveTo::create(0.5f, {100, 0}), Curve::ElasticOut, 0.3f));
+  bounce->runAction(Ease::create(MoveTo::create(0.5f, {0, 300}), Curve::BounceInOut));
   float furthest = 0;
   for (int f = 0; f < 29; ++f) {
     h.frames(1);
@@ -554,13 +554,31 @@ TEST_F(ActionTest, EasedMovesOvershootOnTheWayAndLandOnTheirTarget) {
   EXPECT_EQ(elastic->getNumberOfRunningActions(), 0);
 
   // Reverse and clone keep the curve and the inner action.
-  Ref<FiniteTimeAction> back = EaseElasticOut::create(MoveBy::create(0.5f, {100, 0}))->reverse();
+  Ref<FiniteTimeAction> back = Ease::create(MoveBy::create(0.5f, {100, 0}), Curve::ElasticOut)->reverse();
   ASSERT_TRUE(back);
   elastic->runAction(
-      Sequence::create(back, EaseInOut::create(MoveBy::create(0.2f, {0, 5}), 2)->clone()));
+      Sequence::create(back, Ease::create(MoveBy::create(0.2f, {0, 5}), Curve::InOut, 2)->clone()));
   h.advance(0.7);
   EXPECT_NEAR(elastic->getPositionX(), 0, 1e-3);
   EXPECT_NEAR(elastic->getPositionY(), 5, 1e-3);
+
+  // Every curve of the table starts at 0, ends at 1, and reverses onto its mirror and back.
+  for (int i = 0; i <= static_cast<int>(Curve::BounceInOut); ++i) {
+    const Curve c = static_cast<Curve>(i);
+    SCOPED_TRACE(i);
+    Ref<Node> n = addNode();
+    n->setPosition(0, 0);
+    n->runAction(Ease::create(MoveTo::create(0.5f, {10, 0}), c));
+    h.frames(1);
+    EXPECT_LT(std::abs(n->getPositionX()), 5) << "a curve starts near 0";
+    h.advance(0.5);
+    EXPECT_NEAR(n->getPositionX(), 10, 1e-3);
+    Ref<FiniteTimeAction> there = Ease::create(MoveBy::create(0.5f, {1, 0}), c);
+    Ref<FiniteTimeAction> mirrored = there->reverse();
+    ASSERT_TRUE(mirrored);
+    Ref<FiniteTimeAction> again = mirrored->reverse();
+    EXPECT_EQ(static_cast<Ease*>(again.get())->getCurve(), c);
+  }
 }
 
 // --- frame animation ----------------------------------------------------------------------------
@@ -676,17 +694,34 @@ TEST_F(AnimateTest, ASpriteDestroyedMidAnimationIsNotTouched) {
   auto frames = makeFrames(4);
   Ref<Animation> restoring = Animation::create(frames, 0.1f);
   restoring->setRestoreOriginalFrame(true);
+  bool freed = false;
+  Ref<SpriteFrame> original = makeFrames(1)[0];
+  Ref<Action> animate = Animate::create(restoring);
+  Ref<Action> blink = Blink::create(1.0f, 3);
+  struct WatchedSprite : Sprite {
+    explicit WatchedSprite(bool& f) : freedFlag(f) {}
+    ~WatchedSprite() override { freedFlag = true; }
+    bool& freedFlag;
+  };
   {
-    Ref<Sprite> s = addSprite();
-    s->setSpriteFrame(makeFrames(1)[0]);
-    s->runAction(Animate::create(restoring));
-    s->runAction(Blink::create(1.0f, 3));
+    Ref<Sprite> s = makeRef<WatchedSprite>(freed);
+    scene->addChild(s);
+    s->setSpriteFrame(original);
+    s->runAction(animate);
+    s->runAction(blink);
     h.advance(0.15);
     s->removeFromParentAndCleanup(false);
   }
-  // The sprite is gone with its actions still holding it as target; nothing may reach it.
+  h.frames(1);  // the end of the frame frees the removed sprite
+  ASSERT_TRUE(freed);
+  // The sprite is gone with its actions never stopped: they forgot it, so nothing reaches it
+  // (a restore of the original frame, a blink's visibility). The sanitizer build checks that no
+  // freed memory is touched; here, that the actions hold no dangling target.
+  EXPECT_EQ(animate->getTarget(), nullptr);
+  EXPECT_EQ(animate->getOriginalTarget(), nullptr);
+  EXPECT_EQ(blink->getTarget(), nullptr);
   h.advance(0.5);
-  SUCCEED();
+  EXPECT_EQ(animate->getTarget(), nullptr);
 }
 
 }  // namespace

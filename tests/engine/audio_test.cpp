@@ -143,12 +143,13 @@ class SdlAudioTest : public ::testing::Test {
     writeWav(dir_.path() / "long.wav", 3.0);
     writeMp3(dir_.path() / "tune.mp3", 200, true, true);
     const int before = engine::warningCount();
-    audio_ = engine::SdlAudioEngine::create(dir_.resolver());
+    audio_ = engine::SdlAudioEngine::create(dir_.resolver(), loading());
     ASSERT_NE(dynamic_cast<engine::SdlAudioEngine*>(audio_.get()), nullptr)
         << "the dummy audio driver should always open";
     ASSERT_EQ(engine::warningCount(), before);
   }
   void TearDown() override { audio_.reset(); }
+  virtual engine::AudioLoading loading() const { return engine::AudioLoading::Background; }
 
   TempFolder dir_;
   std::unique_ptr<AudioEngine> audio_;
@@ -229,6 +230,7 @@ TEST_F(SdlAudioTest, PauseAllHoldsEveryPlayAndResumeAllOnlyThoseItHeld) {
 
 TEST_F(SdlAudioTest, MoreChannelsWhenAllAreBusy) {
   std::vector<int> ids;
+  ids.reserve(40);
   for (int i = 0; i < 40; ++i) ids.push_back(audio_->play("long.wav", false, 0.1f));
   for (int id : ids) EXPECT_TRUE(audio_->isPlaying(id)) << id;
   EXPECT_GE(dynamic_cast<engine::SdlAudioEngine&>(*audio_).channelCount(), 40);
@@ -313,6 +315,48 @@ TEST_F(SdlAudioTest, MissingOrBrokenFilePlaysNothingAndWarnsOnce) {
     EXPECT_FALSE(ok) << file;
     EXPECT_EQ(engine::warningCount(), before + 1) << file;
   }
+}
+
+// The browser build's loader: no thread, preloads decoded on the main thread from update().
+class SdlAudioMainThreadTest : public SdlAudioTest {
+ protected:
+  engine::AudioLoading loading() const override { return engine::AudioLoading::OnMainThread; }
+};
+
+TEST_F(SdlAudioMainThreadTest, PreloadsAreDecodedAFewAFrameAndNoticedFromUpdate) {
+  std::vector<std::string> noticed;
+  const std::vector<std::string> files = {"short.wav", "half.wav", "long.wav", "tune.mp3", "short.wav"};
+  for (const std::string& file : files) {
+    audio_->preload(file, [&, file](bool ok) { noticed.push_back(file + (ok ? "" : " failed")); });
+  }
+  EXPECT_TRUE(noticed.empty()) << "a load is never reported from inside preload()";
+  audio_->update(0);
+  EXPECT_EQ(noticed, (std::vector<std::string>{"short.wav", "short.wav", "half.wav"}))
+      << "two decodes a frame; a second preload of a file waits for the same load";
+  // A play of a file still queued decodes it at once and takes it out of the queue.
+  const int id = audio_->play("tune.mp3", false, 1.0f);
+  EXPECT_TRUE(audio_->isPlaying(id));
+  EXPECT_GT(audio_->duration(id), 5.0f);
+  audio_->update(0);
+  EXPECT_EQ(noticed.size(), 5u);
+  EXPECT_EQ(noticed[3], "tune.mp3") << "the play's own decode settles its waiting notices";
+  EXPECT_EQ(noticed[4], "long.wav");
+}
+
+TEST_F(SdlAudioMainThreadTest, SettleDecodesEverythingAndUncacheCancels) {
+  std::vector<std::string> noticed;
+  for (const char* file : {"short.wav", "half.wav", "long.wav", "tune.mp3"}) {
+    audio_->preload(file, [&, file](bool ok) { noticed.push_back(std::string(file) + (ok ? "" : " failed")); });
+  }
+  audio_->uncache("long.wav");
+  audio_->settleLoads();
+  audio_->update(0);
+  EXPECT_EQ(noticed, (std::vector<std::string>{"long.wav failed", "short.wav", "half.wav", "tune.mp3"}));
+  int again = 0;
+  audio_->preload("long.wav", [&](bool ok) { again = ok ? 1 : -1; });
+  EXPECT_EQ(again, 0) << "the dropped decode must not have refilled the cache";
+  audio_->update(0);
+  EXPECT_EQ(again, 1);
 }
 
 TEST(SdlAudioFallback, NoDeviceGivesASilentEngineAndOneWarning) {

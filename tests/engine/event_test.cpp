@@ -216,4 +216,38 @@ TEST_F(TouchDispatch, ABeginHandlerThatRemovesItsOwnNodeIsSafe) {
   EXPECT_EQ(log, (Log{"began below", "moved below", "ended below"}));
 }
 
+TEST_F(TouchDispatch, AClaimantDisabledOrRemovedMidTouchHearsNoMoreOfIt) {
+  // Moves go straight to the claimants, with no walk of the scene: each is still checked.
+  Probe& disabled = probe("disabled", scene, 2);
+  Probe& removed = probe("removed", scene, 1);
+  probe("kept", scene, 0);
+  h.eng->touchBegan(0, {1, 1});
+  EXPECT_EQ(h.eng->getEventDispatcher().claimantsOf(0),
+            (std::vector<TouchListener*>{disabled.listener.get(), removed.listener.get(), probes.back()->listener.get()}));
+  disabled.listener->setEnabled(false);
+  h.eng->getEventDispatcher().removeEventListener(removed.listener);
+  h.eng->touchMoved(0, {2, 2});
+  h.eng->touchEnded(0, {3, 3});
+  EXPECT_EQ(log, (Log{"began disabled", "began removed", "began kept", "moved kept", "cancelled disabled",
+                      "ended kept"}));
+  EXPECT_EQ(removed.listener->refCount(), 1) << "the touch does not keep a removed listener";
+}
+
+TEST(CustomEvents, AListenerHearsItsNameAndTheTypeOfPayloadItTakes) {
+  Headless h;
+  EventDispatcher& d = h.eng->getEventDispatcher();
+  Log log;
+  Ref<CustomListener> any = CustomListener::create("marked", [&] { log.push_back("any"); });
+  Ref<CustomListener> typed =
+      CustomListener::create<int>("marked", [&](const int& n) { log.push_back("int " + std::to_string(n)); });
+  Ref<CustomListener> other = CustomListener::create("other", [&] { log.push_back("other"); });
+  for (CustomListener* l : {any.get(), typed.get(), other.get()}) d.addCustomEventListener(l);
+  d.dispatchCustomEvent("marked", 7);
+  d.dispatchCustomEvent("unheard");
+  d.removeCustomEventListeners("marked");
+  d.dispatchCustomEvent("marked", 8);
+  d.dispatchCustomEvent("other");
+  EXPECT_EQ(log, (Log{"any", "int 7", "other"}));
+}
+
 }  // namespace

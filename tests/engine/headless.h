@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -74,7 +75,7 @@ class Headless {
 
   // Steps whole frames of 1/60 s covering `seconds`.
   void advance(double seconds) {
-    int n = static_cast<int>(seconds * 60 + 0.5);
+    const int n = static_cast<int>(std::lround(seconds * 60));
     for (int i = 0; i < n; ++i) eng->tick(kFrame);
   }
   void frames(int n) {

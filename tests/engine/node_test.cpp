@@ -147,3 +147,51 @@ TEST(Node, MissingFontGivesAnEmptyLabelAndOneWarning) {
   a->visit(h.eng->getRenderer(), {});  // draws nothing, and does not fail
   h.eng->getRenderer().discardQueued();
 }
+
+namespace {
+// A node that says when it is freed.
+class Watched : public Node {
+ public:
+  explicit Watched(bool& freed) : freed_(freed) {}
+  ~Watched() override { freed_ = true; }
+
+ private:
+  bool& freed_;
+};
+}  // namespace
+
+TEST(Node, ARemovedNodeLivesToTheEndOfTheFrame) {
+  // A call-back may remove its own node (its parent held the last reference) and go on using
+  // it: the node is freed at the end of the frame step, not at the removal.
+  testing_support::Headless h;
+  Ref<Scene> scene = Scene::create();
+  h.run(scene);
+  bool freed = false;
+  Node* raw = nullptr;
+  {
+    Ref<Node> n = makeRef<Watched>(freed);
+    raw = n.get();
+    scene->addChild(n);
+  }
+  Ref<TouchListener> l = TouchListener::create();
+  l->onTouchBegan = [raw, &freed](Touch*) {
+    raw->removeFromParent();
+    EXPECT_FALSE(freed) << "still there for the rest of the call-back";
+    raw->setPosition(1, 2);
+    return true;
+  };
+  h.eng->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, raw);
+  h.tap({5, 5});
+  EXPECT_FALSE(freed) << "between frames too";
+  h.frames(1);
+  EXPECT_TRUE(freed);
+
+  // A removed node that is kept elsewhere is not freed.
+  Ref<Node> kept = makeRef<Watched>(freed);
+  freed = false;
+  scene->addChild(kept);
+  kept->removeFromParent();
+  h.frames(1);
+  EXPECT_FALSE(freed);
+  EXPECT_EQ(kept->refCount(), 1);
+}

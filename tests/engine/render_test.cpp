@@ -28,7 +28,8 @@ double percentTransparent(RenderTexture* rt) {
   if (!rt->readPixels(px)) return -1;
   size_t clear = 0;
   for (size_t i = 3; i < px.size(); i += 4) clear += px[i] == 0;
-  return 100.0 * static_cast<double>(clear) / static_cast<double>(px.size() / 4);
+  const size_t pixels = px.size() / 4;
+  return 100.0 * static_cast<double>(clear) / static_cast<double>(pixels);
 }
 
 Color4B pixelOf(RenderTexture* rt, int x, int y) {
@@ -48,14 +49,14 @@ Ref<RenderTexture> swatch(int w, int h, Color4F c) {
 // The screen after drawing the running scene, one pixel (points = pixels at 1363 x 768).
 Color4B screenPixel(testing_support::Headless& h, int x, int y) {
   uint8_t p[4] = {};
-  EXPECT_TRUE(h.device->readPixels(x, y, 1, 1, p));
+  EXPECT_TRUE(h.device->renderer().readPixels(x, y, 1, 1, p));
   return {p[0], p[1], p[2], p[3]};
 }
 
 // Brightest red value in a square of ±r pixels around (x, y) on the drawn screen.
 int brightestNear(testing_support::Headless& h, int x, int y, int r) {
   std::vector<uint8_t> px(static_cast<size_t>((2 * r + 1) * (2 * r + 1)) * 4);
-  EXPECT_TRUE(h.device->readPixels(x - r, y - r, 2 * r + 1, 2 * r + 1, px.data()));
+  EXPECT_TRUE(h.device->renderer().readPixels(x - r, y - r, 2 * r + 1, 2 * r + 1, px.data()));
   int best = 0;
   for (size_t i = 0; i < px.size(); i += 4) best = std::max(best, static_cast<int>(px[i]));
   return best;
@@ -100,7 +101,7 @@ TEST(RenderTexture, CustomCommandRunsWhileItsTargetIsBound) {
   testing_support::Headless h;
   Ref<RenderTexture> rt = RenderTexture::create(16, 16);
   Renderer& r = h.eng->getRenderer();
-  std::vector<uint8_t> seen(16 * 16 * 4, 7);
+  std::vector<uint8_t> seen(size_t{16} * 16 * 4, 7);
   // Queued between a clear and a draw: it must see the clear and not what follows.
   Ref<RenderTexture> red = swatch(16, 16, {1, 0, 0, 1});
   Ref<Sprite> cover = Sprite::createWithTexture(red->getTexture());
@@ -290,9 +291,9 @@ TEST(ParticleEmitter, StarBurstEmitsForTwoSecondsThenEmptiesAndStays) {
     ASSERT_LE(e->getParticleCount(), 20) << "never past its capacity";
   }
   EXPECT_GE(most, 15);
-  h.device->resetDrawCalls();
+  h.device->renderer().resetDrawCalls();
   h.eng->drawFrame();
-  EXPECT_EQ(h.device->drawCalls(), 1) << "all particles in one batch";
+  EXPECT_EQ(h.device->renderer().drawCalls(), 1) << "all particles in one batch";
 
   h.frames(1);
   EXPECT_FALSE(e->isActive()) << "the 2 s are over";
@@ -402,7 +403,7 @@ TEST(ParticleEmitter, DefaultsAreStillAndForever) {
   h.run(scene);
   h.advance(1);
   EXPECT_EQ(e->getParticleCount(), 5) << "kept full at its capacity";
-  h.device->resetDrawCalls();
+  h.device->renderer().resetDrawCalls();
   h.eng->drawFrame();
-  EXPECT_EQ(h.device->drawCalls(), 0);
+  EXPECT_EQ(h.device->renderer().drawCalls(), 0);
 }

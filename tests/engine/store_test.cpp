@@ -100,18 +100,23 @@ TEST_F(StoreTest, FailedWriteLeavesTheGoodFile) {
   }
   const std::string good = readText(file());
   engine::Store store(file());
+  int written = 0;  // what a browser copies to its lasting storage
+  store.setWrittenHandler([&] { ++written; });
   store.setInt("autoScroll", 2);
   fs::create_directory(file() + ".tmp");  // the temporary file cannot be created
   const int before = engine::warningCount();
   EXPECT_FALSE(store.flush());
   EXPECT_EQ(engine::warningCount(), before + 1);
   EXPECT_EQ(readText(file()), good);
+  EXPECT_EQ(written, 0) << "no write reached the file";
   store.setInt("autoScroll", 3);
   EXPECT_FALSE(store.flush());
   EXPECT_EQ(engine::warningCount(), before + 1) << "a folder that stays unwritable warns once";
   fs::remove(file() + ".tmp");
   EXPECT_TRUE(store.flush()) << "a failed flush is retried by the next one";
   EXPECT_EQ(engine::Store(file()).getInt("autoScroll", 0), 3);
+  EXPECT_TRUE(store.flush());
+  EXPECT_EQ(written, 1) << "told once per write, and a flush with nothing new writes nothing";
   fs::create_directory(file() + ".tmp");
   store.setInt("autoScroll", 4);
   EXPECT_FALSE(store.flush());

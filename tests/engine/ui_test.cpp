@@ -233,8 +233,8 @@ TEST_F(Ui, PressedTintColoursOnlyThePressedPicture) {
   EXPECT_EQ(b->getNormalRenderer()->getColor(), Color3B::white());
   // A colour set on the button reaches its pictures, combined with the tint on the pressed one.
   b->setColor({128, 255, 255});
-  EXPECT_EQ(b->getNormalRenderer()->getColor(), Color3B(128, 255, 255));
-  EXPECT_EQ(b->getPressedRenderer()->getColor(), Color3B(83, 166, 166));
+  EXPECT_EQ(b->getNormalRenderer()->getColor(), (Color3B{128, 255, 255}));
+  EXPECT_EQ(b->getPressedRenderer()->getColor(), (Color3B{83, 166, 166}));
 }
 
 TEST_F(Ui, SwallowingDecidesWhetherTheListenerBelowHearsTheTouch) {

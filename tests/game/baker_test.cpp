@@ -8,6 +8,7 @@
 #include "engine/scene/particle_emitter.h"
 #include "engine/scene/scene.h"
 #include "game_harness.h"
+#include "sound/narrator.h"
 #include "minigames/baker/baker_mini_game.h"
 
 using engine::Node;
@@ -16,12 +17,11 @@ using engine::Scene;
 using engine::Sprite;
 using engine::Vec2;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
 const std::string kSfx = "sfx/baker/";
-
-Vec2 worldOf(const Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
 
 // The baker on the real engine with the built assets, its sounds recorded with their real
 // lengths. Each test starts on a fresh store, so the first game is a first play.
@@ -32,16 +32,8 @@ class BakerTest : public ::testing::Test {
 
   // Starts a new game (replacing the one before) and lets its scene enter.
   BakerMiniGame* start() {
-    Ref<Scene> scene = BakerMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    if (!scene) return nullptr;
-    if (g_.h.eng->getRunningScene()) {
-      g_.h.eng->replaceScene(scene);
-      g_.h.frames(1);
-    } else {
-      g_.h.run(scene);
-    }
-    game_ = dynamic_cast<BakerMiniGame*>(scene->getChildren().front().get());
+    game_ = g_.startGame<BakerMiniGame>(/*replace=*/true);
+    EXPECT_TRUE(game_);
     return game_;
   }
   // Starts a game and runs it until the frosting plates have pulsed and listen.
@@ -53,8 +45,8 @@ class BakerTest : public ::testing::Test {
     return game_;
   }
 
-  double now() const { return g_.h.eng->getTime(); }
-  Sprite* plain(int column) const { return game_->getCupcakes()[static_cast<size_t>(4 + column)]; }
+  double now() const { return g_.now(); }
+  Sprite* plain(int column) const { return game_->getCupcakes()[static_cast<size_t>(column) + 4]; }
   Sprite* frostingFor(int column) const {
     return game_->getFrostingOptions()[static_cast<size_t>(game_->getFrostingPattern()[static_cast<size_t>(column)])];
   }
@@ -78,17 +70,8 @@ class BakerTest : public ::testing::Test {
     g_.h.eng->touchEnded(id, to);
   }
   // Plays from `file` since `since` (game time).
-  int playsSince(const std::string& file, double since) const {
-    int n = 0;
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) ++n;
-    return n;
-  }
-  double firstPlaySince(const std::string& file, double since) const {
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) return c.time;
-    return -1;
-  }
+  int playsSince(const std::string& file, double since) const { return g_.playsSince(file, since); }
+  double firstPlaySince(const std::string& file, double since) const { return g_.firstPlaySince(file, since); }
   int promptsSince(const std::string& stem, double since) const {
     int n = 0;
     for (auto& c : g_.audio.calls())
@@ -273,6 +256,8 @@ TEST_F(BakerTest, WholeGamePraisesFirstAndThirdDropsAndTheFourthToppingEnds) {
   bool stars = false;
   for (auto& child : tray->getChildren()) stars |= dynamic_cast<engine::ParticleEmitter*>(child.get()) != nullptr;
   EXPECT_TRUE(stars);
+  // The closing line waits for a praise that is still speaking.
+  for (int i = 0; i < 60 * 4 && g_.firstPlay(kSfx + "game_completed.mp3") < 0; ++i) g_.h.frames(1);
   const double closing = g_.firstPlay(kSfx + "game_completed.mp3");
   ASSERT_GT(closing, 0);
   g_.h.advance(3.0);
@@ -339,17 +324,34 @@ TEST_F(BakerTest, ToppingCardsCanBeGrabbedWhileSlidingInAndTheGrabSilencesTheTop
   startFrosting();
   frostAll();
   ASSERT_EQ(game_->getState(), 1);
-  EXPECT_TRUE(g_.soundingNow(kSfx + "topping_start.mp3"));
+  // The topping voice speaks, or waits for the praise of the third frosting to end.
+  EXPECT_TRUE(g_.soundingNow(kSfx + "topping_start.mp3") || Narrator::getInstance()->isSpeaking());
+  const int toppingVoices = g_.playsOf(kSfx + "topping_start.mp3");
   // Card 0 has left its start after its 0.1 s delay and is still on its way.
   Sprite* item = game_->getToppingOptions()[0];
   Node* card = item->getParent();
   EXPECT_NE(card->getPosition(), Vec2(0.92f * 1363, 0.65f * 768));
-  g_.h.eng->touchBegan(0, worldOf(item));
+  const Vec2 grabbed = worldOf(item);
+  g_.h.eng->touchBegan(0, grabbed);
   EXPECT_EQ(game_->getSelectedItem(), item);
   EXPECT_FALSE(g_.soundingNow(kSfx + "topping_start.mp3"));
-  g_.h.eng->touchEnded(0, worldOf(item));
+  // If it was still waiting, the grab dropped it.
+  EXPECT_EQ(g_.playsOf(kSfx + "topping_start.mp3"), toppingVoices);
+  // The card stops where it was going; the topping stays under the finger as it moves.
+  EXPECT_EQ(card->getPosition(), Vec2(0.92f * 1363, 0.65f * 768));
+  for (int i = 1; i <= 5; ++i) {
+    g_.h.frames(1);
+    const Vec2 finger = grabbed + Vec2(-100.0f * static_cast<float>(i), 0);
+    g_.h.eng->touchMoved(0, finger);
+    // Held inside 90 % of the width while the finger is still further right.
+    if (finger.x <= 0.9f * 1363) {
+      EXPECT_NEAR(worldOf(item).distance(finger), 0, 0.5f) << "frame " << i;
+    }
+  }
+  g_.h.eng->touchEnded(0, Vec2(650, 660));
   g_.h.advance(1.0);
   EXPECT_EQ(card->getPosition(), Vec2(0.92f * 1363, 0.65f * 768));
+  EXPECT_NEAR(worldOf(item).distance(worldOf(card)), 0, 0.5f) << "after the miss it rests on its card";
   EXPECT_EQ(game_->getToppingOptions()[1]->getParent()->getPosition(), Vec2(0.92f * 1363, 0.35f * 768));
 }
 

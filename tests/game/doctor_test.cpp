@@ -18,12 +18,12 @@ using engine::Scene;
 using engine::Sprite;
 using engine::Vec2;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
 const std::string kSfx = "sfx/doctor/";
 
-Vec2 worldOf(const Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
 // The middle of a node's picture on screen (a syringe hangs by its corner).
 Vec2 centreOf(const Node* n) {
   const engine::Rect b = n->getBoundingBox();
@@ -43,22 +43,20 @@ class DoctorTest : public ::testing::Test {
   DoctorTest() {
     g_.addAssets();
     std::srand(7);
-    Ref<Scene> scene = DoctorMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    g_.h.run(scene);
-    game_ = dynamic_cast<DoctorMiniGame*>(scene->getChildren().front().get());
+    game_ = g_.startGame<DoctorMiniGame>();
+    EXPECT_TRUE(game_);
     // Past the introduction's wait and the trays' slide.
     g_.h.advance(1.5);
   }
 
-  double now() const { return g_.h.eng->getTime(); }
+  double now() const { return g_.now(); }
   Sprite* syringe(bool right) const {
     for (Sprite* tray : game_->getTrays())
       if ((syringeOf(tray)->getTag() == 1) == right) return syringeOf(tray);
     return nullptr;
   }
   // A finger from the node's middle along `path` offsets, lifted at the last one.
-  void stroke(Node* item, std::vector<Vec2> path) {
+  void stroke(Node* item, const std::vector<Vec2>& path) {
     const Vec2 from = centreOf(item);
     g_.h.eng->touchBegan(0, from);
     Vec2 at = from;
@@ -79,12 +77,7 @@ class DoctorTest : public ::testing::Test {
     for (int i = 1; i <= 10; ++i) path.push_back(Vec2(dx * static_cast<float>(i) / 10, 0));
     stroke(game_->getPlunger(), path);
   }
-  int playsSince(const std::string& file, double since) const {
-    int n = 0;
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) ++n;
-    return n;
-  }
+  int playsSince(const std::string& file, double since) const { return g_.playsSince(file, since); }
   void treatPatient() {
     dragTo(syringe(true), worldOf(game_->getTargetDot()));
     ASSERT_EQ(game_->getState(), 1);
@@ -207,8 +200,54 @@ TEST_F(DoctorTest, SecondPatientThenTheWaitingRoom) {
   EXPECT_EQ(playsSince(kSfx + "end_sound.mp3", t0), 1);
   EXPECT_EQ(game_->getInstructionsLabel()->getString(),
             "Great work little doctor! Everyone's got their shots for the day.");
-  g_.h.advance(1.0);
+  // A second later, or once the praise is over: never over it.
+  for (int i = 0; i < 60 * 4 && playsSince(kSfx + "game_completed.mp3", t0) == 0; ++i) g_.h.frames(1);
   EXPECT_EQ(playsSince(kSfx + "game_completed.mp3", t0), 1);
+}
+
+// The tag hanging from a syringe is part of it: a touch on the tag picks the syringe up. A drag
+// cut off (the app went to the background) with the right syringe in hand is no answer: the
+// syringe goes home and the patient still waits for it.
+TEST_F(DoctorTest, TheTagIsAHandleAndACancelledDragIsNoAnswer) {
+  Sprite* right = syringe(true);
+  Node* tag = right->getChildren().front().get();
+  const Vec2 onTag = centreOf(tag);
+  ASSERT_FALSE(right->getBoundingBox().containsPoint(right->getParent()->convertToNodeSpace(onTag)))
+      << "the point is on the tag alone";
+  const Vec2 home = right->getPosition();
+  g_.h.eng->touchBegan(0, onTag);
+  EXPECT_EQ(game_->getSelectedItem(), right);
+  g_.h.eng->touchMoved(0, worldOf(game_->getTargetDot()));
+  // What the platform does when the app goes to the background.
+  g_.h.eng->getEventDispatcher().cancelAllTouches(g_.h.eng->getRunningScene());
+  g_.h.advance(0.3);
+  EXPECT_EQ(game_->getState(), 0) << "no injection";
+  EXPECT_EQ(playsSince(kSfx + "correct_syringe.mp3", 0), 0);
+  EXPECT_EQ(game_->getSelectedItem(), nullptr);
+  EXPECT_NEAR(right->getPosition().distance(home), 0, 0.01f);
+  EXPECT_TRUE(game_->isTouchEnabled());
+}
+
+// The plunger's squeak loops while it is pushed; the back key in the middle of a push leaves no
+// squeak behind on the screen below.
+TEST_F(DoctorTest, TheBackKeyDuringAPushLeavesNoSqueak) {
+  Ref<Scene> below = Scene::create();
+  Ref<Scene> game(g_.h.eng->getRunningScene());
+  g_.h.eng->replaceScene(below);
+  g_.h.frames(1);
+  g_.h.eng->pushScene(game);
+  g_.h.frames(1);
+  dragTo(syringe(true), worldOf(game_->getTargetDot()));
+  ASSERT_EQ(game_->getState(), 1);
+  const Vec2 from = centreOf(game_->getPlunger());
+  g_.h.eng->touchBegan(0, from);
+  g_.h.eng->touchMoved(0, from + Vec2(30, 0));
+  ASSERT_TRUE(g_.soundingNow(kSfx + "syringe_sound.mp3"));
+  g_.h.eng->keyReleased(engine::KeyCode::Back);
+  g_.h.frames(2);
+  ASSERT_EQ(g_.h.eng->getRunningScene(), below.get());
+  EXPECT_FALSE(g_.soundingNow(kSfx + "syringe_sound.mp3"));
+  g_.h.eng->touchEnded(0, from + Vec2(30, 0));
 }
 
 }  // namespace

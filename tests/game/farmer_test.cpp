@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,13 +16,12 @@ using engine::Scene;
 using engine::Sprite;
 using engine::Vec2;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
 const std::string kSfx = "sfx/farmer/";
 constexpr double kFrame = 1.0 / 60;
-
-Vec2 worldOf(const Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
 
 // The farmer pushed over an empty scene (as the home screen would), on the real engine with the
 // built assets and its sounds recorded. Each test starts on a fresh store.
@@ -35,11 +35,9 @@ class FarmerTest : public ::testing::Test {
 
   // Starts a new game over the home scene and runs it until its pieces exist.
   FarmerMiniGame* start() {
-    Ref<Scene> scene = FarmerMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    if (!scene) return nullptr;
-    g_.h.eng->pushScene(scene);
-    game_ = dynamic_cast<FarmerMiniGame*>(scene->getChildren().front().get());
+    game_ = g_.startGame<FarmerMiniGame>();
+    EXPECT_TRUE(game_);
+    if (!game_) return nullptr;
     for (int i = 0; i < 120 && !game_->getItemsLayer(); ++i) g_.h.frames(1);
     EXPECT_TRUE(game_->getItemsLayer());
     return game_;
@@ -51,7 +49,7 @@ class FarmerTest : public ::testing::Test {
     return game_;
   }
   bool gameGone() const { return g_.h.eng->getRunningScene() == home_.get(); }
-  double now() const { return g_.h.eng->getTime(); }
+  double now() const { return g_.now(); }
 
   std::vector<Sprite*> pieces() const {
     std::vector<Sprite*> out;
@@ -80,17 +78,8 @@ class FarmerTest : public ::testing::Test {
   }
   void drag(Node* piece, Vec2 to) { drag(worldOf(piece), to); }
 
-  int playsSince(const std::string& file, double since) const {
-    int n = 0;
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) ++n;
-    return n;
-  }
-  double firstPlaySince(const std::string& file, double since) const {
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) return c.time;
-    return -1;
-  }
+  int playsSince(const std::string& file, double since) const { return g_.playsSince(file, since); }
+  double firstPlaySince(const std::string& file, double since) const { return g_.firstPlaySince(file, since); }
   int praiseSince(double since) const {
     return playsSince(kSfx + "encouragement_1.mp3", since) + playsSince(kSfx + "encouragement_2.mp3", since);
   }
@@ -166,27 +155,31 @@ TEST_F(FarmerTest, PlaysAlternateAndEachSetSortsToTheEnd) {
     }
     for (int i = 0; i < 60 * 6 && !gameGone(); ++i) g_.h.eng->tick(static_cast<float>(kFrame));
     ASSERT_TRUE(gameGone());
-    EXPECT_NEAR(firstPlaySince(kSfx + "game_completed.mp3", lastDrop), lastDrop + 1.0, 0.05);
+    // A second after the last drop, or when the last praise is over: never over it.
+    const double closing = firstPlaySince(kSfx + "game_completed.mp3", lastDrop);
+    EXPECT_GE(closing, lastDrop + 1.0 - 0.05);
+    EXPECT_LE(closing, lastDrop + 1.0 + 3.0);
     EXPECT_EQ(praiseSince(lastDrop), 0);
     EXPECT_GE(now() - lastDrop, 1.0 + 1.9) << "the closing line was cut";
   }
 }
 
-// A drop is judged by the distance to the piece's own sign only: within 100 points it goes in,
-// anywhere else (a wrong crate, the meadow, just outside) it flies home with the return sound
-// and "Look!" after it, and comes back to its size and depth.
-TEST_F(FarmerTest, DropsAreJudgedByDistanceToTheirOwnSign) {
+// A drop goes in on the piece's own crate, anywhere on it, or within 100 points of its heap;
+// anywhere else (a wrong crate, the meadow, just beside its crate) it flies home with the return
+// sound and "Look!" after it, and comes back to its size and depth.
+TEST_F(FarmerTest, DropsAreJudgedByTheirOwnCrateAndItsHeap) {
+  enum class Where { Heap, BelowHeap, CrateFront, BesideCrate, OtherCrate };
   struct Case {
     const char* what;
-    bool onOtherSign;
-    Vec2 offset;
+    Where where;
     bool deposited;
   };
   const std::vector<Case> cases = {
-      {"on its sign", false, Vec2(0, 0), true},
-      {"99 points off", false, Vec2(0, -99), true},
-      {"101 points off", false, Vec2(101, 0), false},
-      {"on another crate", true, Vec2(0, 0), false},
+      {"on its heap", Where::Heap, true},
+      {"99 points off its heap", Where::BelowHeap, true},
+      {"on the front of its crate, far below the heap", Where::CrateFront, true},
+      {"just beside its crate, more than 100 points off the heap", Where::BesideCrate, false},
+      {"on another crate", Where::OtherCrate, false},
   };
   startLanded();
   for (const Case& c : cases) {
@@ -194,7 +187,19 @@ TEST_F(FarmerTest, DropsAreJudgedByDistanceToTheirOwnSign) {
     Sprite* piece = loose().front();
     const Vec2 home = piece->getPosition();
     const int before = game_->getItemsRemaining();
-    const Vec2 target = worldOf(c.onOtherSign ? otherSignFor(piece) : signFor(piece)) + c.offset;
+    const Vec2 heap = worldOf(signFor(piece));
+    const engine::Rect crate = signFor(piece)->getParent()->getWorldBoundingBox();
+    Vec2 target = heap;
+    switch (c.where) {
+      case Where::Heap: break;
+      case Where::BelowHeap: target = heap + Vec2(0, -99); break;
+      case Where::CrateFront: target = Vec2(crate.midX(), crate.minY() + 8); break;
+      case Where::BesideCrate: target = Vec2(crate.maxX() + 3, crate.minY() - 3); break;
+      case Where::OtherCrate: target = worldOf(otherSignFor(piece)); break;
+    }
+    if (c.where == Where::CrateFront || c.where == Where::BesideCrate) {
+      ASSERT_GT(target.distance(heap), 100) << "the case is about the crate, not the heap";
+    }
 
     const Vec2 from = worldOf(piece);
     g_.h.eng->touchBegan(0, from);
@@ -214,22 +219,25 @@ TEST_F(FarmerTest, DropsAreJudgedByDistanceToTheirOwnSign) {
       EXPECT_FLOAT_EQ(piece->getScale(), 0.0f);
       EXPECT_EQ(playsSince(kSfx + "item_return.mp3", t), 0);
       g_.h.advance(0.6);
-      EXPECT_EQ(playsSince(kSfx + "error_1.mp3", t), 0);
+      EXPECT_EQ(playsSince(kSfx + "error_1.mp3", t) + playsSince(kSfx + "error_2.mp3", t), 0);
     } else {
       EXPECT_EQ(piece->getPosition(), home);
       EXPECT_FLOAT_EQ(piece->getScale(), 1.0f);
       EXPECT_EQ(piece->getLocalZOrder(), 0);
       g_.h.advance(0.6);
       EXPECT_NEAR(firstPlaySince(kSfx + "item_return.mp3", t), t + 0.1, 0.02);
-      EXPECT_NEAR(firstPlaySince(kSfx + "error_1.mp3", t), t + 0.6, 0.02);
+      // One of the two corrections, in turn.
+      const double e1 = firstPlaySince(kSfx + "error_1.mp3", t), e2 = firstPlaySince(kSfx + "error_2.mp3", t);
+      EXPECT_NEAR(std::max(e1, e2), t + 0.6, 0.02);
     }
   }
 }
 
 // Set-up: the pieces start above the top edge and touch is open at once, so a falling piece can
 // be caught; the drop sound comes at 0.2 s and the introduction half a second later, cut by the
-// first grab. Only one piece is held at a time, and where pieces overlap the first in child
-// order is taken.
+// first grab. Only one piece is held at a time, and where pieces overlap the one drawn on top is
+// taken. A piece caught while it falls stops under the finger, and a miss puts it where it was
+// falling to.
 TEST_F(FarmerTest, PiecesCanBeCaughtWhileFallingAndTheFirstUnderTheFingerIsTaken) {
   const double t0 = now();
   start();
@@ -241,20 +249,20 @@ TEST_F(FarmerTest, PiecesCanBeCaughtWhileFallingAndTheFirstUnderTheFingerIsTaken
   EXPECT_NEAR(firstPlaySince(kSfx + "game_intro.mp3", t0), drop + 0.5, 0.02);
   ASSERT_TRUE(g_.soundingNow(kSfx + "game_intro.mp3"));
 
-  // Two pieces on one spot: the first in child order is taken, and the grab cuts the
+  // Two pieces on one spot: the one drawn on top is taken, and the grab cuts the
   // introduction; a second finger takes nothing while one is held.
   std::vector<Sprite*> ps = loose();
   ASSERT_GE(ps.size(), 3u);
   ps[2]->setPosition(ps[1]->getPosition());
   g_.h.eng->touchBegan(0, worldOf(ps[2]));
   g_.h.frames(1);
-  EXPECT_EQ(game_->getSelectedItem(), ps[1]);
+  EXPECT_EQ(game_->getSelectedItem(), ps[2]);
   EXPECT_FALSE(g_.soundingNow(kSfx + "game_intro.mp3")) << "the grab cuts the introduction";
   g_.h.eng->touchBegan(1, worldOf(ps[0]));
   g_.h.frames(1);
-  EXPECT_EQ(game_->getSelectedItem(), ps[1]);
+  EXPECT_EQ(game_->getSelectedItem(), ps[2]);
   EXPECT_FLOAT_EQ(ps[0]->getScale(), 1.0f);
-  g_.h.eng->touchEnded(0, worldOf(ps[1]));
+  g_.h.eng->touchEnded(0, worldOf(ps[2]));
   g_.h.eng->touchEnded(1, worldOf(ps[0]));
   g_.h.advance(0.2);
 
@@ -273,10 +281,23 @@ TEST_F(FarmerTest, PiecesCanBeCaughtWhileFallingAndTheFirstUnderTheFingerIsTaken
     }
   }
   ASSERT_NE(falling, nullptr);
-  g_.h.eng->touchBegan(0, worldOf(falling));
+  const Vec2 caught = worldOf(falling);
+  g_.h.eng->touchBegan(0, caught);
   g_.h.frames(1);
   EXPECT_EQ(game_->getSelectedItem(), falling);
   EXPECT_FLOAT_EQ(falling->getScale(), 1.2f);
+  const Vec2 restingPlace = game_->getSelectedItemHome();
+  EXPECT_GT(restingPlace.distance(caught), 1) << "its home is where it was falling to, not the catch point";
+  for (int i = 1; i <= 10; ++i) {
+    g_.h.eng->touchMoved(0, caught + Vec2(0, -10.0f * static_cast<float>(i)));
+    g_.h.frames(1);
+    EXPECT_NEAR(worldOf(falling).distance(caught + Vec2(0, -10.0f * static_cast<float>(i))), 0, 0.5f)
+        << "it stays under the finger";
+  }
+  g_.h.eng->touchEnded(0, Vec2(681, 300));
+  g_.h.advance(0.5);
+  EXPECT_NEAR(falling->getPosition().distance(restingPlace), 0, 0.01f) << "after a miss it lies at its place";
+  EXPECT_FLOAT_EQ(falling->getScale(), 1.0f);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -16,12 +17,11 @@ using engine::Ref;
 using engine::Scene;
 using engine::Vec2;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
 const std::string kSfx = "sfx/fireman/";
-
-Vec2 worldOf(const Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
 
 // The fireman on the real engine with the built assets and recorded sound. Each test starts on
 // a fresh store; `start(true)` marks the hint as heard, so play (and the fire check) begins at once.
@@ -37,15 +37,12 @@ class FiremanTest : public ::testing::Test {
   // Pushes a new game over the home scene and lets it enter.
   FiremanMiniGame* start(bool hintHeard) {
     if (hintHeard) g_.h.eng->getStore().setBool("fireman_HintPlayed", true);
-    Ref<Scene> scene = FiremanMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    g_.h.eng->pushScene(scene);
-    g_.h.eng->tick(0);
-    game_ = dynamic_cast<FiremanMiniGame*>(scene->getChildren().front().get());
+    game_ = g_.startGame<FiremanMiniGame>();
+    EXPECT_TRUE(game_);
     g_.h.frames(1);
     return game_;
   }
-  double now() const { return g_.h.eng->getTime(); }
+  double now() const { return g_.now(); }
   Window* burning() const {
     for (Window* w : game_->getWindows())
       if (w->getIsOnFire()) return w;
@@ -57,11 +54,7 @@ class FiremanTest : public ::testing::Test {
     truck->setPosition(truck->getPosition() + (worldOf(w) + offset - truck->getWaterDropPosition()));
   }
   // Time of the first play of `file` at or after `since`; -1 if none.
-  double playedAt(const std::string& file, double since = 0) const {
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == kSfx + file && c.time >= since - 1e-6) return c.time;
-    return -1;
-  }
+  double playedAt(const std::string& file, double since = 0) const { return g_.firstPlaySince(kSfx + file, since); }
 
   GameHarness g_;
   Ref<Scene> home_;
@@ -75,10 +68,11 @@ TEST_F(FiremanTest, FirstPlayDemonstratesThenPlaysAndLaterPlaysStartAtOnce) {
   g_.h.advance(0.15);
   const double intro = playedAt("game_intro.mp3");
   ASSERT_GE(intro, 0);
-  // The first fire is set at set-up; the hint follows the half-second introduction step.
+  // The first fire is set at set-up; the hint follows the whole invitation.
   ASSERT_NE(burning(), nullptr);
-  g_.h.advance(0.55);
-  EXPECT_NEAR(playedAt("game_hint.mp3") - intro, 0.5, 0.05);
+  const double introLength = g_.lengthOf(kSfx + "game_intro.mp3");
+  g_.h.advance(introLength + 0.05);
+  EXPECT_NEAR(playedAt("game_hint.mp3") - intro, introLength, 0.05);
   EXPECT_FALSE(game_->isCheckRunning());
   // Mid-demonstration the truck has rolled away; at the end it is home and play begins.
   g_.h.advance(0.8);
@@ -233,6 +227,47 @@ TEST_F(FiremanTest, LeavingMidGameSilencesTheFireAndTheHose) {
   g_.h.frames(3);
   EXPECT_FALSE(g_.soundingNow(kSfx + "fire.mp3"));
   EXPECT_FALSE(g_.soundingNow(kSfx + "water_hose.mp3"));
+}
+
+// However far a finger drags the basket, at least half of the truck's body stays on the screen,
+// and a second finger on the truck does not drive it too.
+TEST_F(FiremanTest, OneFingerDrivesTheTruckAndHalfOfItStaysOnTheScreen) {
+  start(true);
+  Firetruck* truck = game_->getFiretruck();
+  auto halfInSight = [&] {
+    const engine::Rect body = truck->getWorldBoundingBox();
+    const float inSight = std::min(body.maxX(), 1363.0f) - std::max(body.minX(), 0.0f);
+    return inSight >= body.size.width / 2 - 0.5f;
+  };
+  auto drag = [&](Vec2 from, float dx, int steps) {
+    g_.h.eng->touchBegan(0, from);
+    for (int i = 1; i <= steps; ++i) {
+      g_.h.eng->touchMoved(0, from + Vec2(dx * static_cast<float>(i) / static_cast<float>(steps), 0));
+      g_.h.frames(1);
+    }
+    g_.h.eng->touchEnded(0, from + Vec2(dx, 0));
+    g_.h.advance(0.5);
+  };
+  drag(worldOf(truck->getCarrier()), 1363 - worldOf(truck->getCarrier()).x, 10);
+  EXPECT_TRUE(halfInSight()) << "body at x " << truck->getPositionX();
+  drag(worldOf(truck), -4000, 20);
+  EXPECT_TRUE(halfInSight()) << "body at x " << truck->getPositionX();
+  EXPECT_GE(truck->getPositionX(), 0.0f);
+  drag(worldOf(truck), 4000, 20);
+  EXPECT_TRUE(halfInSight()) << "body at x " << truck->getPositionX();
+  EXPECT_LE(truck->getPositionX(), 1363.0f);
+
+  // Back to the middle, then two fingers on the body move 50 points each.
+  truck->setPositionX(600);
+  const Vec2 a = worldOf(truck) + Vec2(-40, 0), b = worldOf(truck) + Vec2(40, 0);
+  g_.h.eng->touchBegan(0, a);
+  g_.h.eng->touchBegan(1, b);
+  g_.h.eng->touchMoved(0, a + Vec2(50, 0));
+  g_.h.eng->touchMoved(1, b + Vec2(50, 0));
+  g_.h.advance(0.5);
+  EXPECT_NEAR(truck->getPositionX(), 650, 0.5f) << "one finger drives it";
+  g_.h.eng->touchEnded(0, a + Vec2(50, 0));
+  g_.h.eng->touchEnded(1, b + Vec2(50, 0));
 }
 
 }  // namespace

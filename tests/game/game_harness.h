@@ -6,12 +6,20 @@
 #include <filesystem>
 #include <string>
 
+#include "app/game_application.h"
 #include "engine/audio/recording_audio_engine.h"
+#include "engine/audio/sound_file_length.h"
+#include "engine/scene/scene.h"
 #include "engine/core/file_utils.h"
 #include "headless.h"
 #include "sound/sound_manager.h"
 
 namespace testing_support {
+
+// Where a node's anchor point is on the screen.
+inline engine::Vec2 worldOf(const engine::Node* n) {
+  return n->getParent() ? n->getParent()->convertToWorldSpace(n->getPosition()) : n->getPosition();
+}
 
 inline engine::SoundPathResolver engineResolver() {
   return [](const std::string& file) {
@@ -40,7 +48,7 @@ class GameHarness {
     SoundManager::getInstance()->resetForTests();
   }
   // The asset folder as the game adds it at launch.
-  void addAssets() { h.eng->getFileUtils().addSearchPath("JobtownResources"); }
+  void addAssets() { GameApplication::addAssets(*h.eng); }
 
   int playsOf(const std::string& file) const {
     int n = 0;
@@ -48,6 +56,52 @@ class GameHarness {
       if (c.op == "play" && c.file == file) ++n;
     return n;
   }
+  // Plays of `file` started at game time `since` or later.
+  int playsSince(const std::string& file, double since) const {
+    int n = 0;
+    for (auto& c : audio.calls())
+      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) ++n;
+    return n;
+  }
+  // The first play of `file` at game time `since` or later; -1 if none.
+  double firstPlaySince(const std::string& file, double since) const {
+    for (auto& c : audio.calls())
+      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) return c.time;
+    return -1;
+  }
+  double now() const { return h.eng->getTime(); }
+  // The length of a sound of the asset folder, read from the file: how long the narrator speaks.
+  double lengthOf(const std::string& file) const {
+    return engine::soundFileLength(h.eng->getFileUtils().fullPathForFilename(file));
+  }
+
+  // A new game of type T on the screen, its scene applied: run as the first scene, pushed over
+  // the running one (as the info page or the home screen push it), or put in its place.
+  template <class T>
+  T* startGame(bool replace = false) {
+    engine::Ref<engine::Scene> scene = T::createScene();
+    if (!scene) return nullptr;
+    if (!h.eng->getRunningScene()) {
+      h.run(scene);
+    } else {
+      if (replace) {
+        h.eng->replaceScene(scene);
+      } else {
+        h.eng->pushScene(scene);
+      }
+      h.eng->tick(0);
+    }
+    return dynamic_cast<T*>(scene->getChildren().front().get());
+  }
+
+  // A new game over a home scene made for it: pushed on it, or put in place of the game that
+  // is already over it.
+  template <class T>
+  T* startGameOverHome() {
+    if (!h.eng->getRunningScene()) h.run(engine::Scene::create());
+    return startGame<T>(/*replace=*/h.eng->sceneStackDepth() > 1);
+  }
+
   double firstPlay(const std::string& file) const {
     for (auto& c : audio.calls())
       if (c.op == "play" && c.file == file) return c.time;

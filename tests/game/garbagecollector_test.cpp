@@ -15,14 +15,13 @@ using engine::Scene;
 using engine::Sprite;
 using engine::Vec2;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
 const std::string kSfx = "sfx/garbagecollector/";
 const char* const kKindSound[] = {"", "food.mp3", "paper.mp3", "plastic.mp3"};
 const char* const kDropSound[] = {"", "drop_food.mp3", "drop_paper.mp3", "drop_plastic.mp3"};
-
-Vec2 worldOf(const Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
 
 // The garbage collector on the real engine with the built assets, its sounds recorded with their
 // real lengths. Each test starts on a fresh store, so the first game is a first play.
@@ -32,16 +31,9 @@ class GarbageCollectorTest : public ::testing::Test {
 
   // Starts a new game (replacing the one before) and lets its scene enter.
   GarbageCollectorMiniGame* start() {
-    Ref<Scene> scene = GarbageCollectorMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    if (!scene) return nullptr;
-    if (g_.h.eng->getRunningScene()) {
-      g_.h.eng->replaceScene(scene);
-      g_.h.frames(1);
-    } else {
-      g_.h.run(scene);
-    }
-    game_ = dynamic_cast<GarbageCollectorMiniGame*>(scene->getChildren().front().get());
+    game_ = g_.startGame<GarbageCollectorMiniGame>(/*replace=*/true);
+    EXPECT_TRUE(game_);
+    if (!game_) return nullptr;
     return game_;
   }
   // A later play: the hint has been heard, so touch is open at once.
@@ -53,7 +45,7 @@ class GarbageCollectorTest : public ::testing::Test {
     return game_;
   }
 
-  double now() const { return g_.h.eng->getTime(); }
+  double now() const { return g_.now(); }
   std::vector<Node*> pieces() const {
     std::vector<Node*> out;
     for (auto& c : game_->getItemsLayer()->getChildren()) out.push_back(c.get());
@@ -76,12 +68,7 @@ class GarbageCollectorTest : public ::testing::Test {
     }
     g_.h.eng->touchEnded(id, to);
   }
-  int playsSince(const std::string& file, double since) const {
-    int n = 0;
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) ++n;
-    return n;
-  }
+  int playsSince(const std::string& file, double since) const { return g_.playsSince(file, since); }
   int promptsSince(const std::string& stem, double since) const {
     int n = 0;
     for (auto& c : g_.audio.calls())
@@ -134,15 +121,17 @@ TEST_F(GarbageCollectorTest, SetsAlternateFromAFreshStoreWithTheirPiecesInPlace)
 }
 
 TEST_F(GarbageCollectorTest, FirstPlayIntroducesTheBinsBeforeTouchAndLaterPlaysOpenAtOnce) {
-  // First play: half a second of the invitation, then the hint pulses each bin in turn.
+  // First play: the whole invitation, then the hint pulses each bin in turn.
   const double t0 = now();
   start();
   EXPECT_FALSE(game_->isTouchEnabled());
   g_.h.advance(0.75);
+  EXPECT_NEAR(g_.firstPlay(kSfx + "game_intro.mp3") - t0, 0.2, 0.05);
+  EXPECT_TRUE(g_.soundingNow(kSfx + "game_intro.mp3")) << "not cut by the hint";
+  for (int i = 0; i < 60 * 5 && g_.firstPlay(kSfx + "game_hint.mp3") < 0; ++i) g_.h.frames(1);
   const double hint = g_.firstPlay(kSfx + "game_hint.mp3");
   ASSERT_GT(hint, 0);
-  EXPECT_NEAR(hint - t0, 0.7, 0.05);
-  EXPECT_NEAR(g_.firstPlay(kSfx + "game_intro.mp3") - t0, 0.2, 0.05);
+  EXPECT_FALSE(g_.soundingNow(kSfx + "game_intro.mp3")) << "the hint follows the invitation";
   EXPECT_TRUE(g_.h.store->getBool("garbagecollector_HintPlayed", false));
   struct Pulse {
     double after;
@@ -177,7 +166,8 @@ TEST_F(GarbageCollectorTest, FirstPlayIntroducesTheBinsBeforeTouchAndLaterPlaysO
 
 TEST_F(GarbageCollectorTest, LeavingDuringTheHintStillMarksItHeard) {
   start();
-  g_.h.advance(2.0);
+  for (int i = 0; i < 60 * 5 && g_.firstPlay(kSfx + "game_hint.mp3") < 0; ++i) g_.h.frames(1);
+  g_.h.advance(1.0);
   g_.h.eng->popScene();
   g_.h.frames(2);
   EXPECT_TRUE(g_.h.store->getBool("garbagecollector_HintPlayed", false));
@@ -304,7 +294,8 @@ TEST_F(GarbageCollectorTest, TouchesWhileAPieceIsHeldSwallowedOrReturnedAreIgnor
     g_.h.frames(1);
     g_.h.eng->touchBegan(2, worldOf(other));
     g_.h.eng->touchEnded(2, worldOf(other));
-    EXPECT_EQ(game_->getSelectedItem(), held) << "still travelling";
+    EXPECT_FALSE(game_->isTouchEnabled()) << "still travelling";
+    EXPECT_EQ(game_->getSelectedItem(), nullptr) << "let go of at the drop";
     EXPECT_EQ(other->getPosition(), otherHome);
     g_.h.advance(0.2);
     EXPECT_EQ(game_->getSelectedItem(), nullptr);

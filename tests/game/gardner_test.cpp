@@ -16,12 +16,11 @@ using engine::Scene;
 using engine::Sprite;
 using engine::Vec2;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
 const std::string kSfx = "sfx/gardner/";
-
-Vec2 worldOf(const Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
 
 // The gardener on the real engine with the built assets, its sounds recorded. Each test starts
 // on a fresh store (the butterfly first) unless it asks for the stag.
@@ -31,16 +30,9 @@ class GardnerTest : public ::testing::Test {
 
   GardnerMiniGame* start(bool stag = false) {
     if (stag) g_.h.store->setBool("GardnerPreviousVaration", true);
-    Ref<Scene> scene = GardnerMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    if (!scene) return nullptr;
-    if (g_.h.eng->getRunningScene()) {
-      g_.h.eng->replaceScene(scene);
-      g_.h.frames(1);
-    } else {
-      g_.h.run(scene);
-    }
-    game_ = dynamic_cast<GardnerMiniGame*>(scene->getChildren().front().get());
+    game_ = g_.startGame<GardnerMiniGame>(/*replace=*/true);
+    EXPECT_TRUE(game_);
+    if (!game_) return nullptr;
     for (int i = 0; i < 60 * 5 && !game_->getCanvas(); ++i) g_.h.frames(1);
     EXPECT_TRUE(game_->getCanvas());
     // The pieces fan out and the introduction starts.
@@ -61,13 +53,11 @@ class GardnerTest : public ::testing::Test {
     return out;
   }
 
-  // A point on `piece` that no loose piece tried before it covers (the game takes the first hit).
+  // A point on `piece` that no other loose piece's box covers.
   Vec2 grip(const Sprite* piece) const {
     std::vector<engine::Rect> earlier;
-    for (Sprite* s : game_->getLooseItems()) {
-      if (s == piece) break;
-      earlier.push_back(s->getBoundingBox());
-    }
+    for (Sprite* s : game_->getLooseItems())
+      if (s != piece) earlier.push_back(s->getBoundingBox());
     const engine::Rect box = piece->getBoundingBox();
     for (int fx = 4, k = 0; k < 49; ++k, fx = 1 + k % 7) {
       const Vec2 p(box.origin.x + box.size.width * static_cast<float>(fx) / 8,
@@ -258,5 +248,42 @@ void GardnerTest::playToEnd(bool stag, const std::vector<int>& praisedAfter) {
 // Praise follows a piece that leaves an even number of places empty.
 TEST_F(GardnerTest, TheButterflyPlaysToItsEnd) { playToEnd(false, {1, 3, 5}); }
 TEST_F(GardnerTest, TheStagPlaysToItsEnd) { playToEnd(true, {2, 4, 6, 8}); }
+
+// A piece grabbed while the set still fans out stops under the finger, and a miss puts it where
+// it was fanning out to; the piece drawn on top of another is the one a touch on it lifts.
+TEST_F(GardnerTest, APieceGrabbedDuringTheFanOutStaysUnderTheFingerAndThePieceOnTopIsTaken) {
+  game_ = g_.startGame<GardnerMiniGame>();
+  ASSERT_TRUE(game_);
+  for (int i = 0; i < 60 * 5 && !game_->getCanvas(); ++i) g_.h.frames(1);
+  g_.h.frames(4);
+  for (Sprite* s : game_->getLooseItems()) ASSERT_GT(s->getNumberOfRunningActions(), 0) << "still fanning out";
+  const Vec2 grabbed = worldOf(game_->getLooseItems().back());
+  g_.h.eng->touchBegan(0, grabbed);
+  Node* piece = game_->getSelectedItem();
+  ASSERT_TRUE(piece);
+  EXPECT_EQ(piece->getNumberOfRunningActions(), 0) << "its fan-out is over";
+  const Vec2 restingPlace = game_->getSelectedItemHome();
+  const Vec2 pieceAt = worldOf(piece);
+  EXPECT_GT(restingPlace.distance(piece->getParent()->convertToNodeSpace(grabbed)), 1);
+  for (int i = 1; i <= 5; ++i) {
+    g_.h.frames(1);
+    const Vec2 finger = grabbed + Vec2(20.0f * static_cast<float>(i), 10.0f * static_cast<float>(i));
+    g_.h.eng->touchMoved(0, finger);
+    EXPECT_NEAR(worldOf(piece).distance(pieceAt + (finger - grabbed)), 0, 0.5f) << "frame " << i;
+  }
+  g_.h.eng->touchEnded(0, grabbed + Vec2(100, 50));
+  g_.h.advance(1.0);
+  EXPECT_NEAR(piece->getPosition().distance(restingPlace), 0, 0.01f);
+
+  // The butterfly's lower wing laid over its torso (an earlier piece): a touch on the wing's
+  // middle lifts the wing.
+  Sprite* torso = loose("torso");
+  Sprite* wing = loose("right_lower");
+  ASSERT_TRUE(torso && wing);
+  wing->setPosition(torso->getPosition());
+  g_.h.eng->touchBegan(1, worldOf(wing));
+  EXPECT_EQ(game_->getSelectedItem(), wing) << (game_->getSelectedItem() ? game_->getSelectedItem()->getName() : "none");
+  g_.h.eng->touchCancelled(1);
+}
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The grocer's counting game on the real engine, with the built pictures and sounds and a
 // recording audio engine: what the child sees on the keypad and the belt, and what is heard when.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 using namespace engine;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
@@ -58,11 +60,7 @@ class GrocerTest : public ::testing::Test {
   GrocerMiniGame* start(bool dairy, int table = -1) {
     g.h.store->setBool("GrocerPreviousVaration", !dairy);
     if (table >= 0) seedForTable(table);
-    Ref<Scene> scene = GrocerMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    g.h.eng->pushScene(scene);
-    g.h.eng->tick(0);
-    auto* game = dynamic_cast<GrocerMiniGame*>(scene->getChildren().front().get());
+    auto* game = g.startGame<GrocerMiniGame>();
     EXPECT_NE(game, nullptr);
     return game;
   }
@@ -93,6 +91,11 @@ class GrocerTest : public ::testing::Test {
   }
   static int answer(GrocerMiniGame* game) { return game->getRemainingCounts().begin()->second; }
   static std::string asked(GrocerMiniGame* game) { return game->getItemDisplay()->getName(); }
+  // Steps frames until `done` holds, at most `limit` seconds: the narrator's lines take the time
+  // they take (the count, the praise after it) before the game goes on.
+  void until(const std::function<bool()>& done, double limit = 10) {
+    for (int i = 0; i < limit * 60 && !done(); ++i) g.h.eng->tick(static_cast<float>(kFrame));
+  }
 
   int plays(const std::string& prefix) const {
     int n = 0;
@@ -107,7 +110,7 @@ class GrocerTest : public ::testing::Test {
       if (c.op == "play" && c.time >= since - 1e-6) files.push_back(c.file);
     return files;
   }
-  double now() const { return g.h.eng->getTime(); }
+  double now() const { return g.now(); }
 
   GameHarness g;
   Ref<Scene> home;
@@ -229,8 +232,13 @@ TEST_F(GrocerTest, RightCountsPulseLeftToRightAndTheKeysStayOffAtTheEnd) {
     EXPECT_EQ(keysOn(game), 0);
     EXPECT_EQ(game->getNumberDisplay()->getPictureFile(), "images/grocer/display_" + std::to_string(count) + ".png");
     // Until the last pulse is over and the next kind has been named, or to the game's end.
-    const double watch = last ? 12.0 : std::max(2.8 + 0.6, 1.1 + 0.7 * (count - 1) + 0.2) + 2 * kFrame;
+    const double watch = last ? 12.0 : 10.0;
     while (now() - pressed < watch) {
+      // The count said aloud with the pulses, the praise, then the next kind with the keys on.
+      if (!last && keysOn(game) == 9 && now() - pressed > 1.1 + 0.7 * (count - 1) + 0.2) {
+        const std::vector<std::string> heard = playedSince(pressed);
+        if (std::find(heard.begin(), heard.end(), "sfx/grocer/" + asked(game) + ".mp3") != heard.end()) break;
+      }
       g.h.eng->tick(static_cast<float>(kFrame));
       for (size_t i = 0; i < items.size(); ++i)
         if (pulseStart[i] < 0 && items[i]->getScale() > 1.0001f) pulseStart[i] = now();
@@ -278,16 +286,20 @@ TEST_F(GrocerTest, BeltLeavesCustomerCheersClosingLineIsHeardWhole) {
   for (int guard = 0; game->getRemainingCounts().size() > 1; ++guard) {
     ASSERT_LT(guard, 10) << "a right key did not move the game on";
     press(game, answer(game));
-    g.h.advance(1.1 + 1.7 + 0.1);
+    g.h.advance(1.1);
+    until([&] { return keysOn(game) == 9; });
   }
   const double pressed = now();
   press(game, answer(game));
-  g.h.advance(1.1 + 0.1 + 0.5 + 0.5 + 0.2);
-  // The praise started 0.7 s ago and is still sounding; the belt is on its way.
-  std::vector<std::string> heard = playedSince(pressed);
-  for (const std::string& f : heard)
-    if (f.find("encouragement_") != std::string::npos) praise = f;
+  // The praise follows the count; the belt starts half a second into it.
+  auto praised = [&] {
+    for (const std::string& f : playedSince(pressed))
+      if (f.find("encouragement_") != std::string::npos) praise = f;
+    return !praise.empty();
+  };
+  until(praised);
   ASSERT_FALSE(praise.empty());
+  g.h.advance(0.7);
   EXPECT_TRUE(g.soundingNow(praise));
   EXPECT_EQ(g.playsOf("sfx/grocer/moving_belt.mp3"), 1);
   EXPECT_GT(game->getBeltContainer()->getPositionX(), 0);
@@ -355,7 +367,7 @@ TEST_F(GrocerTest, KeyDuringIntroductionAndWrongKeysAskTheSameKindAgain) {
 
   // The right key is still judged right.
   press(game, 4);
-  g.h.advance(1.1 + 1.7 + 0.1 + 2 * kFrame);
+  until([&] { return plays("sfx/grocer/lets_count_1") == 1; });
   EXPECT_EQ(asked(game), "milk");
   EXPECT_EQ(plays("sfx/grocer/count_4"), 1);
   EXPECT_EQ(plays("sfx/grocer/lets_count_1"), 1);
@@ -367,7 +379,7 @@ TEST_F(GrocerTest, LetsCountLinesCarryOverToTheNextGame) {
   g.h.advance(8.5);
   EXPECT_EQ(plays("sfx/grocer/lets_count_1"), 1);
   press(game, answer(game));
-  g.h.advance(1.1 + 1.7 + 0.2);
+  until([&] { return plays("sfx/grocer/lets_count_2") == 1; });
   EXPECT_EQ(plays("sfx/grocer/lets_count_2"), 1);
   g.h.eng->popScene();
   g.h.eng->tick(0);

@@ -16,12 +16,11 @@ using engine::Scene;
 using engine::Sprite;
 using engine::Vec2;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
 const std::string kSfx = "sfx/mechanic/";
-
-Vec2 worldOf(const Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
 
 // The mechanic on the real engine with the built assets, its sounds recorded with their real
 // lengths; the C generator is seeded so the cars' colours and wheels repeat.
@@ -33,27 +32,14 @@ class MechanicTest : public ::testing::Test {
   }
 
   MechanicMiniGame* start() {
-    Ref<Scene> scene = MechanicMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    if (!scene) return nullptr;
-    if (!g_.h.eng->getRunningScene()) g_.h.run(Scene::create());
-    if (g_.h.eng->sceneStackDepth() > 1) {
-      g_.h.eng->replaceScene(scene);
-    } else {
-      g_.h.eng->pushScene(scene);
-    }
+    game_ = g_.startGameOverHome<MechanicMiniGame>();
+    EXPECT_TRUE(game_);
     g_.h.frames(1);
-    game_ = dynamic_cast<MechanicMiniGame*>(scene->getChildren().front().get());
     return game_;
   }
 
-  double now() const { return g_.h.eng->getTime(); }
-  int playsSince(const std::string& file, double since) const {
-    int n = 0;
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == kSfx + file && c.time >= since - 1e-6) ++n;
-    return n;
-  }
+  double now() const { return g_.now(); }
+  int playsSince(const std::string& file, double since) const { return g_.playsSince(kSfx + file, since); }
   Node* wheelOption(bool right) const {
     for (Node* tile : game_->getWheelOptions()) {
       Node* wheel = tile->getChildren().front();
@@ -132,12 +118,14 @@ TEST_F(MechanicTest, SetUpPicksTwoCarsFromShuffledListsAndQueuesTheIntroduction)
   EXPECT_TRUE(game->isTouchEnabled());
 
   const double t0 = now();
-  g_.h.advance(1.6);
+  // The wheel hint follows the whole invitation, without a gap.
+  const double introLength = g_.lengthOf(kSfx + "game_intro.mp3");
+  g_.h.advance(0.6 + introLength);
   const double intro = g_.firstPlay(kSfx + "game_intro.mp3");
   const double hint = g_.firstPlay(kSfx + "wheel_hint.mp3");
   ASSERT_GT(intro, 0);
   EXPECT_NEAR(intro - t0, 0.5, 0.05);
-  EXPECT_NEAR(hint - intro, 0.5, 0.05);
+  EXPECT_NEAR(hint - intro, introLength, 1.5 / 60);
 }
 
 TEST_F(MechanicTest, WheelDropsAreJudgedBySeventyPointsAndTheTag) {
@@ -184,6 +172,8 @@ TEST_F(MechanicTest, WheelDropsAreJudgedBySeventyPointsAndTheTag) {
       EXPECT_EQ(playsSince("item_return.mp3", t0), 1);
       EXPECT_EQ(playsSince(c.correction, t0), 1);
       EXPECT_EQ(playsSince(std::string(c.correction) == "incorrect.mp3" ? "error_1.mp3" : "incorrect.mp3", t0), 0);
+      // The buzz of a wrong wheel is followed by what to look at.
+      EXPECT_EQ(playsSince("error_2.mp3", t0), std::string(c.correction) == "incorrect.mp3" ? 1 : 0);
     }
   }
 }
@@ -229,6 +219,7 @@ TEST_F(MechanicTest, AWrongGunMovesFreelyUpToThreeHundredPointsThenJumpsHome) {
   g_.h.advance(1.2);
   EXPECT_EQ(playsSince("item_return.mp3", t0), 1);
   EXPECT_EQ(playsSince("incorrect.mp3", t0), 1);
+  EXPECT_EQ(playsSince("error_3.mp3", t0), 1) << "then what to look at";
   EXPECT_FLOAT_EQ(JTUtility::getPercentageTransparent(game->getOverlay()), before);
 }
 
@@ -241,7 +232,8 @@ TEST_F(MechanicTest, TwoCarsPaintedToNinetyPercentDriveOffAndTheGameEnds) {
   fitWheel();
   // The first splat shows a patch of the true colour before any spraying.
   EXPECT_GT(JTUtility::getPercentageTransparent(game->getOverlay()), greyClear + 2);
-  g_.h.advance(2.0);
+  // Two seconds on, or when the praise is over: never over it.
+  for (int i = 0; i < 60 * 4 && g_.playsOf(kSfx + "paint_hint.mp3") == 0; ++i) g_.h.frames(1);
   EXPECT_EQ(g_.playsOf(kSfx + "paint_hint.mp3"), 1);
 
   Sprite* firstCar = game->getCar();
@@ -295,16 +287,40 @@ TEST_F(MechanicTest, LeavingTheGameUnloadsItsFourteenSounds) {
   const double t0 = now();
   g_.h.eng->popScene();
   g_.h.frames(2);
-  const std::vector<std::string> fourteen = {
+  const std::vector<std::string> preloaded = {
       "game_intro.mp3", "error_1.mp3",       "incorrect.mp3",       "encouragement_1.mp3", "encouragement_2.mp3",
       "game_completed.mp3", "pickup.mp3",    "item_return.mp3",     "wheel_placement.mp3", "wheel_hint.mp3",
-      "paint_hint.mp3", "car_exit.mp3",      "next_car.mp3",        "end_sound.mp3"};
-  for (const std::string& f : fourteen) {
+      "paint_hint.mp3", "car_exit.mp3",      "next_car.mp3",        "end_sound.mp3",       "error_2.mp3",
+      "error_3.mp3"};
+  for (const std::string& f : preloaded) {
     bool dropped = false;
     for (auto& c : g_.audio.calls())
       if (c.op == "uncache" && c.file == kSfx + f && c.time >= t0 - 1e-6) dropped = true;
     EXPECT_TRUE(dropped) << f;
   }
+}
+
+// The back key in the middle of spraying takes the spray loop away with the game: nothing hisses
+// on the screen below, nor in the next game.
+TEST_F(MechanicTest, TheBackKeyWhileSprayingStopsTheSprayLoop) {
+  ASSERT_TRUE(start());
+  fitWheel();
+  const Vec2 from = worldOf(gun(true));
+  const Vec2 car = worldOf(game_->getCar());
+  g_.h.eng->touchBegan(0, from);
+  for (int i = 1; i <= 4; ++i) {
+    g_.h.eng->touchMoved(0, from + (car - from) * (static_cast<float>(i) / 4));
+    g_.h.frames(1);
+  }
+  ASSERT_TRUE(g_.soundingNow(kSfx + "spray.mp3"));
+  g_.h.eng->keyReleased(engine::KeyCode::Back);
+  g_.h.frames(2);
+  ASSERT_EQ(g_.h.eng->sceneStackDepth(), 1) << "back on the screen below";
+  EXPECT_FALSE(g_.soundingNow(kSfx + "spray.mp3"));
+  g_.h.eng->touchEnded(0, Vec2(681, 384));
+  ASSERT_TRUE(start());
+  g_.h.advance(1.0);
+  EXPECT_FALSE(g_.soundingNow(kSfx + "spray.mp3"));
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ class MiniGamesTest : public ::testing::Test {
     }
   }
   // Shuffles with `draw(i)` as the value of rand() at step i.
-  void resetWith(std::function<int(int)> draw) {
+  void resetWith(const std::function<int(int)>& draw) {
     int step = 0;
     games()->setRandomSource([&step, draw] { return draw(++step); });
     games()->reset();
@@ -98,6 +98,7 @@ TEST_F(MiniGamesTest, TwelveGamesEachOnceThenTheSameCycleAgain) {
   ASSERT_EQ(sorted, expectedSorted);
 
   std::vector<std::string> handedOut;
+  handedOut.reserve(12);
   for (int i = 0; i < 12; ++i) handedOut.push_back(next());
   EXPECT_EQ(handedOut, order);
   EXPECT_EQ(games()->names(), order);  // every name went to the back once

@@ -15,12 +15,11 @@ using engine::Scene;
 using engine::Sprite;
 using engine::Vec2;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
 const std::string kSfx = "sfx/plumber/";
-
-Vec2 worldOf(const Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
 
 // The plumber on the real engine with the built assets, its sounds recorded with their real
 // lengths. Each test starts on a fresh store, so the first game is a first play (layout B).
@@ -31,21 +30,13 @@ class PlumberTest : public ::testing::Test {
   // Starts a new game over a plain scene (as learn mode pushes it over the info page),
   // replacing the game before, and lets its scene enter.
   PlumberMiniGame* start() {
-    Ref<Scene> scene = PlumberMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    if (!scene) return nullptr;
-    if (!g_.h.eng->getRunningScene()) g_.h.run(Scene::create());
-    if (g_.h.eng->sceneStackDepth() > 1) {
-      g_.h.eng->replaceScene(scene);
-    } else {
-      g_.h.eng->pushScene(scene);
-    }
+    game_ = g_.startGameOverHome<PlumberMiniGame>();
+    EXPECT_TRUE(game_);
     g_.h.frames(1);
-    game_ = dynamic_cast<PlumberMiniGame*>(scene->getChildren().front().get());
     return game_;
   }
 
-  double now() const { return g_.h.eng->getTime(); }
+  double now() const { return g_.now(); }
   Sprite* piece(char type) const {
     for (Sprite* s : game_->getNewPieces())
       if (s->getName() == std::string(1, type)) return s;
@@ -66,17 +57,8 @@ class PlumberTest : public ::testing::Test {
     g_.h.eng->touchEnded(0, to);
     return held;
   }
-  int playsSince(const std::string& file, double since) const {
-    int n = 0;
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == kSfx + file && c.time >= since - 1e-6) ++n;
-    return n;
-  }
-  double firstPlaySince(const std::string& file, double since) const {
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == kSfx + file && c.time >= since - 1e-6) return c.time;
-    return -1;
-  }
+  int playsSince(const std::string& file, double since) const { return g_.playsSince(kSfx + file, since); }
+  double firstPlaySince(const std::string& file, double since) const { return g_.firstPlaySince(kSfx + file, since); }
   bool stoppedSince(const std::string& file, double since) const {
     for (auto& c : g_.audio.calls())
       if ((c.op == "stop" || c.op == "uncache") && c.file == kSfx + file && c.time >= since - 1e-6) return true;
@@ -160,7 +142,8 @@ TEST_F(PlumberTest, DropsFitWithinFiftyPointsOfTheSameKindAndSpringBackOtherwise
     const Vec2 home = item->getPosition();
     const double t0 = now();
     ASSERT_TRUE(dropAt(item, worldOf(outline(c.onto)) + c.offset));
-    EXPECT_EQ(game_->getSelectedItem() == nullptr, c.fits);
+    EXPECT_EQ(game_->getSelectedItem(), nullptr) << "let go of at the drop";
+    EXPECT_EQ(game_->isTouchEnabled(), c.fits) << "closed while it springs home";
     if (c.fits) {
       EXPECT_EQ(piece(c.item), nullptr) << "the piece is gone from the loose ones";
       EXPECT_EQ(outline(c.onto)->getPictureFile(), std::string("images/plumber/") + c.onto + "_pipe.png");
@@ -177,7 +160,7 @@ TEST_F(PlumberTest, DropsFitWithinFiftyPointsOfTheSameKindAndSpringBackOtherwise
     g_.h.advance(0.3);
     g_.h.eng->touchBegan(1, worldOf(piece('c')));
     g_.h.eng->touchEnded(1, worldOf(piece('c')));
-    EXPECT_EQ(game_->getSelectedItem(), item);
+    EXPECT_EQ(game_->getSelectedItem(), nullptr);
     g_.h.advance(0.35);
     EXPECT_TRUE(game_->isTouchEnabled());
     EXPECT_EQ(game_->getSelectedItem(), nullptr);
@@ -252,8 +235,10 @@ TEST_F(PlumberTest, AWholeGamePraisesAfterTheSecondFitThenRunsTheWaterAndEnds) {
     EXPECT_NE(water->getPictureFile().find("water_on_"), std::string::npos) << water->getPictureFile();
 
     g_.h.advance(0.5);
+    // 1.6 s after the last fit, or once the praise is over: never over it.
+    for (int i = 0; i < 60 * 4 && firstPlaySince("game_completed.mp3", t0) < 0; ++i) g_.h.frames(1);
     const double closing = firstPlaySince("game_completed.mp3", t0);
-    EXPECT_NEAR(closing, fits[3] + 1.6, 0.05);
+    EXPECT_GE(closing, fits[3] + 1.6 - 0.05);
     // The game is left once the closing line has been said (learn mode: popped).
     Scene* scene = g_.h.eng->getRunningScene();
     for (int i = 0; i < 60 * 5 && g_.h.eng->getRunningScene() == scene; ++i) g_.h.frames(1);

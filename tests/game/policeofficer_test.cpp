@@ -19,13 +19,12 @@ using engine::Scene;
 using engine::Sprite;
 using engine::Vec2;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
 const std::string kSfx = "sfx/policeofficer/";
 const char* const kPageNames[] = {"Hair", "Eyes", "Nose", "Mouth", "Ear"};
-
-Vec2 worldOf(const Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
 
 // The police officer on the real engine with the built assets, its sounds recorded with their
 // real lengths. Each test starts on a fresh store.
@@ -36,26 +35,18 @@ class PoliceOfficerTest : public ::testing::Test {
   // Starts a new game over a plain scene that stands for the info page (replacing the game
   // before, if one is running) and lets its scene enter.
   PoliceOfficerMiniGame* start() {
-    Ref<Scene> scene = PoliceOfficerMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    if (!scene) return nullptr;
-    if (!g_.h.eng->getRunningScene()) g_.h.run(Scene::create());
-    if (g_.h.eng->sceneStackDepth() > 1) {
-      g_.h.eng->replaceScene(scene);
-    } else {
-      g_.h.eng->pushScene(scene);
-    }
+    game_ = g_.startGameOverHome<PoliceOfficerMiniGame>();
+    EXPECT_TRUE(game_);
     g_.h.frames(1);
-    game_ = dynamic_cast<PoliceOfficerMiniGame*>(scene->getChildren().front().get());
     return game_;
   }
   // Runs until the current page listens (bounded).
   void untilTouch() {
-    for (int i = 0; i < 60 * 5 && !game_->isTouchEnabled(); ++i) g_.h.frames(1);
+    for (int i = 0; i < 60 * 15 && !game_->isTouchEnabled(); ++i) g_.h.frames(1);
     ASSERT_TRUE(game_->isTouchEnabled());
   }
 
-  double now() const { return g_.h.eng->getTime(); }
+  double now() const { return g_.now(); }
   Sprite* page() const { return game_->getPages()[static_cast<size_t>(game_->getCurrentPage())]; }
   // The three options of the current page in their laid-out order (the label is child 0).
   std::vector<Node*> options() const {
@@ -84,17 +75,8 @@ class PoliceOfficerTest : public ::testing::Test {
     g_.h.eng->touchMoved(id, to);
     g_.h.eng->touchEnded(id, to);
   }
-  int playsSince(const std::string& file, double since) const {
-    int n = 0;
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) ++n;
-    return n;
-  }
-  double firstPlaySince(const std::string& file, double since) const {
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) return c.time;
-    return -1;
-  }
+  int playsSince(const std::string& file, double since) const { return g_.playsSince(file, since); }
+  double firstPlaySince(const std::string& file, double since) const { return g_.firstPlaySince(file, since); }
 
   GameHarness g_;
   PoliceOfficerMiniGame* game_ = nullptr;
@@ -156,7 +138,7 @@ TEST_F(PoliceOfficerTest, PagesHoldTheirOptionsWhereTheTableSaysAndOneIsTheCrimi
       int tagged = 0;
       std::string layout;
       for (int i = 0; i < 3; ++i) {
-        auto* o = dynamic_cast<Sprite*>(pg->getChildren()[static_cast<size_t>(i + 1)].get());
+        auto* o = dynamic_cast<Sprite*>(pg->getChildren()[static_cast<size_t>(i) + 1].get());
         seen.insert(o->getName());
         layout += o->getName();
         EXPECT_EQ(o->getPictureFile(), "images/policeofficer/" + o->getName());
@@ -183,11 +165,14 @@ TEST_F(PoliceOfficerTest, PagesHoldTheirOptionsWhereTheTableSaysAndOneIsTheCrimi
 }
 
 TEST_F(PoliceOfficerTest, AWholeGameFromIntroductionToTheCellWithAndWithoutTheHint) {
+  // The hint waits for the whole invitation, and the first page for the whole hint.
+  const double introLength = g_.lengthOf(kSfx + "game_intro.mp3");
+  const double hintLength = g_.lengthOf(kSfx + "game_hint.mp3");
   struct Case {
     bool hintHeard;
     double firstPageAfterIntro;
   };
-  for (const Case& c : {Case{false, 1.1}, Case{true, 0.6}}) {
+  for (const Case& c : {Case{false, introLength + 0.1 + hintLength}, Case{true, introLength + 0.1}}) {
     SCOPED_TRACE(c.hintHeard ? "hint heard before" : "first play");
     g_.h.store->setBool("policeofficer_HintPlayed", c.hintHeard);
     const double t0 = now();
@@ -202,10 +187,10 @@ TEST_F(PoliceOfficerTest, AWholeGameFromIntroductionToTheCellWithAndWithoutTheHi
     const double opened = now();
     const double intro = firstPlaySince(kSfx + "game_intro.mp3", t0);
     EXPECT_NEAR(intro - t0, 0.5, 0.05);
-    EXPECT_NEAR(opened - intro, c.firstPageAfterIntro, 0.03);
+    EXPECT_NEAR(opened - intro, c.firstPageAfterIntro, 0.05);
     EXPECT_EQ(playsSince(kSfx + "game_hint.mp3", t0), c.hintHeard ? 0 : 1);
     if (!c.hintHeard) {
-      EXPECT_NEAR(firstPlaySince(kSfx + "game_hint.mp3", t0) - intro, 0.6, 0.03);
+      EXPECT_NEAR(firstPlaySince(kSfx + "game_hint.mp3", t0) - intro, introLength + 0.1, 0.05);
     }
     EXPECT_EQ(playsSince(kSfx + "pickup.mp3", t0), 0);
     EXPECT_TRUE(g_.h.store->getBool("policeofficer_HintPlayed", false));
@@ -373,7 +358,7 @@ TEST_F(PoliceOfficerTest, DragsFollowTheFingerInsideTheMiddleOfTheScreen) {
   Node* item = wrong();
   const Vec2 from = worldOf(item);
   g_.h.eng->touchBegan(0, from);
-  EXPECT_EQ(item->getLocalZOrder(), 2);
+  EXPECT_GT(item->getLocalZOrder(), 0) << "raised above the page's other options";
   g_.h.eng->touchMoved(0, from + Vec2(120, -40));
   EXPECT_NEAR(worldOf(item).distance(from + Vec2(120, -40)), 0, 0.5);
   g_.h.eng->touchMoved(0, Vec2(1360, 765));

@@ -17,12 +17,11 @@ using engine::Scene;
 using engine::Sprite;
 using engine::Vec2;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
 const std::string kSfx = "sfx/postman/";
-
-Vec2 worldOf(const Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
 
 // A postman game pushed over an empty scene (as the info page would push it), on the real engine
 // with the built assets and recorded sounds. Shuffles are seeded, so each run is the same.
@@ -37,17 +36,13 @@ class PostmanTest : public ::testing::Test {
 
   // Starts a game and waits until its three parcels have popped up.
   PostmanMiniGame* start() {
-    Ref<Scene> scene = PostmanMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    g.h.eng->pushScene(scene);
-    g.h.eng->tick(0);
-    game = dynamic_cast<PostmanMiniGame*>(scene->getChildren().front().get());
+    game = g.startGame<PostmanMiniGame>();
     EXPECT_NE(game, nullptr);
     g.h.advance(0.9);
     return game;
   }
 
-  double now() const { return g.h.eng->getTime(); }
+  double now() const { return g.now(); }
   // The current street's parcels and mailboxes: the last three created.
   std::vector<Sprite*> street(const std::vector<Ref<Sprite>>& all) const {
     std::vector<Sprite*> out;
@@ -70,12 +65,7 @@ class PostmanTest : public ::testing::Test {
     }
     g.h.eng->touchEnded(0, to);
   }
-  int playsSince(const std::string& file, double since) const {
-    int n = 0;
-    for (auto& c : g.audio.calls())
-      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) ++n;
-    return n;
-  }
+  int playsSince(const std::string& file, double since) const { return g.playsSince(file, since); }
   int promptPlays() const {
     int n = 0;
     for (auto& c : g.audio.calls())
@@ -126,7 +116,7 @@ TEST_F(PostmanTest, AGameIsTwoStreetsOfThreeMatchingNumbersThenTheVanDrivesOff) 
     for (Sprite* m : street(game->getMailboxes())) onMailboxes.insert(m->getTag());
     for (Sprite* p : street(game->getParcels())) onParcels.insert(p->getTag());
     // The street's numbers are the next three of the shuffled list, on both sides.
-    EXPECT_EQ(onMailboxes, std::set<int>(shuffled.begin() + 3 * s, shuffled.begin() + 3 * s + 3));
+    EXPECT_EQ(onMailboxes, std::set<int>(shuffled.begin() + 3L * s, shuffled.begin() + 3L * s + 3));
     EXPECT_EQ(onParcels, onMailboxes);
     for (int n : onMailboxes) used.push_back(n);
     // Every parcel is in its place on the road, above the bubble's corner and below the boxes.
@@ -174,7 +164,7 @@ TEST_F(PostmanTest, AGameIsTwoStreetsOfThreeMatchingNumbersThenTheVanDrivesOff) 
   EXPECT_GT(truck->getPositionX(), truckStart) << "the van drives off";
   for (int i = 0; i < 60 * 6 && g.h.eng->getRunningScene() != home; ++i) g.h.frames(1);
   EXPECT_EQ(g.h.eng->getRunningScene(), home) << "the game ended";
-  EXPECT_EQ(promptPlays(), 0) << "the game plays no prompt";
+  EXPECT_EQ(promptPlays(), 0) << "right deliveries hear no prompt";
 }
 
 // How a release is judged: within 100 points of the mailbox with the parcel's number.
@@ -211,7 +201,7 @@ TEST_F(PostmanTest, AReleaseIsADeliveryOnlyWithin100PointsOfTheRightMailbox) {
     EXPECT_FALSE(game->isTouchEnabled()) << "closed while it slides in or hops back";
     g.h.advance(1.2);
     EXPECT_TRUE(game->isTouchEnabled());
-    EXPECT_EQ(game->getHeldParcel(), nullptr);
+    EXPECT_EQ(game->getSelectedItem(), nullptr);
     EXPECT_EQ(playsSince(kSfx + "delivery.mp3", t0), c.delivered ? 1 : 0);
     EXPECT_EQ(playsSince(kSfx + "return.mp3", t0), c.delivered ? 0 : 1);
     if (c.delivered) {
@@ -221,7 +211,9 @@ TEST_F(PostmanTest, AReleaseIsADeliveryOnlyWithin100PointsOfTheRightMailbox) {
       EXPECT_EQ(parcel->getLocalZOrder(), 0);
     }
   }
-  EXPECT_EQ(promptPlays(), 0);
+  // Only the release at another mailbox hears the correction (look at the number).
+  EXPECT_EQ(playsSince(kSfx + "error_1.mp3", 0), 1);
+  EXPECT_EQ(promptPlays(), 1);
 }
 
 TEST_F(PostmanTest, ADeliveredParcelPickedAgainGoesBackIntoItsMailbox) {
@@ -251,7 +243,7 @@ TEST_F(PostmanTest, TouchesDuringASlideOrAHopDoNothingAndAPickCutsTheIntroductio
   std::vector<Sprite*> ps = street(game->getParcels());
 
   // A pick during the introduction cuts it off.
-  drag(ps[0], Vec2(680, 400));  // nowhere near a mailbox: it hops back
+  drag(ps[0], Vec2(680, 280));  // nowhere near a mailbox: it hops back
   EXPECT_FALSE(g.soundingNow(kSfx + "game_intro.mp3"));
   EXPECT_EQ(g.playsOf(kSfx + "pickup.mp3"), 1);
   // While it hops back, another parcel cannot be picked.
@@ -274,6 +266,29 @@ TEST_F(PostmanTest, TouchesDuringASlideOrAHopDoNothingAndAPickCutsTheIntroductio
   EXPECT_EQ(g.playsOf(kSfx + "pickup.mp3"), 2);
   g.h.advance(1.0);
   EXPECT_TRUE(game->isTouchEnabled());
+}
+
+// A parcel grabbed while it pops up stops under the finger; let go anywhere but its mailbox, it
+// goes to its place on the road, not back to where it was caught below the road.
+TEST_F(PostmanTest, AParcelGrabbedWhileItPopsUpGoesBackToTheRoad) {
+  game = g.startGame<PostmanMiniGame>();
+  ASSERT_TRUE(game);
+  g.h.advance(0.35);
+  Sprite* parcel = street(game->getParcels())[0];
+  ASSERT_LT(worldOf(parcel).y, 0.13f * 768 - 1) << "still on its way up";
+  ASSERT_GT(parcel->getWorldBoundingBox().maxY(), 0) << "a part of it is in sight";
+  const Vec2 grabbed(worldOf(parcel).x, std::max(1.0f, parcel->getWorldBoundingBox().maxY() - 3));
+  g.h.eng->touchBegan(0, grabbed);
+  ASSERT_EQ(game->getSelectedItem(), parcel);
+  g.h.eng->touchMoved(0, Vec2(831, 251));
+  g.h.eng->touchEnded(0, Vec2(831, 251));
+  g.h.advance(0.5);
+  EXPECT_NEAR(worldOf(parcel).y, 0.13f * 768, 0.5f) << "on the road";
+  EXPECT_TRUE(game->isTouchEnabled());
+  // And it can be delivered from there.
+  drag(parcel, worldOf(mailboxFor(parcel->getTag())));
+  g.h.advance(1.2);
+  EXPECT_EQ(game->getParcelsLeft(), 2);
 }
 
 }  // namespace

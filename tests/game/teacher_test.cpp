@@ -20,6 +20,7 @@ using engine::Ref;
 using engine::Scene;
 using engine::Vec2;
 using testing_support::GameHarness;
+using testing_support::worldOf;
 
 namespace {
 
@@ -32,10 +33,8 @@ class TeacherTest : public ::testing::Test {
   TeacherTest() { g_.addAssets(); }
 
   TeacherMiniGame* start() {
-    Ref<Scene> scene = TeacherMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    g_.h.run(scene);
-    game_ = dynamic_cast<TeacherMiniGame*>(scene->getChildren().front().get());
+    game_ = g_.startGame<TeacherMiniGame>();
+    EXPECT_TRUE(game_);
     return game_;
   }
   void tap(MenuItemToggle* toggle) {
@@ -54,7 +53,7 @@ class TeacherTest : public ::testing::Test {
     for (const QuestionAnswer* r : sheet->getRows()) n += r->isAnswerCorrect() ? 0 : 1;
     return n;
   }
-  double now() const { return g_.h.eng->getTime(); }
+  double now() const { return g_.now(); }
 
   GameHarness g_;
   TeacherMiniGame* game_ = nullptr;
@@ -189,6 +188,7 @@ TEST_F(TeacherTest, TwoSheetsFromWrongMarkingToTheEnd) {
   EXPECT_EQ(g_.playsOf(kSfx + "sheet_marked.mp3"), wrong);
   EXPECT_NEAR(g_.firstPlay(kSfx + "sheet_marked.mp3"), fixed + 0.5, 0.02);
   std::vector<std::string> words;
+  words.reserve(rows.size());
   for (QuestionAnswer* r : rows) words.push_back(r->getWord());
 
   // Praise half a second after the last circle starts, a second's pause, half a second of flight.

@@ -83,9 +83,11 @@ def play(jt, mistakes=True, shots=None, run="1"):
     wait_for_game(jt, GAME_TYPE)
     jt.wait(0.7)
     _shot(jt, p, shots, "1_first_fire")
-    # On a first play the demonstration runs before anything can be put out: wait for its end.
+    # On a first play the demonstration (after the whole invitation) runs before anything can be
+    # put out: wait for its end.
+    first = not jt.store().get("fireman_HintPlayed", False)
     jt.wait(0.5)
-    hint = jt.sounds().first(SFX + "game_hint.mp3")
+    hint = first and jt.wait_until(lambda j: j.sounds().first(SFX + "game_hint.mp3"), timeout=6, step=0.1)
     p.notes["hint"] = hint is not None
     if hint:
         jt.wait_until(lambda j: j.time > hint["time"] + 4.1, timeout=6, step=0.1)

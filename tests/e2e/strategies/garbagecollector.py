@@ -67,9 +67,12 @@ def play(jt, mistakes=True, shots=None):
     p.notes["variation"] = "set1" if board.pictures() == SET1 else "set2"
     _shot(jt, p, shots, "1_start")
 
-    # The first game ever introduces the bins and only then listens; later ones listen at once.
+    # The first game ever introduces the bins once the invitation is over, and only then
+    # listens; later ones listen at once.
+    first = not jt.store().get("garbagecollector_HintPlayed", False)
     jt.wait(0.6)
-    hint = jt.sounds().first("sfx/garbagecollector/game_hint.mp3")
+    hint = first and jt.wait_until(lambda j: j.sounds().first("sfx/garbagecollector/game_hint.mp3"), timeout=8,
+                                   step=0.1)
     p.notes["hint"] = bool(hint)
     if hint:
         jt.wait(max(0.0, hint["time"] + HINT_OPENS + 0.05 - jt.time))

@@ -23,13 +23,13 @@ SFX = "sfx/grocer/"
 KINDS = {"apple", "banana", "grapes", "cheese", "milk", "yoghurt"}
 
 # Game seconds from a key press: the number is said (1.1 s), then a wrong key's correction has
-# started and the keys are on again (1.7 s); after a right one the next kind is up (2.8 s).
+# started and the keys are on again (1.7 s); after a right one the items are counted aloud, and
+# the next kind comes when the count and half a second of praise are over.
 JUDGED = 1.1
 WRONG_DONE = 1.7 + 0.1
-NEXT_KIND = 2.8
-# After the last right key: the belt starts at 2.2 s and has gone at 3.7 s.
-BELT_MOVING = 2.4
-BELT_GONE = 3.7
+# After the last right key, from the belt's sound: the belt moves, and has gone 1.5 s on.
+BELT_MOVING = 0.2
+BELT_GONE = 1.5
 
 
 # Real seconds given to the sound loader after each frame. A sound action asks for its file when
@@ -151,10 +151,12 @@ def play(jt, mistakes=True, shots=None):
         paced_wait_until(jt, lambda j: Register(j.tree()).asked not in (None, kind), timeout=10, step=0.1)
 
     press = p.moves[-1].time
-    paced_wait(jt, max(0.0, press + BELT_MOVING - jt.time))
+    belt = paced_wait_until(jt, lambda j: j.sounds().plays(SFX + "moving_belt.mp3", since=press), timeout=10,
+                            step=0.1)[0]["time"]
+    paced_wait(jt, max(0.0, belt + BELT_MOVING - jt.time))
     _shot(jt, p, shots, "3_belt_leaving")
     p.notes["belt_tree"] = jt.tree()
-    paced_wait(jt, max(0.0, press + BELT_GONE + 0.5 - jt.time))
+    paced_wait(jt, max(0.0, belt + BELT_GONE + 0.5 - jt.time))
     _shot(jt, p, shots, "4_happy_customer")
     p.notes["end_tree"] = jt.tree()
     paced_wait_until(jt, lambda j: game_layer(j.tree(), GAME_TYPE) is None, timeout=30, step=0.25)

@@ -105,8 +105,12 @@ def play(jt, mistakes=True, shots=None):
         p.add("right", jt.time, item=want)
         jt.wait_until(lambda j: len(guns(j.tree())) == 3, timeout=3, step=0.1)
         # Lets the placing sound and the praise be heard (a pick cuts them) and, on the first
-        # car, the paint hint 2 s after the drop.
-        jt.wait(2.6 if n == 0 else 1.2)
+        # car, the paint hint that follows the praise.
+        if n == 0:
+            jt.wait_until(lambda j: j.sounds().first("sfx/mechanic/paint_hint.mp3"), timeout=6, step=0.1)
+            jt.wait(0.6)
+        else:
+            jt.wait(1.2)
         if n == 0:
             _shot(jt, p, shots, "2_paint_stage")
 

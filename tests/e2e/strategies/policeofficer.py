@@ -69,7 +69,7 @@ def play(jt, mistakes=True, shots=None):
     p.notes["criminal"] = []
     p.notes["opened"] = []
     for index, name in enumerate(PAGES):
-        page = jt.wait_until(lambda j: open_page(j.tree(), name), timeout=5, step=0.05)
+        page = jt.wait_until(lambda j: open_page(j.tree(), name), timeout=15, step=0.05)
         p.notes["opened"].append(jt.time)
         tree = jt.tree()
         description = bubble_text(tree)[len(SENTENCE):]

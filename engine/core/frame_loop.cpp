@@ -1,0 +1,99 @@
+#include "engine/core/frame_loop.h"
+
+#include <algorithm>
+
+#include "engine/core/application.h"
+#include "engine/core/engine.h"
+#include "engine/core/renderer.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+FrameLoop::FrameLoop(Engine& engine, Window& window, Application& app)
+    : engine_(engine), window_(window), app_(app), last_(window.now()) {}
+
+bool FrameLoop::runOneFrame() {
+  for (const PlatformEvent& e : window_.pollEvents()) handle(e);
+  if (engine_.hasEnded()) return false;
+  const double step = engine_.getAnimationInterval();
+  const double now = window_.now();
+  owed_ += now - last_;
+  last_ = now;
+  if (owed_ > 0.25) owed_ = step;
+  while (owed_ >= step) {
+    engine_.tick(static_cast<float>(step));
+    owed_ -= step;
+  }
+  if (engine_.isAnimating() && (Node::takeFrameDirty() || drawEveryFrame_)) {
+    draw();
+    window_.present();
+  }
+  return !engine_.hasEnded();
+}
+
+int FrameLoop::run() {
+  while (runOneFrame()) {
+    if (!engine_.isAnimating() || engine_.isIdle()) {
+      window_.waitEvents(250);
+      restartClock();
+    } else {
+      const double step = engine_.getAnimationInterval();
+      window_.waitEvents(std::max(1, static_cast<int>((step - owed_) * 1000)));
+    }
+  }
+  return 0;
+}
+
+void FrameLoop::restartClock() {
+  last_ = window_.now();
+  owed_ = engine_.getAnimationInterval();
+}
+
+void FrameLoop::handle(const PlatformEvent& e) {
+  if (filter_ && filter_(e)) return;
+  using Type = PlatformEvent::Type;
+  auto point = [&] { return window_.pixelToPoint(e.pixel); };
+  switch (e.type) {
+    case Type::TouchBegan: engine_.touchBegan(e.touchId, point()); break;
+    case Type::TouchMoved: engine_.touchMoved(e.touchId, point()); break;
+    case Type::TouchEnded: engine_.touchEnded(e.touchId, point()); break;
+    case Type::TouchCancelled: engine_.touchCancelled(e.touchId); break;
+    case Type::BackPressed: engine_.keyPressed(KeyCode::Back); break;
+    case Type::BackReleased: engine_.keyReleased(KeyCode::Back); break;
+    case Type::Quit:
+    case Type::CloseRequested: engine_.end(); break;
+    case Type::Background:
+      if (engine_.isAnimating()) enterBackground();
+      break;
+    case Type::Foreground:
+      if (!engine_.isAnimating()) enterForeground();
+      Node::markFrameDirty();
+      break;
+    case Type::Resized: Node::markFrameDirty(); break;
+    case Type::ToggleFullscreen:
+      window_.setFullscreen(!window_.isFullscreen());
+      Node::markFrameDirty();
+      break;
+    // A host's own: a hover (no touch), the adult chord.
+    case Type::Hover:
+    case Type::QuitChordPressed:
+    case Type::QuitChordReleased:
+      break;
+  }
+}
+
+void FrameLoop::enterBackground() {
+  engine_.getEventDispatcher().cancelAllTouches(engine_.getRunningScene());
+  app_.applicationDidEnterBackground();
+}
+
+void FrameLoop::enterForeground() { app_.applicationWillEnterForeground(); }
+
+int FrameLoop::draw() {
+  Renderer& r = engine_.getRenderer();
+  r.resetDrawCalls();
+  engine_.drawFrame();
+  return r.drawCalls();
+}
+
+}  // namespace engine

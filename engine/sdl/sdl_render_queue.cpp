@@ -1,0 +1,222 @@
+#include "engine/sdl/sdl_render_queue.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/base/log.h"
+#include "engine/sdl/sdl_textures.h"
+#include "engine/sdl/sdl_window.h"
+
+namespace engine::sdl {
+namespace {
+
+SDL_BlendFactor toSdl(BlendFactor f) {
+  switch (f) {
+    case BlendFactor::Zero: return SDL_BLENDFACTOR_ZERO;
+    case BlendFactor::One: return SDL_BLENDFACTOR_ONE;
+    case BlendFactor::SrcColor: return SDL_BLENDFACTOR_SRC_COLOR;
+    case BlendFactor::OneMinusSrcColor: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::SrcAlpha: return SDL_BLENDFACTOR_SRC_ALPHA;
+    case BlendFactor::OneMinusSrcAlpha: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::DstColor: return SDL_BLENDFACTOR_DST_COLOR;
+    case BlendFactor::OneMinusDstColor: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+    case BlendFactor::DstAlpha: return SDL_BLENDFACTOR_DST_ALPHA;
+    case BlendFactor::OneMinusDstAlpha: return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+  }
+  return SDL_BLENDFACTOR_ONE;
+}
+
+SDL_BlendMode toSdl(BlendFunc b) {
+  if (b == BlendFunc::alphaNonPremultiplied()) return SDL_BLENDMODE_BLEND;
+  if (b == BlendFunc::disable()) return SDL_BLENDMODE_NONE;
+  if (b == BlendFunc::additive()) return SDL_BLENDMODE_ADD;
+  return SDL_ComposeCustomBlendMode(toSdl(b.src), toSdl(b.dst), SDL_BLENDOPERATION_ADD, toSdl(b.src), toSdl(b.dst),
+                                    SDL_BLENDOPERATION_ADD);
+}
+
+Uint8 toByte(float unit) { return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f)); }
+
+}  // namespace
+
+struct SdlRenderQueue::Command {
+  enum class Kind { Batch, Custom, PushTarget, PopTarget, Clear };
+  explicit Command(Kind k) : kind(k) {}
+  Kind kind;
+  SDL_Texture* texture = nullptr;
+  BlendFunc blend;
+  size_t firstVertex = 0, vertexCount = 0;
+  std::function<void()> fn;
+  Ref<Texture> target;
+  SDL_Color color{};
+};
+
+SdlRenderQueue::SdlRenderQueue(SdlWindow& window) : window_(window), cpuBlend_(window.renderer()) {}
+
+SdlRenderQueue::~SdlRenderQueue() = default;
+
+void SdlRenderQueue::drawQuad(Texture* texture, const Vertex q[4], BlendFunc blend) {
+  // Points (origin bottom-left) to the pixels of the bound target (origin top-left): a render
+  // texture is its own size, the screen holds the view where the window's mapping puts it.
+  SdlWindow::Mapping m;
+  float height = 0;
+  if (!queueTargets_.empty()) {
+    height = static_cast<float>(queueTargets_.back()->height());
+  } else {
+    m = window_.mapping();
+    height = window_.outputPixels().height - m.bottom;
+  }
+  SDL_Texture* tex = nativeOf(texture);
+  if (commands_.empty() || commands_.back().kind != Command::Kind::Batch || commands_.back().texture != tex ||
+      !(commands_.back().blend == blend)) {
+    Command c(Command::Kind::Batch);
+    c.texture = tex;
+    c.blend = blend;
+    c.firstVertex = vertices_.size();
+    commands_.push_back(std::move(c));
+  }
+  for (int i = 0; i < 4; ++i) {
+    SDL_Vertex v;
+    v.position = {m.left + q[i].pos.x * m.scale, height - q[i].pos.y * m.scale};
+    v.color = {q[i].color.r, q[i].color.g, q[i].color.b, q[i].color.a};
+    v.tex_coord = {q[i].u, q[i].v};
+    vertices_.push_back(v);
+  }
+  commands_.back().vertexCount += 4;
+}
+
+void SdlRenderQueue::addCustomCommand(std::function<void()> command) {
+  Command c(Command::Kind::Custom);
+  c.fn = std::move(command);
+  commands_.push_back(std::move(c));
+}
+
+void SdlRenderQueue::pushTarget(Texture* target) {
+  Command c(Command::Kind::PushTarget);
+  c.target = target;
+  commands_.push_back(std::move(c));
+  queueTargets_.push_back(target);
+}
+
+void SdlRenderQueue::popTarget() {
+  if (queueTargets_.empty()) return;
+  queueTargets_.pop_back();
+  commands_.emplace_back(Command::Kind::PopTarget);
+}
+
+void SdlRenderQueue::clear(Color4F c) {
+  Command cmd(Command::Kind::Clear);
+  cmd.color = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+  commands_.push_back(std::move(cmd));
+}
+
+void SdlRenderQueue::discardQueued() {
+  commands_.clear();
+  vertices_.clear();
+}
+
+void SdlRenderQueue::drawBatch(const Command& c, const std::vector<SDL_Vertex>& vertices) {
+  SDL_Renderer* r = window_.renderer();
+  const SDL_BlendMode mode = toSdl(c.blend);
+  if (c.texture) {
+    if (SDL_SetTextureBlendMode(c.texture, mode) != 0) {
+      // SDL's software renderer has no custom blend modes; into a render texture the blend is
+      // done on the CPU instead.
+      SDL_Texture* bound = boundTargets_.empty() ? nullptr : boundTargets_.back();
+      if (bound && cpuBlend_.draw(c.texture, bound, &vertices[c.firstVertex], c.vertexCount, c.blend)) {
+        ++drawCalls_;
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+        return;
+      }
+      if (!blendFailed_[c.texture]) {
+        blendFailed_[c.texture] = true;
+        logWarningOnce("blend", std::string("blend mode not supported here: ") + SDL_GetError());
+      }
+    }
+  } else {
+    SDL_SetRenderDrawBlendMode(r, mode);
+  }
+  const size_t quads = c.vertexCount / 4;
+  indices_.resize(quads * 6);
+  for (size_t i = 0; i < quads; ++i) {
+    const int b = static_cast<int>(i * 4);
+    int* o = &indices_[i * 6];
+    o[0] = b;
+    o[1] = b + 1;
+    o[2] = b + 2;
+    o[3] = b + 2;
+    o[4] = b + 1;
+    o[5] = b + 3;
+  }
+  SDL_RenderGeometry(r, c.texture, &vertices[c.firstVertex], static_cast<int>(c.vertexCount), indices_.data(),
+                     static_cast<int>(quads * 6));
+  ++drawCalls_;
+  if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderQueue::flush() {
+  SDL_Renderer* r = window_.renderer();
+  // Commands may queue more commands (a custom command that draws); run until none are left.
+  std::vector<Command> commands;
+  std::vector<SDL_Vertex> vertices;
+  commands.swap(commands_);
+  vertices.swap(vertices_);
+  for (Command& c : commands) {
+    switch (c.kind) {
+      case Command::Kind::Batch: drawBatch(c, vertices); break;
+      case Command::Kind::Custom:
+        if (c.fn) c.fn();
+        break;
+      case Command::Kind::PushTarget: {
+        SDL_Texture* t = nativeOf(c.target.get());
+        boundTargets_.push_back(t);
+        SDL_SetRenderTarget(r, t);
+        break;
+      }
+      case Command::Kind::PopTarget:
+        if (!boundTargets_.empty()) boundTargets_.pop_back();
+        SDL_SetRenderTarget(r, boundTargets_.empty() ? nullptr : boundTargets_.back());
+        break;
+      case Command::Kind::Clear:
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
+        SDL_RenderClear(r);
+        break;
+    }
+  }
+  // Anything a custom command queued runs now too.
+  if (!commands_.empty()) flush();
+}
+
+bool SdlRenderQueue::readPixels(int x, int y, int w, int h, void* rgba) {
+  if (w <= 0 || h <= 0 || !rgba) return false;
+  SDL_Renderer* r = window_.renderer();
+  int targetH = 0;
+  if (SDL_Texture* t = SDL_GetRenderTarget(r)) {
+    SDL_QueryTexture(t, nullptr, nullptr, nullptr, &targetH);
+  } else {
+    targetH = static_cast<int>(window_.outputPixels().height);
+  }
+  const SDL_Rect rect{x, targetH - y - h, w, h};
+  const int pitch = w * 4;
+  if (SDL_RenderReadPixels(r, &rect, SDL_PIXELFORMAT_ABGR8888, rgba, pitch) != 0) {
+    logWarningOnce("readpixels", std::string("cannot read pixels: ") + SDL_GetError());
+    return false;
+  }
+  // Bottom row first, as a framebuffer is addressed from its bottom-left corner.
+  auto* bytes = static_cast<unsigned char*>(rgba);
+  const size_t rowBytes = static_cast<size_t>(pitch);
+  std::vector<unsigned char> row(rowBytes);
+  for (int i = 0; i < h / 2; ++i) {
+    unsigned char* a = bytes + static_cast<size_t>(i) * rowBytes;
+    unsigned char* b = bytes + static_cast<size_t>(h - 1 - i) * rowBytes;
+    std::memcpy(row.data(), a, rowBytes);
+    std::memcpy(a, b, rowBytes);
+    std::memcpy(b, row.data(), rowBytes);
+  }
+  return true;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "engine/core/renderer.h"
+#include "engine/sdl/cpu_blend.h"
+
+struct SDL_Texture;
+struct SDL_Vertex;
+
+namespace engine::sdl {
+
+class SdlWindow;
+
+// The engine's Renderer on SDL_Renderer: commands queued in draw order, consecutive quads of
+// one texture and blend function batched into one SDL_RenderGeometry, render targets as a stack.
+class SdlRenderQueue final : public Renderer {
+ public:
+  explicit SdlRenderQueue(SdlWindow& window);
+  SdlRenderQueue(const SdlRenderQueue&) = delete;
+  SdlRenderQueue& operator=(const SdlRenderQueue&) = delete;
+  ~SdlRenderQueue() override;
+
+  void drawQuad(Texture* texture, const Vertex quad[4], BlendFunc blend) override;
+  void addCustomCommand(std::function<void()> command) override;
+  void pushTarget(Texture* target) override;
+  void popTarget() override;
+  void clear(Color4F color) override;
+  void flush() override;
+  void discardQueued() override;
+  bool readPixels(int x, int y, int w, int h, void* rgba) override;
+  int drawCalls() const override { return drawCalls_; }
+  void resetDrawCalls() override { drawCalls_ = 0; }
+
+ private:
+  struct Command;
+  // Runs one batch of quads; the CPU blends it where the renderer cannot.
+  void drawBatch(const Command& c, const std::vector<SDL_Vertex>& vertices);
+
+  SdlWindow& window_;
+  CpuBlend cpuBlend_;
+  std::vector<Command> commands_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  std::vector<Texture*> queueTargets_;      // the target stack while queueing
+  std::vector<SDL_Texture*> boundTargets_;  // the target stack while running
+  std::map<SDL_Texture*, bool> blendFailed_;
+  int drawCalls_ = 0;
+};
+
+}  // namespace engine::sdl

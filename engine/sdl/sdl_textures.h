@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/ref.h"
+#include "engine/core/texture.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine::sdl {
+
+// Pictures on the renderer, as the engine's textures (linear filtering, alpha blending).
+// Null when the file cannot be read or decoded.
+Ref<Texture> loadTexture(SDL_Renderer* renderer, const std::string& resolvedPath, const std::string& name);
+// An RGBA8 render target, fully transparent. Null (logged) when it cannot be made.
+Ref<Texture> createTarget(SDL_Renderer* renderer, int width, int height);
+// A texture of a surface's pixels (the surface stays the caller's). Null when it cannot be made.
+Ref<Texture> textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface, const std::string& name);
+// The renderer's handle of an engine texture (null for none).
+SDL_Texture* nativeOf(const Texture* texture);
+
+}  // namespace engine::sdl

@@ -1,0 +1,298 @@
+#include "framework/mini_game.h"
+
+#include <algorithm>
+
+#include "engine/action/transform_actions.h"
+#include "engine/core/engine.h"
+#include "engine/scene/render_texture.h"
+#include "framework/jt_utility.h"
+#include "sound/narrator.h"
+#include "sound/sound_manager.h"
+
+using namespace engine;
+
+namespace {
+
+// Held items are drawn above their neighbours while they travel under the finger.
+constexpr int kHeldZOrder = 100;
+// A picture counts as there under the finger where its alpha is above this.
+constexpr uint8_t kOpaqueAlpha = 16;
+
+std::vector<const Node*> pathFromRoot(const Node* n) {
+  std::vector<const Node*> path;
+  for (; n; n = n->getParent()) path.push_back(n);
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+// True when `a` is drawn after (above) `b`: children of negative order before their parent,
+// the others after it, siblings by order and then by arrival.
+bool drawnAbove(const Node* a, const Node* b) {
+  const std::vector<const Node*> pa = pathFromRoot(a), pb = pathFromRoot(b);
+  size_t i = 0;
+  while (i < pa.size() && i < pb.size() && pa[i] == pb[i]) ++i;
+  if (i == pa.size()) return i < pb.size() && pb[i]->getLocalZOrder() < 0;
+  if (i == pb.size()) return pa[i]->getLocalZOrder() >= 0;
+  if (pa[i]->getLocalZOrder() != pb[i]->getLocalZOrder()) return pa[i]->getLocalZOrder() > pb[i]->getLocalZOrder();
+  return pa[i]->getOrderOfArrival() > pb[i]->getOrderOfArrival();
+}
+
+bool boxContains(const Node* node, Vec2 world) {
+  const Node* parent = node->getParent();
+  return node->getBoundingBox().containsPoint(parent ? parent->convertToNodeSpace(world) : world);
+}
+
+// What is drawn of an item is its own picture and the pictures it carries (a number, a tag):
+// a touch on any of them is a touch on the item.
+template <class Test>
+bool anyPart(Node* node, Vec2 world, const Test& test) {
+  if (boxContains(node, world) && test(node)) return true;
+  for (const Ref<Node>& child : node->getChildren())
+    if (child->isVisible() && anyPart(child.get(), world, test)) return true;
+  return false;
+}
+
+bool covers(Node* node, Vec2 world) {
+  return anyPart(node, world, [](Node*) { return true; });
+}
+
+// Whether the node's own picture is opaque at the screen point: the picture alone is drawn into
+// one pixel at that point and read back. Anything but a picture is its box.
+bool opaqueAt(Node* node, Vec2 world) {
+  auto* sprite = dynamic_cast<Sprite*>(node);
+  if (!sprite || !sprite->getTexture() || !sprite->getSpriteFrame()) return true;
+  const Vec2 q = sprite->convertToNodeSpace(world);
+  Ref<RenderTexture> pixel = RenderTexture::create(1, 1);
+  if (!pixel) return true;
+  Ref<Sprite> copy = Sprite::createWithSpriteFrame(sprite->getSpriteFrame());
+  copy->setFlippedX(sprite->isFlippedX());
+  copy->setFlippedY(sprite->isFlippedY());
+  copy->setAnchorPoint(Vec2(0, 0));
+  copy->setPosition(0.5f - q.x, 0.5f - q.y);
+  pixel->beginWithClear(0, 0, 0, 0);
+  pixel->visitNode(copy.get());
+  pixel->end();
+  std::vector<uint8_t> rgba;
+  if (!pixel->readPixels(rgba) || rgba.size() < 4) return true;
+  return rgba[3] > kOpaqueAlpha;
+}
+
+}  // namespace
+
+MiniGame::MiniGame(GameSetup gameSetup) : setup(std::move(gameSetup)) {}
+
+bool MiniGame::init() {
+  if (!JTLayer::init()) return false;
+  helperName = setup.helperName;
+  firstEffect = SoundManager::getInstance()->effectIds().size();
+
+  touchListener = listenToTouches(this);
+
+  if (!setup.background.empty()) {
+    Ref<Sprite> bg = Sprite::create(picture(setup.background));
+    bg->setNormalizedPosition(Vec2(0.5f, 0.5f));
+    addChild(bg.get());
+    background = bg.get();
+  }
+  return true;
+}
+
+void MiniGame::setGameUI() {
+  touchListener->setEnabled(false);
+  selectedItem = nullptr;
+
+  SoundManager* sounds = SoundManager::getInstance();
+  for (const std::string& file : setup.sounds) sounds->preloadEffect(sound(file));
+
+  addInstructionsPromptOnTop(setup.promptOnTop);
+  instructionsLabel->setString(setup.invitation);
+
+  if (!setup.variationKey.empty()) variation = nextVariation(setup.variationKey);
+
+  errorPrompts.clear();
+  for (const std::string& file : setup.errorPrompts) errorPrompts.push_back(sound(file));
+  encouragementPrompts.clear();
+  for (const std::string& file : setup.encouragementPrompts) encouragementPrompts.push_back(sound(file));
+
+  promptsShuffled = false;
+  startGame();
+  if (!promptsShuffled) shufflePrompts();
+}
+
+void MiniGame::shufflePrompts() {
+  JTUtility::shuffleWithRand(errorPrompts);
+  JTUtility::shuffleWithRand(encouragementPrompts);
+  promptsShuffled = true;
+}
+
+void MiniGame::onExit() {
+  // Leaving with an item in hand is no move: it goes home, and nothing of the drag is kept.
+  if (selectedItem) {
+    onDragCancelled(selectedItem);
+    putSelectedItemHome();
+  }
+  SoundManager* sounds = SoundManager::getInstance();
+  const std::vector<int> ids = sounds->effectIds();
+  for (size_t i = std::min(firstEffect, ids.size()); i < ids.size(); ++i) {
+    // The back button's click is the one sound that belongs to leaving, not to the game.
+    if (ids[i] != backClickId) sounds->stopEffect(ids[i]);
+  }
+  // Nothing the narrator still had to say belongs to the next screen.
+  Narrator::getInstance()->forgetQueue();
+  for (const std::string& file : setup.sounds) sounds->unloadEffect(sound(file));
+  JTLayer::onExit();
+}
+
+Vec2 MiniGame::worldPositionOf(const Node* node) {
+  const Node* parent = node->getParent();
+  return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+Node* MiniGame::itemAt(const std::vector<Node*>& candidates, Vec2 world) {
+  std::vector<Node*> under;
+  for (Node* n : candidates)
+    if (n && n->isVisible() && covers(n, world)) under.push_back(n);
+  if (under.empty()) return nullptr;
+  std::stable_sort(under.begin(), under.end(), [](const Node* a, const Node* b) { return drawnAbove(a, b); });
+  // A lone box is taken whole, so a small hand need not hit the picture to the pixel.
+  if (under.size() == 1) return under.front();
+  for (Node* n : under)
+    if (anyPart(n, world, [world](Node* part) { return opaqueAt(part, world); })) return n;
+  return under.front();
+}
+
+bool MiniGame::isSelectedTouch(const Touch* touch) const {
+  return selectedItem && touch && touch->getId() == selectedTouchId;
+}
+
+bool MiniGame::onTouchBegan(Touch* touch) {
+  if (selectedItem) return false;
+  Node* item = itemAt(dragCandidates(), touch->getLocation());
+  if (!item) return false;
+  pickUp(item, touch);
+  return true;
+}
+
+void MiniGame::onTouchMoved(Touch* touch) {
+  if (!isSelectedTouch(touch)) return;
+  // Where the finger is, not how far it went: an item held back at the edge of the box comes
+  // under the finger again as soon as the finger is back inside.
+  Node* parent = selectedItem->getParent();
+  const Vec2 at = touch->getLocation() + grabOffset;
+  selectedItem->setPosition(parent ? parent->convertToNodeSpace(at) : at);
+  limitInsideBox(selectedItem, Vec2(0.1f * visibleSize.width, 0.1f * visibleSize.height),
+                 Vec2(0.9f * visibleSize.width, 0.9f * visibleSize.height));
+  onSelectedItemMoved(touch);
+}
+
+void MiniGame::onTouchEnded(Touch* touch) {
+  if (!isSelectedTouch(touch)) return;
+  onDrop(selectedItem);
+}
+
+void MiniGame::onTouchCancelled(Touch* touch) {
+  if (!isSelectedTouch(touch)) return;
+  onDragCancelled(selectedItem);
+  if (selectedItem) sendSelectedItemHome();
+}
+
+void MiniGame::settle(Node* item) {
+  for (Node* n = item; n && n != this; n = n->getParent()) {
+    auto rest = rests.find(n);
+    if (n == item) {
+      n->stopAllActions();
+    } else if (rest != rests.end()) {
+      n->stopAllActions();
+      n->setPosition(rest->second.place);
+      n->setScale(rest->second.scale);
+    }
+  }
+  auto rest = rests.find(item);
+  if (rest != rests.end()) item->setScale(rest->second.scale);
+}
+
+void MiniGame::pickUp(Node* item, Touch* touch) {
+  const Vec2 world = worldPositionOf(item);
+  settle(item);
+  auto rest = rests.find(item);
+  selectedItemHome = rest != rests.end() ? rest->second.place : item->getPosition();
+  // The carriers may have jumped to their resting places: the item stays under the finger.
+  if (Node* parent = item->getParent()) item->setPosition(parent->convertToNodeSpace(world));
+
+  selectedItem = item;
+  selectedTouchId = touch->getId();
+  grabOffset = world - touch->getLocation();
+  heldScale = item->getScale();
+  heldRotation = item->getRotation();
+  Node* lifted = liftedNodeOf(item);
+  liftedZOrder = lifted->getLocalZOrder();
+  lifted->setLocalZOrder(kHeldZOrder);
+  // The child acts: what the narrator was telling it to do has been heard enough.
+  Narrator::getInstance()->childActed();
+  onPickUp(item);
+}
+
+void MiniGame::putDown(Node* item) {
+  liftedNodeOf(item)->setLocalZOrder(liftedZOrder);
+  item->setScale(heldScale);
+  item->setRotation(heldRotation);
+}
+
+Ref<FiniteTimeAction> MiniGame::homeward(Node*, Vec2 home) { return MoveTo::create(0.1f, home); }
+
+void MiniGame::sendSelectedItemHome() {
+  Node* item = selectedItem;
+  if (!item) return;
+  selectedItem = nullptr;
+  touchListener->setEnabled(false);
+  item->runAction(Sequence::create(homeward(item, selectedItemHome), CallFunc::create([this, item] {
+                                     putDown(item);
+                                     touchListener->setEnabled(true);
+                                   })));
+}
+
+void MiniGame::putSelectedItemHome() {
+  Node* item = selectedItem;
+  if (!item) return;
+  selectedItem = nullptr;
+  item->stopAllActions();
+  item->setPosition(selectedItemHome);
+  putDown(item);
+}
+
+void MiniGame::releaseSelectedItem() { selectedItem = nullptr; }
+
+void MiniGame::restAt(Node* node, Vec2 place, float scale) { rests[node] = Rest{Ref<Node>(node), place, scale}; }
+
+void MiniGame::countDone(int& left, int praiseEvery) {
+  if (--left <= 0) {
+    playEndSequence();
+  } else if (left % praiseEvery == 0) {
+    playEncouragementPrompt();
+  }
+}
+
+std::vector<Node*> MiniGame::childrenOf(const Node* node) {
+  std::vector<Node*> children;
+  if (!node) return children;
+  for (const Ref<Node>& child : node->getChildren()) children.push_back(child.get());
+  return children;
+}
+
+std::string MiniGame::picture(const std::string& name) const { return "images/" + helperName + "/" + name; }
+
+std::string MiniGame::sound(const std::string& name) const { return "sfx/" + helperName + "/" + name; }
+
+Ref<Sprite> MiniGame::addPicture(Node* parent, const std::string& name, Vec2 at, int z) {
+  Ref<Sprite> s = Sprite::create(picture(name));
+  s->setNormalizedPosition(at);
+  parent->addChild(s.get(), z);
+  return s;
+}
+
+void MiniGame::sparkle(Node* node) {
+  const Size size = node->getContentSize();
+  Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance(Vec2(size.width / 2, size.height / 2));
+  stars->setNormalizedPosition(Vec2(0.5f, 0.5f));
+  node->addChild(stars.get());
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/action/action.h"
+#include "engine/event/event_dispatcher.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
+#include "engine/ui/widget.h"
+#include "framework/jt_layer.h"
+
+// What a game states once about itself; the base does the rest of the set-up with it.
+struct GameSetup {
+  // The helper key ("baker", "postman", ...): it names the game's picture and sound folders.
+  std::string helperName{};
+  // The background picture, under "images/<helper>/", at the middle of the screen; none if empty.
+  std::string background{};
+  // Sound files under "sfx/<helper>/", preloaded when the play field is built and unloaded when
+  // the game is left, whichever way.
+  std::vector<std::string> sounds{};
+  // The speech bubble's corner (true: top right) and its invitation.
+  bool promptOnTop = false;
+  std::string invitation{};
+  // The spoken corrections and praise, under "sfx/<helper>/", shuffled on the C generator.
+  std::vector<std::string> errorPrompts{};
+  std::vector<std::string> encouragementPrompts{};
+  // The stored flag that alternates the game's two variations; the game has one only if set.
+  std::string variationKey{};
+};
+
+// The base of the twelve games. It builds what every game has (background, speech bubble,
+// prompt lists, variation, preloads), binds the touches, and runs the one drag every game uses:
+//
+// - Touch begin takes the topmost of the game's drag candidates under the finger (by draw
+//   order, and by its opaque pixels where several overlap), only when nothing is held: one
+//   finger plays. Whatever moves the item (a pop-up, a slide, a fall, a pulse, of the item or of
+//   a node carrying it that has a resting place) stops, the carrier rests where it was going,
+//   and the item stays under the finger. The item's home is its resting place.
+// - Touch moves keep the item where the finger is (as it was grabbed), inside 10 % to 90 % of the
+//   screen.
+// - Touch end hands the item to the game's rules (onDrop), which place it, or send it home.
+// - A cancelled touch (the app went to the background, or the touch was taken from the game)
+//   sends it home quietly: no sound, nothing counted. Leaving the game with an item in hand puts
+//   it home at once.
+//
+// Leaving the game by any path (the end, the back button, the back key) stops every sound that
+// started while it ran, looping ones included, and unloads every file it preloaded.
+class MiniGame : public JTLayer {
+ public:
+  bool init() override;
+  // The base's part of the set-up, in order: touch closed, preloads, speech bubble and
+  // invitation, variation, prompt lists; then the game's own startGame(), and the prompt
+  // lists' shuffle if the game has not shuffled them itself.
+  void setGameUI() final;
+  void onExit() override;
+
+  // Read-only views for tests and tools.
+  engine::Node* getSelectedItem() const { return selectedItem; }
+  engine::Vec2 getSelectedItemHome() const { return selectedItemHome; }
+  bool getVariation() const { return variation; }
+  bool isTouchEnabled() const { return touchListener && touchListener->isEnabled(); }
+  const GameSetup& getSetup() const { return setup; }
+  // What may be picked up now, as the game's rules say.
+  std::vector<engine::Node*> getDragCandidates() { return dragCandidates(); }
+
+  // Where a node's anchor point is on the screen.
+  static engine::Vec2 worldPositionOf(const engine::Node* node);
+  // The topmost of `candidates` under a screen point: by draw order, and where several of them
+  // cover the point, the topmost one whose picture is opaque there. Null if none covers it.
+  static engine::Node* itemAt(const std::vector<engine::Node*>& candidates, engine::Vec2 world);
+
+ protected:
+  explicit MiniGame(GameSetup setup);
+
+  // The game's play field and its start, once the base's set-up has run.
+  virtual void startGame() = 0;
+  // Shuffles the prompt lists on the C generator. The base does it after startGame(); a game
+  // whose field draws from the generator both before and after the prompts' turn calls it
+  // at that point, so a seeded run deals the same field as it always has.
+  void shufflePrompts();
+
+  // The touch binding. The defaults are the held-item drag; a game with other touches (taps,
+  // a dial) overrides them and may call the defaults for its drags.
+  virtual bool onTouchBegan(engine::Touch* touch);
+  virtual void onTouchMoved(engine::Touch* touch);
+  virtual void onTouchEnded(engine::Touch* touch);
+  virtual void onTouchCancelled(engine::Touch* touch);
+  template <class T>
+  friend engine::Ref<engine::TouchListener> engine::listenToTouches(T* owner);
+
+  // The game's rules around the drag.
+  // The items that may be picked up now.
+  virtual std::vector<engine::Node*> dragCandidates() { return {}; }
+  // Just picked up (motion stopped, home known, raised): the pick-up sound, cutting a voice.
+  virtual void onPickUp(engine::Node*) {}
+  // After the item followed the finger.
+  virtual void onSelectedItemMoved(engine::Touch*) {}
+  // Let go: the game places it (releaseSelectedItem) or sends it home.
+  virtual void onDrop(engine::Node*) { sendSelectedItemHome(); }
+  // A cancelled drag, before the item goes home quietly: stop what the drag started.
+  virtual void onDragCancelled(engine::Node*) {}
+  // The node raised above its neighbours while the item is held: the item itself by default.
+  virtual engine::Node* liftedNodeOf(engine::Node* item) { return item; }
+  // The way home after a miss; a plain 0.1 s move by default.
+  virtual engine::Ref<engine::FiniteTimeAction> homeward(engine::Node* item, engine::Vec2 home);
+
+  // The held item's fate.
+  // Back home along homeward(), touch closed until it is there.
+  void sendSelectedItemHome();
+  // Back home at once.
+  void putSelectedItemHome();
+  // The game has put the item where its rules want it; the base lets go of it as it is.
+  void releaseSelectedItem();
+
+  // Where a node rests once whatever moves it is over (in its parent's space, at scale
+  // `scale`): a picked item's home, and the place a carrier of a picked item is put at.
+  void restAt(engine::Node* node, engine::Vec2 place, float scale = 1.0f);
+
+  // One more of `left` done: the end when none is left, else praise every `praiseEvery`-th.
+  void countDone(int& left, int praiseEvery);
+  // The children of `node` (none without it), for the games whose items are a layer's children.
+  static std::vector<engine::Node*> childrenOf(const engine::Node* node);
+
+  // "images/<helper>/<name>" and "sfx/<helper>/<name>".
+  std::string picture(const std::string& name) const;
+  std::string sound(const std::string& name) const;
+  // A new sprite of picture(name) at a normalised position in `parent`.
+  engine::Ref<engine::Sprite> addPicture(engine::Node* parent, const std::string& name, engine::Vec2 at,
+                                         int z = 0);
+  // The end's star burst over the whole of `node`.
+  void sparkle(engine::Node* node);
+
+  GameSetup setup;
+  engine::Ref<engine::TouchListener> touchListener;
+  engine::Node* selectedItem = nullptr;
+  engine::Vec2 selectedItemHome;
+  bool variation = false;
+
+ private:
+  struct Rest {
+    // Held, so that no later node can come to stand at the same address.
+    engine::Ref<engine::Node> node;
+    engine::Vec2 place;
+    float scale = 1;
+  };
+  void pickUp(engine::Node* item, engine::Touch* touch);
+  // Stops what moves the item and its carriers, and puts the carriers at rest.
+  void settle(engine::Node* item);
+  // The lifted node's order, the item's scale and turn back to what they were before the pick.
+  void putDown(engine::Node* item);
+  bool isSelectedTouch(const engine::Touch* touch) const;
+
+  bool promptsShuffled = false;
+  int selectedTouchId = -1;
+  // From the finger to the held item's anchor, on the screen.
+  engine::Vec2 grabOffset;
+  int liftedZOrder = 0;
+  float heldScale = 1;
+  float heldRotation = 0;
+  std::map<const engine::Node*, Rest> rests;
+  // Every effect id handed out from this index on started while this game ran.
+  size_t firstEffect = 0;
+};
+
+// A new game layer of type T run through its creation step, or none if that failed.
+template <class T>
+engine::Ref<T> makeGameLayer() {
+  engine::Ref<T> layer = engine::makeRef<T>();
+  if (!layer->init()) return nullptr;
+  return layer;
+}

@@ -1,0 +1,254 @@
+// The browser program: the same engine and game as the desktop, on a page's canvas.
+//
+// The page (index.html) shows its start picture while this starts; main() makes the device, the
+// audio engine and the store and returns. The first tap on the start picture unlocks audio and
+// calls jt_start(), which launches the game and hands the frame loop to the browser's animation
+// frames. The functions named jt_* are what the page, and a test driving the page, can call.
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_application.h"
+#include "engine/audio/recording_audio_engine.h"
+#include "engine/audio/sdl_audio_engine.h"
+#include "engine/automation/automation.h"
+#include "engine/core/engine.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/frame_loop.h"
+#include "engine/core/host.h"
+#include "engine/core/store.h"
+#include "engine/sdl/sdl_device.h"
+
+// The page's side of a few calls (page.js defines the Module functions).
+EM_JS(void, pageOpenUrl, (const char* url), { Module.jtOpenHostUrl(UTF8ToString(url)); });
+EM_JS(void, pageSaveStore, (), { Module.jtSaveStore(); });
+EM_JS(void, pageReady, (), { Module.jtReady(); });
+EM_JS(void, pageWantPack, (const char* name), { Module.jtWantPack(UTF8ToString(name)); });
+EM_JS(int, pageWaitingForPack, (), { return Module.jtWaiting ? 1 : 0; });
+EM_JS(int, pageWidth, (), { return window.innerWidth; });
+EM_JS(int, pageWantsRecord, (), { return new URLSearchParams(location.search).has("record") ? 1 : 0; });
+EM_JS(int, pageHeight, (), { return window.innerHeight; });
+EM_JS(unsigned, heapSize, (), { return HEAP8.length; });
+
+namespace {
+
+// Where the page mounts the browser's lasting storage (IndexedDB) before main() runs.
+constexpr const char* kStorePath = "/store/store.json";
+
+// Host calls (contact, More games) open their address in a new tab, never this one.
+class PageHost : public engine::Host {
+ public:
+  bool openAddress(const std::string& address) override {
+    if (address.empty()) return false;
+    pageOpenUrl(address.c_str());
+    return true;
+  }
+};
+
+// What the page lets through to the game. The page has no way out, so nothing quits: the
+// window's quit is dropped, and so is the back key where only the home screen is left (there it
+// would end the game and leave a dead canvas). While a pack the game asked for is on its way, the
+// child's taps wait, in order, instead of building a screen without its pictures.
+class PageInput {
+ public:
+  // True keeps the event from the engine (for now, or for good).
+  bool filter(const engine::PlatformEvent& e, const engine::Engine& eng) {
+    using Type = engine::PlatformEvent::Type;
+    const bool back = e.type == Type::BackPressed || e.type == Type::BackReleased;
+    if (e.type == Type::Quit || (back && eng.sceneStackDepth() <= 1)) return true;
+    const bool input = back || e.type == Type::TouchBegan || e.type == Type::TouchMoved ||
+                       e.type == Type::TouchEnded || e.type == Type::TouchCancelled;
+    if (input && (pageWaitingForPack() || !held_.empty())) {
+      held_.push_back(e);
+      return true;
+    }
+    return false;
+  }
+  // Hands the held taps on once nothing is awaited; before the frame's own events, so they keep
+  // their order.
+  void release(engine::FrameLoop& loop) {
+    if (held_.empty() || pageWaitingForPack()) return;
+    std::vector<engine::PlatformEvent> due;
+    due.swap(held_);
+    for (const engine::PlatformEvent& e : due) loop.handle(e);
+  }
+
+ private:
+  std::vector<engine::PlatformEvent> held_;
+};
+
+// What a frame cost on the main thread, for the page's figures.
+struct FrameCosts {
+  int frames = 0;
+  double totalMs = 0;
+  double worstMs = 0;
+};
+
+struct Program {
+  std::unique_ptr<engine::sdl::SdlDevice> device;
+  std::unique_ptr<engine::Store> store;
+  std::unique_ptr<engine::AudioEngine> audio;
+  engine::RecordingAudioEngine* recorder = nullptr;  // with ?record only
+  std::unique_ptr<engine::Engine> engine;
+  PageInput input;
+  std::unique_ptr<engine::Application> app;
+  std::unique_ptr<engine::FrameLoop> loop;
+  PageHost host;
+  FrameCosts costs;
+  std::string answer;  // the last JSON handed to the page (valid until the next call)
+};
+
+Program* program = nullptr;
+
+void frame() {
+  const double t0 = emscripten_get_now();
+  program->input.release(*program->loop);
+  const bool running = program->loop->runOneFrame();
+  const double ms = emscripten_get_now() - t0;
+  FrameCosts& c = program->costs;
+  ++c.frames;
+  c.totalMs += ms;
+  if (ms > c.worstMs) c.worstMs = ms;
+  if (!running) emscripten_cancel_main_loop();
+}
+
+const char* answer(std::string text) {
+  program->answer = std::move(text);
+  return program->answer.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// Launches the game (once): the splash and its sound follow at once, audio being unlocked by the
+// tap that called this.
+EMSCRIPTEN_KEEPALIVE void jt_start() {
+  Program& p = *program;
+  if (p.loop) return;
+  p.engine->setFrameSize(p.device->outputPixels());
+  p.app->initGLContextAttrs();
+  if (!p.app->applicationDidFinishLaunching()) {
+    std::fprintf(stderr, "jobtown: the game did not start\n");
+    return;
+  }
+  // The view's size is known once the game has set its design resolution.
+  p.engine->setFrameSize(p.device->outputPixels());
+  p.device->setViewSize(p.engine->getVisibleSize());
+  p.loop = std::make_unique<engine::FrameLoop>(*p.engine, *p.device, *p.app);
+  p.loop->setEventFilter([&p](const engine::PlatformEvent& e) { return p.input.filter(e, *p.engine); });
+  emscripten_set_main_loop(frame, 0, 0);
+}
+
+// The browser's back button (or an Android tablet's back key): the game's back key, except on
+// the home screen, where nothing quits.
+EMSCRIPTEN_KEEPALIVE void jt_back() {
+  if (!program->loop || program->engine->sceneStackDepth() <= 1) return;
+  program->engine->keyPressed(engine::KeyCode::Back);
+  program->engine->keyReleased(engine::KeyCode::Back);
+}
+
+// The page was hidden or shown again.
+EMSCRIPTEN_KEEPALIVE void jt_visible(int visible) {
+  if (!program->loop) return;
+  if (visible && !program->engine->isAnimating()) program->loop->enterForeground();
+  if (!visible && program->engine->isAnimating()) program->loop->enterBackground();
+}
+
+// The automation interface, in the same JSON as the desktop's --script commands.
+EMSCRIPTEN_KEEPALIVE const char* jt_tree() {
+  return answer(program->loop ? engine::sceneTreeJson(*program->engine) : "null");
+}
+EMSCRIPTEN_KEEPALIVE const char* jt_sounds() {
+  return answer(program->recorder ? program->recorder->toJson() : "[]");
+}
+EMSCRIPTEN_KEEPALIVE const char* jt_store() { return answer(program->store->toJson()); }
+
+// How world points map to canvas pixels, for a driver that taps what the tree shows: a pixel is
+// (x - originX) * scale, (originY - y) * scale.
+EMSCRIPTEN_KEEPALIVE const char* jt_view() {
+  const engine::Vec2 a = program->device->pixelToPoint({0, 0});
+  const engine::Vec2 b = program->device->pixelToPoint({1000, 1000});
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "{\"originX\":%.4f,\"originY\":%.4f,\"scale\":%.6f}", a.x, a.y,
+                1000.0 / static_cast<double>(b.x - a.x));
+  return answer(buf);
+}
+
+// What the page measures: frames run, their cost on the main thread, the heap in use.
+EMSCRIPTEN_KEEPALIVE const char* jt_stats() {
+  const FrameCosts& c = program->costs;
+  const struct mallinfo m = mallinfo();
+  char buf[256];
+  std::snprintf(buf, sizeof buf,
+                "{\"frames\":%d,\"meanFrameMs\":%.3f,\"worstFrameMs\":%.3f,\"heapInUse\":%d,"
+                "\"heapSize\":%u,\"gameTime\":%.3f}",
+                c.frames, c.frames ? c.totalMs / c.frames : 0.0, c.worstMs, m.uordblks,
+                heapSize(),
+                program->engine->getTime());
+  return answer(buf);
+}
+
+}  // extern "C"
+
+int main() {
+  program = new Program();  // lives as long as the page
+  Program& p = *program;
+
+  p.app = std::make_unique<GameApplication>();
+  const engine::AppConfig config = p.app->config();
+  engine::sdl::WindowOptions wo;
+  wo.title = config.title;
+  wo.width = pageWidth();
+  wo.height = pageHeight();
+  // The canvas follows the page's size; SDL's browser backend knows only OpenGL ES.
+  wo.resizable = true;
+  setenv("SDL_RENDER_DRIVER", "opengles2", 0);
+  p.device = engine::sdl::SdlDevice::create(wo);
+  if (!p.device) {
+    std::fprintf(stderr, "jobtown: cannot make the canvas's renderer\n");
+    return 1;
+  }
+
+  // Each write of the store is copied from memory to IndexedDB at once, so it survives a
+  // reload or a closed tab.
+  p.store = std::make_unique<engine::Store>(kStorePath);
+  p.store->setWrittenHandler([] { pageSaveStore(); });
+
+  engine::SoundPathResolver resolver = [](const std::string& file) {
+    engine::Engine* e = engine::Engine::instance();
+    return e ? e->getFileUtils().fullPathForFilename(file) : std::string();
+  };
+  // Only a page opened with ?record keeps the record of every sound call (for jt_sounds): in
+  // play it would only grow.
+  std::unique_ptr<engine::AudioEngine> audio = engine::SdlAudioEngine::create(resolver);
+  if (pageWantsRecord()) {
+    auto recorder = std::make_unique<engine::RecordingAudioEngine>(std::move(audio), resolver);
+    p.recorder = recorder.get();
+    audio = std::move(recorder);
+  }
+  p.audio = std::move(audio);
+
+  p.engine = std::make_unique<engine::Engine>(p.device.get(), p.audio.get(), p.store.get());
+  p.engine->getFileUtils().setDefaultRoot("/");  // the packs hold /<asset folder>/...
+  // A listing of a helper's folder is the game saying it will need that helper soon.
+  p.engine->getFileUtils().setListingHandler([](const std::string& folder) {
+    for (const char* top : {"images/", "sfx/"}) {
+      const std::string prefix = top;
+      if (folder.rfind(prefix, 0) != 0) continue;
+      const std::string rest = folder.substr(prefix.size());
+      const std::string helper = rest.substr(0, rest.find('/'));
+      if (!helper.empty()) pageWantPack(helper.c_str());
+    }
+  });
+  engine::Host::setInstance(&p.host);
+  pageReady();
+  return 0;
+}

@@ -1,0 +1,326 @@
+#include "sound/narrator.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/engine.h"
+#include "engine/scene/node.h"
+#include "sound/sound_manager.h"
+
+using engine::Engine;
+
+namespace {
+
+// An instruction asked for in the same frame as an answer belongs to the same move: it follows
+// the answer instead of being cut by it.
+constexpr double kSameMove = 0.5 / 60;
+// A line in its last frame or so is let finish: the next one follows it, a frame later at most,
+// instead of clipping its last syllable.
+constexpr double kLetFinish = 1.5 / 60;
+const char* const kClockKey = "narrator";
+
+engine::AudioEngine* audio() {
+  Engine* e = Engine::instance();
+  return e ? &e->getAudioEngine() : nullptr;
+}
+
+}  // namespace
+
+Narrator* Narrator::getInstance() {
+  static Narrator* instance = new Narrator();
+  return instance;
+}
+
+double Narrator::now() const {
+  Engine* e = Engine::instance();
+  return e ? e->getTime() : 0.0;
+}
+
+bool Narrator::currentOver() const {
+  if (current_.id == 0) return true;
+  engine::AudioEngine* a = audio();
+  if (!a || current_.audioId == engine::AudioEngine::kInvalidId) return true;
+  // By the game clock: a run on a hand-stepped clock goes faster than the mixer plays.
+  if (current_.end > current_.start && now() + 1e-6 >= current_.end) return true;
+  return !a->isPlaying(current_.audioId);
+}
+
+bool Narrator::isSpeaking() const { return !currentOver(); }
+
+bool Narrator::isPending(LineId id) const {
+  if (id == 0) return false;
+  if (current_.id == id && !currentOver()) return true;
+  auto has = [id](const std::deque<Line>& q) {
+    return std::any_of(q.begin(), q.end(), [id](const Line& l) { return l.id == id; });
+  };
+  return has(queue_) || has(held_);
+}
+
+void Narrator::play(Line line) {
+  line.start = now();
+  line.audioId = SoundManager::getInstance()->playEffect(line.file, false, 1.0f, false);
+  engine::AudioEngine* a = audio();
+  const float length = a ? a->duration(line.audioId) : 0.0f;
+  line.end = line.start + std::max(0.0f, length);
+  current_ = std::move(line);
+  wake();
+}
+
+void Narrator::stopCurrent() {
+  if (current_.id != 0 && !currentOver()) {
+    SoundManager::getInstance()->stopEffect(current_.audioId);
+    quietSince_ = now();
+  }
+  current_ = Line{};
+}
+
+void Narrator::pushFront(Line line) { queue_.push_front(std::move(line)); }
+
+Narrator::LineId Narrator::say(const std::string& file, Kind kind) { return say(Line{next_++, file, kind}); }
+
+Narrator::LineId Narrator::say(Line line) {
+  const Kind kind = line.kind;
+  const LineId id = line.id;
+  const bool speaking = isSpeaking();
+  if (kind == Kind::Instruction || kind == Kind::Closing) {
+    // A newer instruction replaces one that was waiting; a closing line replaces every
+    // instruction, since the game is over.
+    std::erase_if(queue_, [kind](const Line& l) {
+      return l.kind == Kind::Instruction || (kind == Kind::Closing && isAnswer(l.kind));
+    });
+    if (speaking && (isAnswer(current_.kind) || current_.kind == Kind::Closing)) {
+      queue_.push_back(std::move(line));
+      wake();
+      return id;
+    }
+    if (nearlyOver()) return followNow(std::move(line));
+    stopCurrent();
+    play(std::move(line));
+    return id;
+  }
+  // An answer: the child has moved on from what was said before.
+  if (kind == Kind::Answer) rightMove();
+  if (speaking && current_.kind == Kind::Closing) {
+    return 0;  // the game is over: nothing more to answer
+  }
+  Line sameMove;
+  if (speaking && current_.kind == Kind::Instruction && now() - current_.start < kSameMove) {
+    sameMove = current_;
+  }
+  if (sameMove.id != 0) {
+    // Restart it after the answer rather than lose it.
+    SoundManager::getInstance()->stopEffect(current_.audioId);
+    current_ = Line{};
+    sameMove.audioId = -1;
+    pushFront(std::move(sameMove));
+  } else if (nearlyOver()) {
+    return followNow(std::move(line));
+  } else {
+    stopCurrent();
+  }
+  play(std::move(line));
+  return id;
+}
+
+bool Narrator::nearlyOver() const { return isSpeaking() && current_.end - now() <= kLetFinish; }
+
+Narrator::LineId Narrator::followNow(Line line) {
+  const LineId id = line.id;
+  pushFront(std::move(line));
+  wake();
+  return id;
+}
+
+Narrator::LineId Narrator::sayNext(const std::string& file, Kind kind) {
+  Line line{next_++, file, kind};
+  const LineId id = line.id;
+  if (!isSpeaking() && queue_.empty()) {
+    play(std::move(line));
+  } else {
+    queue_.push_back(std::move(line));
+    wake();
+  }
+  return id;
+}
+
+Narrator::LineId Narrator::sayLater(const std::string& file, float delay, Kind kind) {
+  Line line{next_++, file, kind};
+  line.start = now() + std::max(0.0f, delay);
+  const LineId id = line.id;
+  held_.push_back(std::move(line));
+  wake();
+  return id;
+}
+
+void Narrator::cancel(Kind kind) {
+  auto same = [kind](const Line& l) { return l.kind == kind; };
+  std::erase_if(queue_, same);
+  std::erase_if(held_, same);
+}
+
+void Narrator::rightMove() {
+  cancel(Kind::Correction);
+  if (current_.kind == Kind::Correction) stopCurrent();
+}
+
+void Narrator::childActed() {
+  cancel(Kind::Instruction);
+  if (current_.kind == Kind::Instruction) stopCurrent();
+}
+
+void Narrator::stop() {
+  forgetQueue();
+  stopCurrent();
+}
+
+void Narrator::forgetQueue() {
+  queue_.clear();
+  held_.clear();
+}
+
+bool Narrator::uses(const std::string& file) const {
+  auto same = [&file](const Line& l) { return l.file == file; };
+  return (current_.file == file && !currentOver()) || std::any_of(queue_.begin(), queue_.end(), same) ||
+         std::any_of(held_.begin(), held_.end(), same);
+}
+
+void Narrator::release(const std::string& file) {
+  if (!uses(file)) {
+    SoundManager::getInstance()->unloadEffect(file);
+    return;
+  }
+  releases_.push_back(file);
+  wake();
+}
+
+void Narrator::releaseUnused() {
+  std::erase_if(releases_, [this](const std::string& file) {
+    if (uses(file)) return false;
+    SoundManager::getInstance()->unloadEffect(file);
+    return true;
+  });
+}
+
+float Narrator::musicGain() const {
+  if (isSpeaking()) return kDuck;
+  const double t = now();
+  const double since = t - quietSince_;
+  if (since >= kRecover) return 1.0f;
+  if (since <= 0) return kDuck;
+  return kDuck + (1.0f - kDuck) * static_cast<float>(since / kRecover);
+}
+
+void Narrator::applyGain() { SoundManager::getInstance()->setMusicGain(musicGain()); }
+
+bool Narrator::hasWork() const {
+  return isSpeaking() || !queue_.empty() || !held_.empty() || !releases_.empty() ||
+         now() - quietSince_ < kRecover;
+}
+
+void Narrator::tick() {
+  // A line that ran to its end: the music starts to come back from then.
+  if (current_.id != 0 && currentOver()) {
+    quietSince_ = std::min(now(), std::max(current_.end, current_.start));
+    current_ = Line{};
+  }
+  const double t = now();
+  // Held lines that are due join the voice as if said now.
+  while (!held_.empty()) {
+    auto due = std::min_element(held_.begin(), held_.end(),
+                                [](const Line& a, const Line& b) { return a.start < b.start; });
+    if (due->start > t + 1e-9) break;
+    Line line = std::move(*due);
+    held_.erase(due);
+    say(std::move(line));
+  }
+  if (!isSpeaking() && !queue_.empty()) {
+    Line line = std::move(queue_.front());
+    queue_.pop_front();
+    play(std::move(line));
+  }
+  releaseUnused();
+  applyGain();
+  if (!hasWork() && clock_) clock_->unschedule(kClockKey);
+}
+
+void Narrator::wake() {
+  Engine* e = Engine::instance();
+  if (!e) return;
+  if (engine_ != e || !clock_) {
+    // A new engine (tests make one each): the old clock went with the old one.
+    clock_ = engine::Node::create();
+    clock_->onEnter();
+    engine_ = e;
+  }
+  clock_->schedule([this](float) { tick(); }, 0.0f, kClockKey);
+  applyGain();
+}
+
+void Narrator::resetForTests() {
+  queue_.clear();
+  held_.clear();
+  releases_.clear();
+  heldFor_ = 0;
+  current_ = Line{};
+  quietSince_ = -1e9;
+  if (clock_) clock_->unschedule(kClockKey);
+  clock_ = nullptr;
+  engine_ = nullptr;
+}
+
+// --- SayAction -------------------------------------------------------------------------------
+
+SayAction::SayAction(std::string file, float slot, Narrator::Kind kind)
+    : ActionInterval(slot), file_(std::move(file)), kind_(kind) {}
+
+engine::Ref<SayAction> SayAction::create(const std::string& file, float slot, Narrator::Kind kind) {
+  SoundManager::getInstance()->preloadEffect(file);
+  return engine::Ref<SayAction>(new SayAction(file, slot, kind));
+}
+
+SayAction::~SayAction() { Narrator::getInstance()->release(file_); }
+
+engine::Ref<engine::Action> SayAction::clone() const { return create(file_, duration_, kind_); }
+
+void SayAction::start(engine::Node* target) {
+  ActionInterval::start(target);
+  if (said_) return;  // a repeated round says it only once
+  said_ = true;
+  line_ = Narrator::getInstance()->say(file_, kind_);
+}
+
+void SayAction::update(float t) {
+  if (t >= 1.0f) finished_ = true;
+}
+
+void SayAction::stop() {
+  // Stopped before its slot was over: the node's actions were stopped because the child acted.
+  Narrator* n = Narrator::getInstance();
+  if (said_ && !finished_ && kind_ == Narrator::Kind::Instruction && n->isPending(line_) &&
+      n->speakingKind() == Narrator::Kind::Instruction) {
+    n->childActed();
+  }
+  ActionInterval::stop();
+}
+
+// --- AfterLine -------------------------------------------------------------------------------
+
+AfterLine::AfterLine(Narrator::LineId line, float slot, std::function<void()> then)
+    : ActionInterval(slot), line_(line), then_(std::move(then)) {}
+
+engine::Ref<AfterLine> AfterLine::create(Narrator::LineId line, float slot, std::function<void()> then) {
+  return engine::Ref<AfterLine>(new AfterLine(line, slot, std::move(then)));
+}
+
+engine::Ref<engine::Action> AfterLine::clone() const { return create(line_, duration_, then_); }
+
+void AfterLine::step(float dt) {
+  elapsed_ += dt;
+  Narrator* n = Narrator::getInstance();
+  if (called_ || elapsed_ + 1e-6 < duration_ || n->isPending(line_) || n->holdsSteps()) return;
+  called_ = true;
+  engine::Ref<AfterLine> keep(this);
+  if (then_) then_();
+}
+
+bool AfterLine::isDone() const { return called_; }

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/store.h"
+#include "engine/scene/render_texture.h"
+#include "engine/scene/scene.h"
+#include "framework/mini_game.h"
+#include "game_harness.h"
+#include "minigames/baker/baker_mini_game.h"
+#include "minigames/doctor/doctor_mini_game.h"
+#include "minigames/farmer/farmer_mini_game.h"
+#include "minigames/fireman/fireman_mini_game.h"
+#include "minigames/garbagecollector/garbage_collector_mini_game.h"
+#include "minigames/gardner/gardner_mini_game.h"
+#include "minigames/grocer/grocer_mini_game.h"
+#include "minigames/mechanic/mechanic_mini_game.h"
+#include "minigames/plumber/plumber_mini_game.h"
+#include "minigames/policeofficer/police_officer_mini_game.h"
+#include "minigames/postman/postman_mini_game.h"
+#include "minigames/teacher/teacher_mini_game.h"
+
+using engine::Node;
+using engine::Ref;
+using engine::Scene;
+using engine::Vec2;
+using testing_support::GameHarness;
+
+namespace {
+
+// One row a game: how to make it, and for the games that are played by dragging, which item a
+// test may pick up and a spot where letting it go is a miss.
+struct Game {
+  const char* name;
+  std::function<Ref<Scene>()> createScene;
+  bool drags;
+  Vec2 nowhere;
+  // Items the test leaves alone (the doctor's right syringe counts wherever it is let go).
+  std::function<bool(const Node*)> avoid;
+};
+
+void PrintTo(const Game& game, std::ostream* os) { *os << game.name; }
+
+const std::vector<Game>& games() {
+  static const std::vector<Game> table = {
+      {"baker", [] { return BakerMiniGame::createScene(); }, true, Vec2(650, 660), nullptr},
+      {"doctor", [] { return DoctorMiniGame::createScene(); }, true, Vec2(560, 140),
+       [](const Node* n) { return n->getTag() == 1; }},
+      {"farmer", [] { return FarmerMiniGame::createScene(); }, true, Vec2(681, 300), nullptr},
+      {"fireman", [] { return FiremanMiniGame::createScene(); }, false, Vec2(), nullptr},
+      {"garbagecollector", [] { return GarbageCollectorMiniGame::createScene(); }, true, Vec2(1226, 690), nullptr},
+      {"gardner", [] { return GardnerMiniGame::createScene(); }, true, Vec2(300, 690), nullptr},
+      {"grocer", [] { return GrocerMiniGame::createScene(); }, false, Vec2(), nullptr},
+      {"mechanic", [] { return MechanicMiniGame::createScene(); }, true, Vec2(1100, 690), nullptr},
+      {"plumber", [] { return PlumberMiniGame::createScene(); }, true, Vec2(150, 690), nullptr},
+      {"policeofficer", [] { return PoliceOfficerMiniGame::createScene(); }, true, Vec2(681, 300),
+       [](const Node* n) { return n->getTag() == 1; }},
+      {"postman", [] { return PostmanMiniGame::createScene(); }, true, Vec2(680, 280), nullptr},
+      {"teacher", [] { return TeacherMiniGame::createScene(); }, false, Vec2(), nullptr},
+  };
+  return table;
+}
+
+std::vector<Game> dragGames() {
+  std::vector<Game> out;
+  for (const Game& game : games())
+    if (game.drags) out.push_back(game);
+  return out;
+}
+
+// The drag games whose items can be taken while they still move into place: the postman's
+// parcels pop up, the farmer's pieces fall, the gardener's fan out, the doctor's trays slide in,
+// the baker's plates pulse.
+std::vector<Game> movingGames() {
+  const std::set<std::string> moving = {"baker", "doctor", "farmer", "gardner", "postman"};
+  std::vector<Game> out;
+  for (const Game& game : games())
+    if (moving.count(game.name)) out.push_back(game);
+  return out;
+}
+
+Vec2 middleOf(const Node* n) {
+  const engine::Rect box = n->getWorldBoundingBox();
+  return Vec2(box.midX(), box.midY());
+}
+
+// Where a held item's anchor goes for a finger at `finger`, grabbed `offset` away from it: kept
+// inside 10 % to 90 % of the screen.
+Vec2 heldAt(Vec2 finger, Vec2 offset) {
+  const Vec2 p = finger + offset;
+  return Vec2(std::clamp(p.x, 0.1f * 1363, 0.9f * 1363), std::clamp(p.y, 0.1f * 768, 0.9f * 768));
+}
+
+// True while the node, or a node carrying it inside the game, is still being moved.
+bool onTheMove(const Node* item, const Node* game) {
+  for (const Node* n = item; n && n != game; n = n->getParent())
+    if (n->getNumberOfRunningActions() > 0) return true;
+  return false;
+}
+
+// Each game pushed over a home scene, as the info page or the home screen push it, with every
+// hint heard so that play opens soon.
+class MiniGameBaseTest : public ::testing::TestWithParam<Game> {
+ protected:
+  MiniGameBaseTest() {
+    g_.addAssets();
+    std::srand(5);
+    GrocerMiniGame::resetLetsCountIndexForTests();
+    for (const Game& game : games()) g_.h.store->setBool(std::string(game.name) + "_HintPlayed", true);
+    home_ = Scene::create();
+    g_.h.run(home_);
+  }
+
+  MiniGame* start() {
+    Ref<Scene> scene = GetParam().createScene();
+    EXPECT_TRUE(scene);
+    if (!scene) return nullptr;
+    g_.h.eng->pushScene(scene);
+    g_.h.eng->tick(0);
+    game_ = dynamic_cast<MiniGame*>(scene->getChildren().front().get());
+    scene_ = scene;  // the game is looked at after the back key has popped it
+    started_ = g_.now();
+    // Kept: the game may be gone by the time the test looks.
+    errorPrompts_ = game_->getSetup().errorPrompts;
+    return game_;
+  }
+  // The items the test may take now (touch open, nothing in hand).
+  std::vector<Node*> takeable() const {
+    std::vector<Node*> out;
+    if (!game_->isTouchEnabled() || game_->getSelectedItem()) return out;
+    for (Node* n : game_->getDragCandidates())
+      if (n->isVisible() && (!GetParam().avoid || !GetParam().avoid(n)) && n->getWorldBoundingBox().size.width > 1)
+        out.push_back(n);
+    return out;
+  }
+  // Runs the game until an item may be taken; then takes it with finger `id` at its middle.
+  Node* pickUp(int id = 0) {
+    std::vector<Node*> items;
+    for (int i = 0; i < 60 * 20 && (items = takeable()).empty(); ++i) g_.h.frames(1);
+    if (items.empty()) return nullptr;
+    touchedAt_ = middleOf(items.front());
+    g_.h.eng->touchBegan(id, touchedAt_);
+    return game_->getSelectedItem();
+  }
+  bool gameSounding() const {
+    const std::string folder = "sfx/" + std::string(GetParam().name) + "/";
+    for (auto& s : g_.audio.soundingAt(g_.audio.now()))
+      if (s.file.rfind(folder, 0) == 0) return true;
+    return false;
+  }
+  // The game's files preloaded since it started that have not been dropped from the cache since.
+  std::set<std::string> stillLoaded() const {
+    const std::string folder = "sfx/" + std::string(GetParam().name) + "/";
+    std::set<std::string> loaded;
+    for (auto& c : g_.audio.calls()) {
+      if (c.time < started_ - 1e-6 || c.file.rfind(folder, 0) != 0) continue;
+      if (c.op == "preload") loaded.insert(c.file);
+      if (c.op == "uncache") loaded.erase(c.file);
+    }
+    return loaded;
+  }
+  int errorPromptsSince(double since) const {
+    int n = 0;
+    for (const std::string& file : errorPrompts_)
+      n += g_.playsSince("sfx/" + std::string(GetParam().name) + "/" + file, since);
+    return n;
+  }
+
+  GameHarness g_;
+  Ref<Scene> home_;
+  MiniGame* game_ = nullptr;
+  Ref<Scene> scene_;
+  double started_ = 0;
+  std::vector<std::string> errorPrompts_;
+  // Where pickUp() put the finger down.
+  Vec2 touchedAt_;
+};
+
+// The games played by dragging items.
+using MiniGameDragTest = MiniGameBaseTest;
+using MiniGameMovingItemTest = MiniGameBaseTest;
+
+// Left in the middle of play, by the back key, the game leaves nothing behind: no sound of it
+// plays on the screen below, and every file it loaded is dropped again.
+TEST_P(MiniGameBaseTest, TheBackKeyLeavesNoSoundAndNoLoadedFileBehind) {
+  ASSERT_TRUE(start());
+  if (GetParam().drags) {
+    ASSERT_TRUE(pickUp()) << "nothing to pick up";
+    g_.h.eng->touchMoved(0, middleOf(game_->getSelectedItem()) + Vec2(-60, 40));
+  } else {
+    g_.h.advance(3.0);
+  }
+  g_.h.frames(1);
+  g_.h.eng->keyReleased(engine::KeyCode::Back);
+  g_.h.frames(2);
+  ASSERT_EQ(g_.h.eng->getRunningScene(), home_.get());
+  EXPECT_FALSE(gameSounding());
+  g_.h.advance(1.0);
+  EXPECT_FALSE(gameSounding());
+  EXPECT_EQ(stillLoaded(), std::set<std::string>{});
+  g_.h.eng->touchEnded(0, Vec2(681, 384));
+}
+
+// A drag cut off (the app goes to the background, the touch is cancelled, the back key takes
+// the game away) sends the item home quietly and counts as no move.
+TEST_P(MiniGameDragTest, ACutOffDragPutsTheItemHomeQuietly) {
+  enum class Cut { Background, Cancel, BackKey };
+  for (Cut cut : {Cut::Background, Cut::Cancel, Cut::BackKey}) {
+    SCOPED_TRACE(cut == Cut::Background ? "background" : cut == Cut::Cancel ? "cancel" : "back key");
+    ASSERT_TRUE(start());
+    Node* item = pickUp();
+    ASSERT_TRUE(item);
+    const Vec2 home = game_->getSelectedItemHome();
+    const Vec2 grabbed = middleOf(item);
+    for (int i = 1; i <= 3; ++i) {
+      g_.h.frames(1);
+      g_.h.eng->touchMoved(0, grabbed + Vec2(-30.0f * static_cast<float>(i), 20.0f * static_cast<float>(i)));
+    }
+    const double cutAt = g_.now();
+    switch (cut) {
+      case Cut::Background: g_.h.eng->getEventDispatcher().cancelAllTouches(g_.h.eng->getRunningScene()); break;
+      case Cut::Cancel: g_.h.eng->touchCancelled(0); break;
+      case Cut::BackKey: g_.h.eng->keyReleased(engine::KeyCode::Back); break;
+    }
+    g_.h.advance(1.0);
+    EXPECT_EQ(game_->getSelectedItem(), nullptr);
+    EXPECT_NEAR(item->getPosition().distance(home), 0, 0.01f) << "home";
+    EXPECT_EQ(errorPromptsSince(cutAt), 0) << "no correction";
+    if (cut == Cut::BackKey) {
+      EXPECT_EQ(g_.h.eng->getRunningScene(), home_.get());
+      g_.h.eng->touchEnded(0, grabbed);
+      continue;
+    }
+    EXPECT_TRUE(game_->isTouchEnabled()) << "play goes on";
+    g_.h.eng->popScene();
+    g_.h.frames(2);
+  }
+}
+
+// One finger plays: a second one neither takes another item nor moves the one in hand.
+TEST_P(MiniGameDragTest, ASecondFingerDuringADragDoesNothing) {
+  ASSERT_TRUE(start());
+  Node* item = pickUp();
+  ASSERT_TRUE(item);
+  const Vec2 finger = touchedAt_;
+  const Vec2 offset = testing_support::worldOf(item) - finger;
+  Node* other = nullptr;
+  for (Node* n : game_->getDragCandidates())
+    if (n != item && n->isVisible() && n->getWorldBoundingBox().size.width > 1 && !onTheMove(n, game_)) other = n;
+  const Vec2 second = other ? middleOf(other) : finger + Vec2(100, 0);
+  const Vec2 otherAt = other ? other->getPosition() : Vec2();
+  g_.h.eng->touchBegan(1, second);
+  g_.h.eng->touchMoved(1, second + Vec2(0, 150));
+  g_.h.frames(1);
+  EXPECT_EQ(game_->getSelectedItem(), item);
+  if (other) {
+    EXPECT_EQ(other->getPosition(), otherAt);
+  }
+  const Vec2 itemAt = middleOf(item);
+  g_.h.eng->touchMoved(1, second + Vec2(0, 250));
+  EXPECT_NEAR(middleOf(item).distance(itemAt), 0, 0.01f) << "the second finger does not carry it";
+  g_.h.eng->touchEnded(1, second + Vec2(0, 250));
+  // Towards the middle of the screen, well inside the box a held item is kept in.
+  const Vec2 to = finger + (Vec2(681, 384) - finger) * 0.3f;
+  g_.h.eng->touchMoved(0, to);
+  EXPECT_NEAR(testing_support::worldOf(item).distance(heldAt(to, offset)), 0, 0.5f) << "the first finger still does";
+  g_.h.eng->touchCancelled(0);
+}
+
+// An item taken while it still moves (popping up, sliding in, falling, fanning out, pulsing)
+// stops under the finger, and after a miss rests at the place it was moving to.
+TEST_P(MiniGameMovingItemTest, AnItemTakenWhileItMovesStaysUnderTheFingerAndRestsAtItsPlace) {
+  ASSERT_TRUE(start());
+  Node* moving = nullptr;
+  for (int i = 0; i < 60 * 20 && !moving; ++i) {
+    for (Node* n : takeable())
+      if (onTheMove(n, game_) && !moving) moving = n;
+    if (!moving) g_.h.frames(1);
+  }
+  ASSERT_TRUE(moving) << "nothing moves while it can be taken";
+  const Vec2 grabbed = middleOf(moving);
+  g_.h.eng->touchBegan(0, grabbed);
+  Node* item = game_->getSelectedItem();
+  ASSERT_TRUE(item);
+  const Vec2 offset = testing_support::worldOf(item) - grabbed;
+  const Vec2 home = game_->getSelectedItemHome();
+  for (int i = 1; i <= 8; ++i) {
+    g_.h.frames(1);
+    const Vec2 finger = grabbed + (GetParam().nowhere - grabbed) * (static_cast<float>(i) / 8);
+    g_.h.eng->touchMoved(0, finger);
+    EXPECT_NEAR(testing_support::worldOf(item).distance(heldAt(finger, offset)), 0, 0.5f) << "frame " << i;
+  }
+  g_.h.eng->touchEnded(0, GetParam().nowhere);
+  g_.h.advance(1.5);
+  EXPECT_NEAR(item->getPosition().distance(home), 0, 0.01f);
+  EXPECT_FALSE(onTheMove(item, game_)) << "it lies still at its place";
+  g_.h.advance(0.5);
+  EXPECT_NEAR(item->getPosition().distance(home), 0, 0.01f);
+}
+
+std::string nameOf(const ::testing::TestParamInfo<Game>& row) { return row.param.name; }
+INSTANTIATE_TEST_SUITE_P(TwelveGames, MiniGameBaseTest, ::testing::ValuesIn(games()), nameOf);
+INSTANTIATE_TEST_SUITE_P(DragGames, MiniGameDragTest, ::testing::ValuesIn(dragGames()), nameOf);
+INSTANTIATE_TEST_SUITE_P(MovingGames, MiniGameMovingItemTest, ::testing::ValuesIn(movingGames()), nameOf);
+
+// Where pictures overlap, a touch takes the topmost one that is opaque under the finger; a lone
+// box is taken whole, transparent corners and all.
+TEST(MiniGameHitTest, TheTopmostOpaquePictureUnderTheFingerIsTaken) {
+  GameHarness g;
+  Ref<Scene> scene = Scene::create();
+  g.h.run(scene);
+  // Below: opaque all over. Above it: a picture whose left half only is opaque.
+  Ref<engine::RenderTexture> full = engine::RenderTexture::create(100, 100);
+  Ref<engine::RenderTexture> half = engine::RenderTexture::create(100, 100);
+  ASSERT_TRUE(full && half);
+  full->clear(1, 0, 0, 1);
+  half->clear(0, 0, 0, 0);
+  Ref<engine::RenderTexture> leftHalf = engine::RenderTexture::create(50, 100);
+  leftHalf->clear(0, 0, 1, 1);
+  half->begin();
+  leftHalf->setPosition(25, 50);
+  half->visitNode(leftHalf);
+  half->end();
+  Ref<engine::Sprite> below = engine::Sprite::createWithTexture(full->getTexture());
+  Ref<engine::Sprite> above = engine::Sprite::createWithTexture(half->getTexture());
+  below->setPosition(300, 300);
+  above->setPosition(300, 300);
+  scene->addChild(below);
+  scene->addChild(above);
+  const std::vector<Node*> candidates = {below.get(), above.get()};
+  EXPECT_EQ(MiniGame::itemAt(candidates, Vec2(270, 300)), above.get()) << "the opaque half of the top one";
+  EXPECT_EQ(MiniGame::itemAt(candidates, Vec2(330, 300)), below.get()) << "through the clear half";
+  EXPECT_EQ(MiniGame::itemAt({above.get()}, Vec2(330, 300)), above.get()) << "alone, its whole box";
+  EXPECT_EQ(MiniGame::itemAt(candidates, Vec2(400, 300)), nullptr);
+  // Drawn order, not list order: raised above its neighbour, the lower one comes first.
+  below->setLocalZOrder(1);
+  EXPECT_EQ(MiniGame::itemAt(candidates, Vec2(270, 300)), below.get());
+}
+
+}  // namespace

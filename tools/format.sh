@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Applies the tree's clang-format style to every C++ file git tracks, or, with --check, lists
+# the files that differ from it and fails if there are any (nothing is written then).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode=apply
+if [[ "${1:-}" == "--check" ]]; then mode=check; elif [[ $# -gt 0 ]]; then
+  echo "usage: tools/format.sh [--check]" >&2
+  exit 2
+fi
+mapfile -t files < <(git ls-files '*.cpp' '*.h')
+if [[ $mode == apply ]]; then
+  clang-format -i --style=file "${files[@]}"
+  exit 0
+fi
+bad=0
+for f in "${files[@]}"; do
+  if ! clang-format --style=file --dry-run -Werror "$f" >/dev/null 2>&1; then
+    echo "not formatted: $f" >&2
+    bad=1
+  fi
+done
+if [[ $bad -ne 0 ]]; then
+  echo "format: run tools/format.sh to apply the style" >&2
+  exit 1
+fi
+echo "format: clean"
