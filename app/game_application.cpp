@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/family_settings.h"
 #include "app/jt_home_screen.h"
 #include "app/mini_games.h"
 #include "app/splash_screen.h"
@@ -13,11 +14,16 @@
 #include "engine/core/file_utils.h"
 #include "framework/play_mode.h"
 #include "engine/core/store.h"
+#include "engine/scene/texture_cache.h"
 #include "framework/jt_layer.h"
 
 using namespace engine;
 
 void registerBuiltGames();
+
+namespace {
+const char* kAssetFolder = "JobtownResources";
+}  // namespace
 
 engine::AppConfig GameApplication::config() const {
   engine::AppConfig c;
@@ -25,7 +31,7 @@ engine::AppConfig GameApplication::config() const {
   c.designSize = {1363, 768};
   c.organisation = "KestrelApps";
   c.name = "Jobtown";
-  c.assetFolder = "JobtownResources";
+  c.assetFolder = kAssetFolder;
   return c;
 }
 
@@ -34,13 +40,27 @@ void GameApplication::initGLContextAttrs() {
   // for exactly these.
 }
 
+void GameApplication::addAssets(Engine& e) {
+  e.getFileUtils().addSearchPath(kAssetFolder);
+  // Backgrounds are laid out at the design size, and the asset build continues their sides so
+  // that screens wider than it (up to 21:9) show picture, not black, at the edges.
+  e.getTextureCache().setBleedRule([](const std::string& file, int width, int height) {
+    auto endsWith = [&](const char* tail) {
+      const std::string t(tail);
+      return file.size() >= t.size() && file.compare(file.size() - t.size(), t.size(), t) == 0;
+    };
+    const bool background = endsWith("_bg.png") || endsWith("_bg.jpg");
+    return background && height == 768 && width > 1363 ? (width - 1363) / 2 : 0;
+  });
+}
+
 bool GameApplication::applicationDidFinishLaunching() {
   Engine* e = Engine::instance();
   if (!e) return false;
   e->setDisplayStats(false);
   e->setAnimationInterval(1.0 / 60);
   e->setDesignResolution(config().designSize, ResolutionPolicy::FixedHeight);
-  e->getFileUtils().addSearchPath(config().assetFolder);
+  addAssets(*e);
   // Without its assets the game would start on a blank screen that no tap can leave.
   const std::string assets = e->getFileUtils().getSearchPaths().back();
   std::error_code ec;
@@ -49,6 +69,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     return false;
   }
   std::srand(static_cast<unsigned>(std::time(nullptr)));
+  FamilySettings::apply();
 
   registerBuiltGames();
   JTLayer::setNextGameProvider([] { return MiniGames::getInstance()->getNextGame(); });

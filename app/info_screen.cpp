@@ -203,7 +203,7 @@ void InfoScreen::setGameUI() {
   soundsPreloaded_ = true;
   // Built before it is shown, so the delay counts from the moment the page starts running.
   runAction(Sequence::create(DelayTime::create(kIntroDelay),
-                             CallFunc::create([this] { playEffect(introFile(), false, 1.0f); })));
+                             CallFunc::create([this] { narrate(introFile()); })));
   pulseStarted_ = false;
 
   Ref<Sprite> bg = Sprite::create("images/" + helperName + "/" + helperName + "_info_bg.png");
@@ -228,7 +228,7 @@ void InfoScreen::addItemNamedAtPosition(const std::string& item, Vec2 position) 
   button->addClickEventListener([this, sound](Button*) {
     // Cuts the introduction or the previous item's name.
     SoundManager::getInstance()->stopAllEffect();
-    playEffect(sound, false, 1.0f);
+    narrate(sound, Narrator::Kind::Answer);
     if (pulseStarted_ || !playButton_) return;
     pulseStarted_ = true;
     // Twice every 2.4 s from the first tap on, to show where the game starts.

@@ -1,8 +1,11 @@
 #include "app/jt_home_screen.h"
 
+#include "app/family_settings.h"
 #include "app/helper_selection_screen.h"
 #include "app/ks_platform_utils.h"
 #include "app/mini_games.h"
+#include "app/overlay.h"
+#include "app/quit_question.h"
 #include "app/settings_menu.h"
 #include "engine/action/action.h"
 #include "engine/core/engine.h"
@@ -70,7 +73,10 @@ bool JTHomeScreen::init() {
   sound->playBackgroundMusic("sfx/common/bg_music.mp3", true);
 
   // Above every button: its dimming, while the panel is open, takes the tap meant to close it.
-  if (Ref<SettingsMenu> settings = SettingsMenu::create()) addChild(settings, 1);
+  if (Ref<SettingsMenu> settings = SettingsMenu::create()) {
+    addChild(settings, 1);
+    settings_ = settings;
+  }
   // The narrator says the title, so the first game's invitation stops it.
   Narrator::getInstance()->say("sfx/common/jobtown_title.mp3");
 
@@ -87,8 +93,8 @@ bool JTHomeScreen::init() {
   MiniGames::getInstance()->reset();
 
   Ref<KeyboardListener> keys = KeyboardListener::create();
-  keys->onKeyReleased = [](KeyCode key) {
-    if (key == KeyCode::Back) Engine::instance()->end();
+  keys->onKeyReleased = [this](KeyCode key) {
+    if (key == KeyCode::Back) backKey();
   };
   e->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
   return true;
@@ -115,6 +121,18 @@ void JTHomeScreen::pressPlaybtn() {
     if (game) Engine::instance()->pushScene(game);
     else leaving_ = false;  // nothing to open: the home screen stays and listens again
   })));
+}
+
+void JTHomeScreen::backKey() {
+  // Back undoes what is open first; only the bare home screen asks about leaving, and in kiosk
+  // mode nothing here quits (the host's adult chord does).
+  if (Overlay::cancelTop()) return;
+  if (settings_ && settings_->isOpen()) {
+    settings_->hideSettingsMenu();
+    return;
+  }
+  if (FamilySettings::kiosk()) return;
+  QuitQuestion::ask();
 }
 
 void JTHomeScreen::onEnterTransitionDidFinish() {

@@ -1,5 +1,8 @@
 #include "app/ks_platform_utils.h"
 
+#include <string>
+
+#include "app/parental_gate.h"
 #include "engine/core/host.h"
 
 #ifndef JT_CONTACT_URL
@@ -9,5 +12,16 @@
 #define JT_MORE_GAMES_URL ""
 #endif
 
-void KSPlatformUtils::sendEmail() { engine::Host::instance().openAddress(JT_CONTACT_URL); }
-void KSPlatformUtils::showMoreGames() { engine::Host::instance().openAddress(JT_MORE_GAMES_URL); }
+namespace {
+// The user's configured address, else the build's. Both leave the game (a mail program, a web
+// page), so an adult opens the way first.
+void openBehindGate(std::string configured, const char* built) {
+  std::string address = configured.empty() ? std::string(built) : std::move(configured);
+  ParentalGate::ask([address] { engine::Host::instance().openAddress(address); });
+}
+}  // namespace
+
+void KSPlatformUtils::sendEmail() { openBehindGate(engine::Host::instance().contactAddress(), JT_CONTACT_URL); }
+void KSPlatformUtils::showMoreGames() {
+  openBehindGate(engine::Host::instance().moreGamesAddress(), JT_MORE_GAMES_URL);
+}

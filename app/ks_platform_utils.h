@@ -1,7 +1,8 @@
 #pragma once
 
 // The game's two calls into its host: contact by e-mail and more games, each an address the
-// build names (JT_CONTACT_URL, JT_MORE_GAMES_URL; unset, nothing opens).
+// user's configuration or the build names (JT_CONTACT_URL, JT_MORE_GAMES_URL; unset, nothing
+// opens). Each waits behind the parental gate; its cancel leaves the screen as it was.
 class KSPlatformUtils {
  public:
   static void sendEmail();

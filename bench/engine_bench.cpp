@@ -403,8 +403,8 @@ int main(int argc, char** argv) {
                 engineMs, engineCpu, gEngine.drawCalls, gEngine.ms.size());
     std::printf("raw SDL frame %.3f ms (main thread CPU %.3f ms, %.1f draw calls), median of %zu run(s)\n",
                 rawMs, rawCpu, gRaw.drawCalls, gRaw.ms.size());
-    std::printf("engine / raw = %.3f (target <= 1.15): %s; main thread CPU engine / raw = %.3f\n", ratio,
-                ratio <= 1.15 ? "met" : "MISSED", engineCpu / rawCpu);
+    std::printf("engine / raw = %.3f (target <= 1.05): %s; main thread CPU engine / raw = %.3f\n", ratio,
+                ratio <= 1.05 ? "met" : "MISSED", engineCpu / rawCpu);
     std::printf("draw calls per frame %.1f (target <= 10): %s\n", gEngine.drawCalls,
                 gEngine.drawCalls <= 10 ? "met" : "MISSED");
   }

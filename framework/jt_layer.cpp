@@ -135,13 +135,21 @@ void JTLayer::playEncouragementPrompt() {
   playInRotation(encouragementPrompts, encouragementPromptIndex, Narrator::Kind::Answer);
 }
 
-void JTLayer::playErrorPrompt() { playInRotation(errorPrompts, errorPromptIndex, Narrator::Kind::Correction); }
+void JTLayer::playErrorPrompt(float after) {
+  playInRotation(errorPrompts, errorPromptIndex, Narrator::Kind::Correction, after);
+}
 
-void JTLayer::playInRotation(const std::vector<std::string>& prompts, int& index, Narrator::Kind kind) {
+void JTLayer::playInRotation(const std::vector<std::string>& prompts, int& index, Narrator::Kind kind,
+                             float after) {
   if (prompts.empty()) return;
   const int n = static_cast<int>(prompts.size());
   if (index >= n || index < 0) index = 0;  // the list may have been refilled shorter
-  narrate(prompts[static_cast<size_t>(index)], kind);
+  const std::string& file = prompts[static_cast<size_t>(index)];
+  if (after > 0) {
+    Narrator::getInstance()->sayLater(file, after, kind);
+  } else {
+    narrate(file, kind);
+  }
   index = (index + 1) % n;
 }
 
@@ -156,8 +164,9 @@ void JTLayer::narrateThen(const std::string& file, float slot, std::function<voi
 void JTLayer::repeatInstruction() {
   if (currentInstruction.empty()) return;
   Narrator* n = Narrator::getInstance();
-  n->say(currentInstruction.front());
-  for (size_t i = 1; i < currentInstruction.size(); ++i) n->sayNext(currentInstruction[i]);
+  Narrator::LineId last = n->say(currentInstruction.front());
+  for (size_t i = 1; i < currentInstruction.size(); ++i) last = n->sayNext(currentInstruction[i]);
+  n->holdStepsFor(last);
   if (thumbnail) {
     thumbnail->stopAllActions();
     thumbnail->setScale(1.0f);

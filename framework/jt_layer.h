@@ -46,7 +46,9 @@ class JTLayer : public engine::Layer {
   // Praise and corrections are said by the narrator: they answer a move, so what the same move
   // asks to say next waits for them, and praise drops a correction not yet said.
   void playEncouragementPrompt();
-  void playErrorPrompt();
+  // A correction `after` seconds from now is held by the narrator: a right move before then
+  // drops it, as it drops one still speaking.
+  void playErrorPrompt(float after = 0.0f);
   void playEffect(const std::string& file, bool loop, float volume);
 
   // The narrator's voice for this screen's lines (Narrator has the rules).
@@ -98,7 +100,8 @@ class JTLayer : public engine::Layer {
  private:
   static bool playMode();
   // Plays the entry at `index`, then moves `index` on, back to 0 at the end of the list.
-  void playInRotation(const std::vector<std::string>& prompts, int& index, Narrator::Kind kind);
+  void playInRotation(const std::vector<std::string>& prompts, int& index, Narrator::Kind kind,
+                      float after = 0.0f);
   // A tap on the thumbnail: claimed and swallowed, so the game never sees it.
   void listenToThumbnail();
 };
@@ -110,6 +113,6 @@ engine::Ref<engine::Scene> makeGameScene() {
   engine::Ref<T> layer = engine::makeRef<T>();
   if (!layer->init()) return nullptr;
   engine::Ref<engine::Scene> scene = engine::Scene::create();
-  scene->addChild(layer);
+  scene->addChild(layer.get());
   return scene;
 }

@@ -50,7 +50,7 @@ Ref<Animation> JTUtility::AnimationWithFormat(const std::string& prefix, int fir
   for (int n = first; n <= last; ++n) {
     if (Ref<SpriteFrame> f = createSpriteFrame(prefix + std::to_string(n) + ".png")) frames.push_back(f);
   }
-  return Animation::create(std::move(frames), delay, 1);
+  return Animation::create(frames, delay, 1);
 }
 
 float JTUtility::getPercentageTransparent(RenderTexture* rt) {

@@ -70,7 +70,7 @@ bool opaqueAt(Node* node, Vec2 world) {
   copy->setAnchorPoint(Vec2(0, 0));
   copy->setPosition(0.5f - q.x, 0.5f - q.y);
   pixel->beginWithClear(0, 0, 0, 0);
-  pixel->visitNode(copy);
+  pixel->visitNode(copy.get());
   pixel->end();
   std::vector<uint8_t> rgba;
   if (!pixel->readPixels(rgba) || rgba.size() < 4) return true;
@@ -91,8 +91,8 @@ bool MiniGame::init() {
   if (!setup.background.empty()) {
     Ref<Sprite> bg = Sprite::create(picture(setup.background));
     bg->setNormalizedPosition(Vec2(0.5f, 0.5f));
-    addChild(bg);
-    background = bg;
+    addChild(bg.get());
+    background = bg.get();
   }
   return true;
 }
@@ -113,10 +113,16 @@ void MiniGame::setGameUI() {
   for (const std::string& file : setup.errorPrompts) errorPrompts.push_back(sound(file));
   encouragementPrompts.clear();
   for (const std::string& file : setup.encouragementPrompts) encouragementPrompts.push_back(sound(file));
+
+  promptsShuffled = false;
+  startGame();
+  if (!promptsShuffled) shufflePrompts();
+}
+
+void MiniGame::shufflePrompts() {
   JTUtility::shuffleWithRand(errorPrompts);
   JTUtility::shuffleWithRand(encouragementPrompts);
-
-  startGame();
+  promptsShuffled = true;
 }
 
 void MiniGame::onExit() {
@@ -258,6 +264,21 @@ void MiniGame::releaseSelectedItem() { selectedItem = nullptr; }
 
 void MiniGame::restAt(Node* node, Vec2 place, float scale) { rests[node] = Rest{Ref<Node>(node), place, scale}; }
 
+void MiniGame::countDone(int& left, int praiseEvery) {
+  if (--left <= 0) {
+    playEndSequence();
+  } else if (left % praiseEvery == 0) {
+    playEncouragementPrompt();
+  }
+}
+
+std::vector<Node*> MiniGame::childrenOf(const Node* node) {
+  std::vector<Node*> children;
+  if (!node) return children;
+  for (const Ref<Node>& child : node->getChildren()) children.push_back(child.get());
+  return children;
+}
+
 std::string MiniGame::picture(const std::string& name) const { return "images/" + helperName + "/" + name; }
 
 std::string MiniGame::sound(const std::string& name) const { return "sfx/" + helperName + "/" + name; }
@@ -265,7 +286,7 @@ std::string MiniGame::sound(const std::string& name) const { return "sfx/" + hel
 Ref<Sprite> MiniGame::addPicture(Node* parent, const std::string& name, Vec2 at, int z) {
   Ref<Sprite> s = Sprite::create(picture(name));
   s->setNormalizedPosition(at);
-  parent->addChild(s, z);
+  parent->addChild(s.get(), z);
   return s;
 }
 
@@ -273,5 +294,5 @@ void MiniGame::sparkle(Node* node) {
   const Size size = node->getContentSize();
   Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance(Vec2(size.width / 2, size.height / 2));
   stars->setNormalizedPosition(Vec2(0.5f, 0.5f));
-  node->addChild(stars);
+  node->addChild(stars.get());
 }

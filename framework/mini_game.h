@@ -51,7 +51,8 @@ class MiniGame : public JTLayer {
  public:
   bool init() override;
   // The base's part of the set-up, in order: touch closed, preloads, speech bubble and
-  // invitation, variation, prompt lists; then the game's own startGame().
+  // invitation, variation, prompt lists; then the game's own startGame(), and the prompt
+  // lists' shuffle if the game has not shuffled them itself.
   void setGameUI() final;
   void onExit() override;
 
@@ -75,6 +76,10 @@ class MiniGame : public JTLayer {
 
   // The game's play field and its start, once the base's set-up has run.
   virtual void startGame() = 0;
+  // Shuffles the prompt lists on the C generator. The base does it after startGame(); a game
+  // whose field draws from the generator both before and after the prompts' turn calls it
+  // at that point, so a seeded run deals the same field as it always has.
+  void shufflePrompts();
 
   // The touch binding. The defaults are the held-item drag; a game with other touches (taps,
   // a dial) overrides them and may call the defaults for its drags.
@@ -113,6 +118,11 @@ class MiniGame : public JTLayer {
   // `scale`): a picked item's home, and the place a carrier of a picked item is put at.
   void restAt(engine::Node* node, engine::Vec2 place, float scale = 1.0f);
 
+  // One more of `left` done: the end when none is left, else praise every `praiseEvery`-th.
+  void countDone(int& left, int praiseEvery);
+  // The children of `node` (none without it), for the games whose items are a layer's children.
+  static std::vector<engine::Node*> childrenOf(const engine::Node* node);
+
   // "images/<helper>/<name>" and "sfx/<helper>/<name>".
   std::string picture(const std::string& name) const;
   std::string sound(const std::string& name) const;
@@ -142,6 +152,7 @@ class MiniGame : public JTLayer {
   void putDown(engine::Node* item);
   bool isSelectedTouch(const engine::Touch* touch) const;
 
+  bool promptsShuffled = false;
   int selectedTouchId = -1;
   // From the finger to the held item's anchor, on the screen.
   engine::Vec2 grabOffset;

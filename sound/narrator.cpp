@@ -76,8 +76,11 @@ void Narrator::stopCurrent() {
 
 void Narrator::pushFront(Line line) { queue_.push_front(std::move(line)); }
 
-Narrator::LineId Narrator::say(const std::string& file, Kind kind) {
-  Line line{next_++, file, kind};
+Narrator::LineId Narrator::say(const std::string& file, Kind kind) { return say(Line{next_++, file, kind}); }
+
+Narrator::LineId Narrator::say(Line line) {
+  const Kind kind = line.kind;
+  const LineId id = line.id;
   const bool speaking = isSpeaking();
   if (kind == Kind::Instruction || kind == Kind::Closing) {
     // A newer instruction replaces one that was waiting; a closing line replaces every
@@ -88,12 +91,12 @@ Narrator::LineId Narrator::say(const std::string& file, Kind kind) {
     if (speaking && (isAnswer(current_.kind) || current_.kind == Kind::Closing)) {
       queue_.push_back(std::move(line));
       wake();
-      return next_ - 1;
+      return id;
     }
     if (nearlyOver()) return followNow(std::move(line));
     stopCurrent();
     play(std::move(line));
-    return current_.id;
+    return id;
   }
   // An answer: the child has moved on from what was said before.
   if (kind == Kind::Answer) rightMove();
@@ -116,7 +119,7 @@ Narrator::LineId Narrator::say(const std::string& file, Kind kind) {
     stopCurrent();
   }
   play(std::move(line));
-  return current_.id;
+  return id;
 }
 
 bool Narrator::nearlyOver() const { return isSpeaking() && current_.end - now() <= kLetFinish; }
@@ -175,6 +178,29 @@ void Narrator::forgetQueue() {
   held_.clear();
 }
 
+bool Narrator::uses(const std::string& file) const {
+  auto same = [&file](const Line& l) { return l.file == file; };
+  return (current_.file == file && !currentOver()) || std::any_of(queue_.begin(), queue_.end(), same) ||
+         std::any_of(held_.begin(), held_.end(), same);
+}
+
+void Narrator::release(const std::string& file) {
+  if (!uses(file)) {
+    SoundManager::getInstance()->unloadEffect(file);
+    return;
+  }
+  releases_.push_back(file);
+  wake();
+}
+
+void Narrator::releaseUnused() {
+  std::erase_if(releases_, [this](const std::string& file) {
+    if (uses(file)) return false;
+    SoundManager::getInstance()->unloadEffect(file);
+    return true;
+  });
+}
+
 float Narrator::musicGain() const {
   if (isSpeaking()) return kDuck;
   const double t = now();
@@ -187,7 +213,8 @@ float Narrator::musicGain() const {
 void Narrator::applyGain() { SoundManager::getInstance()->setMusicGain(musicGain()); }
 
 bool Narrator::hasWork() const {
-  return isSpeaking() || !queue_.empty() || !held_.empty() || now() - quietSince_ < kRecover;
+  return isSpeaking() || !queue_.empty() || !held_.empty() || !releases_.empty() ||
+         now() - quietSince_ < kRecover;
 }
 
 void Narrator::tick() {
@@ -204,13 +231,14 @@ void Narrator::tick() {
     if (due->start > t + 1e-9) break;
     Line line = std::move(*due);
     held_.erase(due);
-    say(line.file, line.kind);
+    say(std::move(line));
   }
   if (!isSpeaking() && !queue_.empty()) {
     Line line = std::move(queue_.front());
     queue_.pop_front();
     play(std::move(line));
   }
+  releaseUnused();
   applyGain();
   if (!hasWork() && clock_) clock_->unschedule(kClockKey);
 }
@@ -231,6 +259,8 @@ void Narrator::wake() {
 void Narrator::resetForTests() {
   queue_.clear();
   held_.clear();
+  releases_.clear();
+  heldFor_ = 0;
   current_ = Line{};
   quietSince_ = -1e9;
   if (clock_) clock_->unschedule(kClockKey);
@@ -247,6 +277,8 @@ engine::Ref<SayAction> SayAction::create(const std::string& file, float slot, Na
   SoundManager::getInstance()->preloadEffect(file);
   return engine::Ref<SayAction>(new SayAction(file, slot, kind));
 }
+
+SayAction::~SayAction() { Narrator::getInstance()->release(file_); }
 
 engine::Ref<engine::Action> SayAction::clone() const { return create(file_, duration_, kind_); }
 
@@ -284,7 +316,8 @@ engine::Ref<engine::Action> AfterLine::clone() const { return create(line_, dura
 
 void AfterLine::step(float dt) {
   elapsed_ += dt;
-  if (called_ || elapsed_ + 1e-6 < duration_ || Narrator::getInstance()->isPending(line_)) return;
+  Narrator* n = Narrator::getInstance();
+  if (called_ || elapsed_ + 1e-6 < duration_ || n->isPending(line_) || n->holdsSteps()) return;
   called_ = true;
   engine::Ref<AfterLine> keep(this);
   if (then_) then_();

@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/action/action.h"
 #include "engine/base/ref.h"
@@ -60,9 +61,16 @@ class Narrator {
   void stop();
   // Forgets queued and held lines without touching what plays (SoundManager stopped it).
   void forgetQueue();
+  // Drops the file from the audio cache once the narrator no longer says or waits to say it,
+  // so that a line's file is let go without cutting the line.
+  void release(const std::string& file);
 
   // True while `id` is speaking, queued or held.
   bool isPending(LineId id) const;
+  // A line the child asked to hear again: the steps that wait for an instruction (AfterLine)
+  // wait for it too, so the game does not talk over what the child wanted to hear.
+  void holdStepsFor(LineId id) { heldFor_ = id; }
+  bool holdsSteps() const { return isPending(heldFor_); }
   bool isSpeaking() const;
   // The file speaking now (empty when quiet) and its kind.
   const std::string& speakingFile() const { return current_.file; }
@@ -86,6 +94,7 @@ class Narrator {
   };
 
   Narrator() = default;
+  LineId say(Line line);
   double now() const;
   void play(Line line);
   void stopCurrent();
@@ -101,11 +110,15 @@ class Narrator {
   void applyGain();
   bool hasWork() const;
   static bool isAnswer(Kind k) { return k == Kind::Answer || k == Kind::Correction; }
+  bool uses(const std::string& file) const;
+  void releaseUnused();
 
   LineId next_ = 1;
+  LineId heldFor_ = 0;
   Line current_;
   std::deque<Line> queue_;
   std::deque<Line> held_;
+  std::vector<std::string> releases_;
   double quietSince_ = -1e9;  // when the last line ended
   engine::Engine* engine_ = nullptr;
   engine::Ref<engine::Node> clock_;
@@ -126,6 +139,7 @@ class SayAction : public engine::ActionInterval {
 
  private:
   SayAction(std::string file, float slot, Narrator::Kind kind);
+  ~SayAction() override;
   std::string file_;
   Narrator::Kind kind_;
   Narrator::LineId line_ = 0;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/engine.h"
+#include "sound/sound_manager.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void SoundAction::start(engine::Node* target) {
     std::shared_ptr<SoundAction*> self = weak.lock();
     if (!self || !ok) return;
     engine::AudioEngine* now = audio();
-    if (now) (*self)->audioId_ = now->play(file, false, 1.0f);
+    if (now) (*self)->audioId_ = now->play(file, false, SoundManager::getInstance()->listenerVolume(file, 1.0f));
   });
 }
 

@@ -73,7 +73,7 @@ void SoundManager::preloadEffect(const std::string& file) {
 
 int SoundManager::playEffect(const std::string& file, bool loop, float volume, bool /*flag*/) {
   engine::AudioEngine* a = audio();
-  const int id = a ? a->play(file, loop, volume) : engine::AudioEngine::kInvalidId;
+  const int id = a ? a->play(file, loop, listenerVolume(file, volume)) : engine::AudioEngine::kInvalidId;
   effectIds_.push_back(id);
   return id;
 }
@@ -101,4 +101,21 @@ void SoundManager::resetForTests() {
   appliedVolume_ = 1.0f;
   effectIds_.clear();
   Narrator::getInstance()->resetForTests();
+  voiceGain_ = effectsGain_ = 1.0f;
+  isVoice_ = nullptr;
+}
+
+// --- Listener volumes ---
+
+void SoundManager::setListenerVolumes(float voice, float effects) {
+  voiceGain_ = voice;
+  effectsGain_ = effects;
+}
+
+void SoundManager::setVoiceFiles(std::function<bool(const std::string&)> isVoice) {
+  isVoice_ = std::move(isVoice);
+}
+
+float SoundManager::listenerVolume(const std::string& file, float volume) const {
+  return volume * (isVoice_ && isVoice_(file) ? voiceGain_ : effectsGain_);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,18 @@ class SoundManager {
   float backgroundVolume() const { return backgroundVolume_; }
   const std::vector<int>& effectIds() const { return effectIds_; }
 
-  // Back to the state of a fresh process (no music, volume 1, no effect ids).
+  // Back to the state of a fresh process (no music, volume 1, no effect ids, full gains).
   void resetForTests();
+
+  // --- Listener volumes: the family's loudness settings, one gain per group of sounds ---
+  // Gains 0..1 for the spoken lines and for every other effect. Each play started afterwards
+  // (playEffect and SoundAction) is scaled by its group's gain; running plays keep theirs.
+  // Music keeps its own volume (setBackgroundVolume). `isVoice` tells a spoken line by its
+  // file; without one every file counts as an effect.
+  void setListenerVolumes(float voice, float effects);
+  void setVoiceFiles(std::function<bool(const std::string&)> isVoice);
+  // `volume` scaled by the gain of the group `file` belongs to.
+  float listenerVolume(const std::string& file, float volume) const;
 
  private:
   SoundManager() = default;
@@ -69,4 +80,6 @@ class SoundManager {
   void applyMusicVolume();
   // Never shortened: it grows by one per effect for the life of the process.
   std::vector<int> effectIds_;
+  float voiceGain_ = 1.0f, effectsGain_ = 1.0f;
+  std::function<bool(const std::string&)> isVoice_;
 };

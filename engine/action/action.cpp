@@ -216,7 +216,7 @@ void Spawn::update(float t) {
 
 // --- Repeat ------------------------------------------------------------------------------------
 
-Ref<Repeat> Repeat::create(FiniteTimeAction* inner, unsigned times) {
+Ref<Repeat> Repeat::create(const Ref<FiniteTimeAction>& inner, unsigned times) {
   Ref<Repeat> r = makeRef<Repeat>();
   r->inner_ = inner;
   r->times_ = std::max(1u, times);
@@ -265,7 +265,7 @@ void Repeat::update(float t) {
 
 // --- RepeatForever -----------------------------------------------------------------------------
 
-Ref<RepeatForever> RepeatForever::create(ActionInterval* inner) {
+Ref<RepeatForever> RepeatForever::create(const Ref<ActionInterval>& inner) {
   Ref<RepeatForever> r = makeRef<RepeatForever>();
   r->inner_ = inner;
   return r;

@@ -159,7 +159,7 @@ class Spawn : public ActionInterval {
 // Repeats an action `times` times.
 class Repeat : public ActionInterval {
  public:
-  static Ref<Repeat> create(FiniteTimeAction* inner, unsigned times);
+  static Ref<Repeat> create(const Ref<FiniteTimeAction>& inner, unsigned times);
   Ref<Action> clone() const override;
   Ref<FiniteTimeAction> reverse() const override;
   void start(Node* target) override;
@@ -177,7 +177,7 @@ class Repeat : public ActionInterval {
 // the next, so rounds do not drift; a frame longer than a round runs the rounds it covers.
 class RepeatForever : public Action {
  public:
-  static Ref<RepeatForever> create(ActionInterval* inner);
+  static Ref<RepeatForever> create(const Ref<ActionInterval>& inner);
   Ref<Action> clone() const override;
   void start(Node* target) override;
   void stop() override;

@@ -24,7 +24,7 @@ Ref<Animation> Animation::clone() const {
   return a;
 }
 
-void Animation::addSpriteFrame(SpriteFrame* frame) {
+void Animation::addSpriteFrame(const Ref<SpriteFrame>& frame) {
   if (frame) frames_.emplace_back(frame);
 }
 
@@ -37,7 +37,7 @@ float Animation::getDuration() const {
 Animate::Animate(Animation* animation)
     : ActionInterval(animation ? animation->getDuration() : 0), animation_(animation) {}
 
-Ref<Animate> Animate::create(Animation* animation) {
+Ref<Animate> Animate::create(const Ref<Animation>& animation) {
   return animation ? makeRef<Animate>(animation) : nullptr;
 }
 
@@ -52,7 +52,7 @@ Ref<FiniteTimeAction> Animate::reverse() const {
   std::vector<Ref<SpriteFrame>> frames(animation_->getFrames().rbegin(),
                                        animation_->getFrames().rend());
   Ref<Animation> rev =
-      Animation::create(std::move(frames), animation_->getDelayPerUnit(), animation_->getLoops());
+      Animation::create(frames, animation_->getDelayPerUnit(), animation_->getLoops());
   rev->setRestoreOriginalFrame(animation_->getRestoreOriginalFrame());
   Ref<Animate> a = create(rev);
   a->duration_ = duration_;

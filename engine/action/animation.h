@@ -17,7 +17,7 @@ class Animation : public RefCounted {
   Ref<Animation> clone() const;
 
   // A null frame is left out.
-  void addSpriteFrame(SpriteFrame* frame);
+  void addSpriteFrame(const Ref<SpriteFrame>& frame);
   const std::vector<Ref<SpriteFrame>>& getFrames() const { return frames_; }
   void setDelayPerUnit(float seconds) { delay_ = seconds; }
   float getDelayPerUnit() const { return delay_; }
@@ -42,7 +42,7 @@ class Animation : public RefCounted {
 class Animate : public ActionInterval {
  public:
   // The animation's length is taken now; frames added later are shown in the same time.
-  static Ref<Animate> create(Animation* animation);
+  static Ref<Animate> create(const Ref<Animation>& animation);
   Ref<Action> clone() const override;
   // The frames in the opposite order.
   Ref<FiniteTimeAction> reverse() const override;

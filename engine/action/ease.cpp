@@ -109,11 +109,11 @@ const CurveInfo& info(Curve c) { return kCurves[static_cast<size_t>(c)]; }
 
 // --- Ease ----------------------------------------------------------------------------------------
 
-Ref<Ease> Ease::create(ActionInterval* inner, Curve curve) {
+Ref<Ease> Ease::create(const Ref<ActionInterval>& inner, Curve curve) {
   return create(inner, curve, info(curve).usualParameter);
 }
 
-Ref<Ease> Ease::create(ActionInterval* inner, Curve curve, float parameter) {
+Ref<Ease> Ease::create(const Ref<ActionInterval>& inner, Curve curve, float parameter) {
   return inner ? makeRef<Ease>(inner, curve, parameter) : nullptr;
 }
 

@@ -38,8 +38,8 @@ enum class Curve {
 class Ease : public ActionInterval {
  public:
   // With the curve's usual parameter (rate 2, period 0.3). Null without an inner action.
-  static Ref<Ease> create(ActionInterval* inner, Curve curve);
-  static Ref<Ease> create(ActionInterval* inner, Curve curve, float parameter);
+  static Ref<Ease> create(const Ref<ActionInterval>& inner, Curve curve);
+  static Ref<Ease> create(const Ref<ActionInterval>& inner, Curve curve, float parameter);
   Ease(ActionInterval* inner, Curve curve, float parameter);
 
   void start(Node* target) override;

@@ -58,12 +58,12 @@ Renderer& Engine::getRenderer() { return device_->renderer(); }
 
 // --- scenes ------------------------------------------------------------------------------------
 
-void Engine::runWithScene(Scene* scene) {
+void Engine::runWithScene(const Ref<Scene>& scene) {
   assert(!running_ && stack_.empty() && "runWithScene starts the first scene only");
   pushScene(scene);
 }
 
-void Engine::pushScene(Scene* scene) {
+void Engine::pushScene(const Ref<Scene>& scene) {
   if (!scene) return;
   stack_.emplace_back(scene);
   next_ = scene;
@@ -83,7 +83,7 @@ void Engine::popScene() {
   noteSceneChangeAsked();
 }
 
-void Engine::replaceScene(Scene* scene) {
+void Engine::replaceScene(const Ref<Scene>& scene) {
   if (!scene) return;
   if (stack_.empty()) {
     pushScene(scene);
@@ -215,7 +215,10 @@ void Engine::tick(float dt) {
 
 bool Engine::isIdle() const {
   // The settling time after a scene change passes on the game clock, so it must be stepped.
-  if (next_ || time_ < newTouchesFrom_ || (running_ && running_->isTransition()) || textures_->isPreloading()) return false;
+  if (next_ || time_ < newTouchesFrom_ || (running_ && running_->isTransition()) ||
+      textures_->isPreloading()) {
+    return false;
+  }
   for (Node* n : active_)
     if (n) return false;
   return true;

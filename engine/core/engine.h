@@ -41,11 +41,11 @@ class Engine {
   // --- scenes -------------------------------------------------------------------------------
   // Scene changes take effect at the end of the current frame step, as in every engine of this
   // kind: a call-back may push a scene and go on touching the old one safely.
-  void runWithScene(Scene* scene);
-  void pushScene(Scene* scene);
+  void runWithScene(const Ref<Scene>& scene);
+  void pushScene(const Ref<Scene>& scene);
   // Popping the last scene ends the engine.
   void popScene();
-  void replaceScene(Scene* scene);
+  void replaceScene(const Ref<Scene>& scene);
   // What is drawn: a scene of the stack or a transition between two.
   Scene* getRunningScene() const { return running_; }
   int sceneStackDepth() const { return static_cast<int>(stack_.size()); }

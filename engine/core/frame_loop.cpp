@@ -60,7 +60,8 @@ void FrameLoop::handle(const PlatformEvent& e) {
     case Type::TouchCancelled: engine_.touchCancelled(e.touchId); break;
     case Type::BackPressed: engine_.keyPressed(KeyCode::Back); break;
     case Type::BackReleased: engine_.keyReleased(KeyCode::Back); break;
-    case Type::Quit: engine_.end(); break;
+    case Type::Quit:
+    case Type::CloseRequested: engine_.end(); break;
     case Type::Background:
       if (engine_.isAnimating()) enterBackground();
       break;
@@ -72,6 +73,11 @@ void FrameLoop::handle(const PlatformEvent& e) {
     case Type::ToggleFullscreen:
       window_.setFullscreen(!window_.isFullscreen());
       Node::markFrameDirty();
+      break;
+    // A host's own: a hover (no touch), the adult chord.
+    case Type::Hover:
+    case Type::QuitChordPressed:
+    case Type::QuitChordReleased:
       break;
   }
 }

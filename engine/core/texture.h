@@ -20,6 +20,11 @@ class Texture : public RefCounted {
   const std::string& path() const { return path_; }
   void* native() const { return native_; }
   bool isRenderTarget() const { return renderTarget_; }
+  // Pixels of picture at each side beyond the part a sprite lays out with: a sprite of the
+  // whole texture takes the width less both bleeds as its size and draws the bleeds outside it
+  // (a background that fills wider screens than it is laid out for).
+  int bleedX() const { return bleedX_; }
+  void setBleedX(int pixels) { bleedX_ = pixels; }
   void setRenderTarget(bool target) { renderTarget_ = target; }
 
   // Set by the device so the texture can give its native handle back when it goes.
@@ -31,6 +36,7 @@ class Texture : public RefCounted {
   int width_, height_;
   std::string path_;
   bool renderTarget_ = false;
+  int bleedX_ = 0;
   Destroyer destroyer_ = nullptr;
 };
 

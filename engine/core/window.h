@@ -10,12 +10,20 @@ namespace engine {
 struct PlatformEvent {
   enum class Type {
     TouchBegan, TouchMoved, TouchEnded, TouchCancelled,
-    BackPressed, BackReleased, Quit, Background, Foreground, Resized, ToggleFullscreen
+    BackPressed, BackReleased, Quit, Background, Foreground, Resized, ToggleFullscreen,
+    // The window's close button (Quit: the program is asked to end, by a signal or the system).
+    CloseRequested,
+    // The mouse moving with no button held (touches come only with the button held).
+    Hover,
+    // Ctrl+Alt+Q went down (again while held: key repeat), and one of its keys went up.
+    QuitChordPressed, QuitChordReleased
   };
   Type type = Type::Quit;
   int touchId = 0;
   Vec2 pixel;  // window pixels, origin top-left (touches)
   Size size;   // window pixels (resize)
+  bool mouse = false;   // the touch or hover came from the mouse
+  bool escape = false;  // the back key was Escape
 };
 
 // What a backend provides the frame loop: its events, its clock and its screen. A new platform

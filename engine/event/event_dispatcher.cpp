@@ -16,13 +16,13 @@ Ref<CustomListener> CustomListener::make(std::string name, std::type_index paylo
   return l;
 }
 
-void EventDispatcher::add(EventListener* listener) {
+void EventDispatcher::add(const Ref<EventListener>& listener) {
   listener->registered_ = true;
   listener->order_ = nextOrder_++;
   listeners_.emplace_back(listener);
 }
 
-void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+void EventDispatcher::addEventListenerWithSceneGraphPriority(const Ref<EventListener>& listener, Node* node) {
   if (!listener || !node || listener->registered_) return;
   listener->target_ = node;
   listener->fixedPriority_ = 0;
@@ -30,7 +30,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
   add(listener);
 }
 
-void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
+void EventDispatcher::addEventListenerWithFixedPriority(const Ref<EventListener>& listener, int priority) {
   if (!listener || listener->registered_) return;
   assert(priority != 0 && "priority 0 is the scene graph's");
   listener->target_ = nullptr;
@@ -38,7 +38,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
   add(listener);
 }
 
-void EventDispatcher::addCustomEventListener(CustomListener* listener) {
+void EventDispatcher::addCustomEventListener(const Ref<CustomListener>& listener) {
   if (!listener || listener->registered_) return;
   listener->fixedPriority_ = 1;
   add(listener);

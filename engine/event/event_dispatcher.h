@@ -107,11 +107,11 @@ class EventDispatcher {
  public:
   // Binds `listener` to `node` (scene-graph priority). The node owns it: it goes when the node
   // goes or when removeEventListenersForTarget is called.
-  void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+  void addEventListenerWithSceneGraphPriority(const Ref<EventListener>& listener, Node* node);
   // Lower numbers first; before (negative) or after (positive) the scene-graph listeners.
-  void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+  void addEventListenerWithFixedPriority(const Ref<EventListener>& listener, int priority);
   // Custom listeners are called in the order they were added.
-  void addCustomEventListener(CustomListener* listener);
+  void addCustomEventListener(const Ref<CustomListener>& listener);
   void removeEventListener(EventListener* listener);
   void removeEventListenersForTarget(Node* node);
   void removeCustomEventListeners(const std::string& name);
@@ -148,7 +148,7 @@ class EventDispatcher {
     std::vector<Ref<TouchListener>> claimants;
   };
 
-  void add(EventListener* listener);
+  void add(const Ref<EventListener>& listener);
   // Forgets `listener` in the touches in progress (it was removed).
   void dropClaims(const EventListener* listener);
   template <class T>

@@ -75,7 +75,9 @@ void Label::layout() {
     r.wrapWidth = dimensions_.width > 0 ? static_cast<int>(dimensions_.width) : 0;
     texture_ = e->getDevice().renderText(r);
     // A font file that is there but cannot be read leaves the label blank: say so once.
-    if (!texture_) logWarningOnce("font-broken:" + font_, "cannot draw text with font " + font_ + " (unreadable or broken)");
+    if (!texture_) {
+      logWarningOnce("font-broken:" + font_, "cannot draw text with font " + font_ + " (unreadable or broken)");
+    }
   }
   if (dimensions_.width > 0 || dimensions_.height > 0) {
     setContentSize(dimensions_);

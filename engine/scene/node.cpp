@@ -36,20 +36,20 @@ Node::~Node() {
 
 // --- tree ------------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZ_ : 0); }
+void Node::addChild(const Ref<Node>& child) { addChild(child, child ? child->localZ_ : 0); }
 
-void Node::addChild(Node* child, int localZOrder) { insertChild(child, localZOrder); }
+void Node::addChild(const Ref<Node>& child, int localZOrder) { insertChild(child.get(), localZOrder); }
 
-void Node::addChild(Node* child, int localZOrder, int tag) {
+void Node::addChild(const Ref<Node>& child, int localZOrder, int tag) {
   if (!child) return;
   child->tag_ = tag;
-  insertChild(child, localZOrder);
+  insertChild(child.get(), localZOrder);
 }
 
-void Node::addChild(Node* child, int localZOrder, const std::string& name) {
+void Node::addChild(const Ref<Node>& child, int localZOrder, const std::string& name) {
   if (!child) return;
   child->name_ = name;
-  insertChild(child, localZOrder);
+  insertChild(child.get(), localZOrder);
 }
 
 void Node::insertChild(Node* child, int z) {
@@ -241,7 +241,7 @@ Rect Node::getWorldBoundingBox() const {
 
 // --- actions ---------------------------------------------------------------------------------
 
-Action* Node::runAction(Action* action) {
+Action* Node::runAction(const Ref<Action>& action) {
   if (!action) return nullptr;
   assert(!action->getTarget() && "an action can run on one node at a time");
   actions_.emplace_back(action);

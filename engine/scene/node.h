@@ -30,10 +30,10 @@ class Node : public RefCounted {
 
   // --- tree ---------------------------------------------------------------------------------
   // Children draw by local z-order, then by order of adding.
-  virtual void addChild(Node* child);
-  virtual void addChild(Node* child, int localZOrder);
-  virtual void addChild(Node* child, int localZOrder, int tag);
-  virtual void addChild(Node* child, int localZOrder, const std::string& name);
+  virtual void addChild(const Ref<Node>& child);
+  virtual void addChild(const Ref<Node>& child, int localZOrder);
+  virtual void addChild(const Ref<Node>& child, int localZOrder, int tag);
+  virtual void addChild(const Ref<Node>& child, int localZOrder, const std::string& name);
   // Removing with clean-up stops the child's actions and schedules for good; without it they
   // only pause while it is out of the running scene and go on when it is added again.
   virtual void removeChild(Node* child, bool cleanup = true);
@@ -124,7 +124,7 @@ class Node : public RefCounted {
   Rect getWorldBoundingBox() const;
 
   // --- actions ------------------------------------------------------------------------------
-  Action* runAction(Action* action);
+  Action* runAction(const Ref<Action>& action);
   void stopAllActions();
   void stopAction(Action* action);
   void stopActionByTag(int tag);

@@ -62,7 +62,7 @@ void ParticleEmitter::setTexture(const std::string& file) {
   setTexture(t);
 }
 
-void ParticleEmitter::setTexture(Texture* texture) {
+void ParticleEmitter::setTexture(const Ref<Texture>& texture) {
   texture_ = texture;
   markFrameDirty();
 }

@@ -39,7 +39,7 @@ class ParticleEmitter : public Node {
   int getTotalParticles() const { return total_; }
   // The whole picture is one particle. A missing file leaves no texture and draws nothing.
   void setTexture(const std::string& file);
-  void setTexture(Texture* texture);
+  void setTexture(const Ref<Texture>& texture);
   Texture* getTexture() const { return texture_; }
   void setBlendFunc(BlendFunc blend);
   BlendFunc getBlendFunc() const { return blend_; }

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-Ref<SpriteFrame> SpriteFrame::create(Texture* texture, Rect rectInPixels) {
+Ref<SpriteFrame> SpriteFrame::create(const Ref<Texture>& texture, Rect rectInPixels) {
   Ref<SpriteFrame> f = makeRef<SpriteFrame>();
   f->texture_ = texture;
   f->rect_ = rectInPixels;
@@ -25,13 +25,13 @@ Ref<Sprite> Sprite::create(const std::string& file) {
   return s;
 }
 
-Ref<Sprite> Sprite::createWithTexture(Texture* texture) {
+Ref<Sprite> Sprite::createWithTexture(const Ref<Texture>& texture) {
   Ref<Sprite> s = makeRef<Sprite>();
   s->setTexture(texture);
   return s;
 }
 
-Ref<Sprite> Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+Ref<Sprite> Sprite::createWithSpriteFrame(const Ref<SpriteFrame>& frame) {
   Ref<Sprite> s = makeRef<Sprite>();
   s->setSpriteFrame(frame);
   return s;
@@ -48,17 +48,19 @@ void Sprite::setTexture(const std::string& file) {
   file_ = t ? file : std::string();
 }
 
-void Sprite::setTexture(Texture* texture) {
+void Sprite::setTexture(const Ref<Texture>& texture) {
   texture_ = texture;
   frame_ = nullptr;
   file_ = texture ? texture->path() : std::string();
-  Rect r = texture ? Rect(0, 0, static_cast<float>(texture->width()),
+  const float bleed = texture ? static_cast<float>(texture->bleedX()) : 0.0f;
+  Rect r = texture ? Rect(bleed, 0, static_cast<float>(texture->width()) - 2 * bleed,
                           static_cast<float>(texture->height()))
                    : Rect();
   setTextureRect(r);
+  bleed_ = bleed;
 }
 
-void Sprite::setSpriteFrame(SpriteFrame* frame) {
+void Sprite::setSpriteFrame(const Ref<SpriteFrame>& frame) {
   if (!frame) {
     setTexture(static_cast<Texture*>(nullptr));
     return;
@@ -76,6 +78,7 @@ SpriteFrame* Sprite::getSpriteFrame() const {
 
 void Sprite::setTextureRect(Rect rect) {
   rect_ = rect;
+  bleed_ = 0;
   frame_ = nullptr;
   setContentSize(rect.size);
   markFrameDirty();
@@ -101,7 +104,9 @@ void Sprite::draw(Renderer& renderer, const VisitState& state) {
   const float w = getContentSize().width, h = getContentSize().height;
   const float tw = static_cast<float>(texture_->width());
   const float th = static_cast<float>(texture_->height());
-  float u0 = rect_.minX() / tw, u1 = rect_.maxX() / tw;
+  // The bleed is drawn outside the laid-out size, scaled as the rest (the size may be scaled).
+  const float bx = rect_.size.width > 0 ? bleed_ * w / rect_.size.width : 0;
+  float u0 = (rect_.minX() - bleed_) / tw, u1 = (rect_.maxX() + bleed_) / tw;
   float v0 = rect_.minY() / th, v1 = rect_.maxY() / th;  // v0: top of the picture
   if (flipX_) std::swap(u0, u1);
   if (flipY_) std::swap(v0, v1);
@@ -110,10 +115,10 @@ void Sprite::draw(Renderer& renderer, const VisitState& state) {
   Color4B col{c.r, c.g, c.b, a};
   const AffineTransform& t = state.transform;
   Vertex q[4] = {
-      {t.apply(Vec2(0, 0)), col, u0, v1},
-      {t.apply(Vec2(w, 0)), col, u1, v1},
-      {t.apply(Vec2(0, h)), col, u0, v0},
-      {t.apply(Vec2(w, h)), col, u1, v0},
+      {t.apply(Vec2(-bx, 0)), col, u0, v1},
+      {t.apply(Vec2(w + bx, 0)), col, u1, v1},
+      {t.apply(Vec2(-bx, h)), col, u0, v0},
+      {t.apply(Vec2(w + bx, h)), col, u1, v0},
   };
   renderer.drawQuad(texture_, q, blend_);
 }
@@ -146,6 +151,10 @@ Ref<Texture> TextureCache::load(const std::string& file) {
   }
   Ref<Texture> t = device_->loadTexture(path, file);
   if (!t) logWarningOnce("bad:" + file, "cannot decode picture " + file);
+  if (t && bleedRule_) {
+    const int bleed = bleedRule_(file, t->width(), t->height());
+    if (bleed > 0 && 2 * bleed < t->width()) t->setBleedX(bleed);
+  }
   return t;
 }
 

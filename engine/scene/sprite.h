@@ -10,7 +10,7 @@ namespace engine {
 // A rectangle of a texture, in pixels from the picture's top-left corner.
 class SpriteFrame : public RefCounted {
  public:
-  static Ref<SpriteFrame> create(Texture* texture, Rect rectInPixels);
+  static Ref<SpriteFrame> create(const Ref<Texture>& texture, Rect rectInPixels);
   Texture* getTexture() const { return texture_; }
   Rect getRect() const { return rect_; }
   Size getOriginalSize() const { return rect_.size; }
@@ -26,14 +26,14 @@ class Sprite : public Node {
  public:
   static Ref<Sprite> create();
   static Ref<Sprite> create(const std::string& file);
-  static Ref<Sprite> createWithTexture(Texture* texture);
-  static Ref<Sprite> createWithSpriteFrame(SpriteFrame* frame);
+  static Ref<Sprite> createWithTexture(const Ref<Texture>& texture);
+  static Ref<Sprite> createWithSpriteFrame(const Ref<SpriteFrame>& frame);
   Sprite();
 
   // Changes the picture and takes the new picture's size. An empty or missing file empties it.
   void setTexture(const std::string& file);
-  void setTexture(Texture* texture);
-  void setSpriteFrame(SpriteFrame* frame);
+  void setTexture(const Ref<Texture>& texture);
+  void setSpriteFrame(const Ref<SpriteFrame>& frame);
   Texture* getTexture() const { return texture_; }
   SpriteFrame* getSpriteFrame() const;
   // The file the picture came from, or "".
@@ -56,6 +56,7 @@ class Sprite : public Node {
   mutable Ref<SpriteFrame> frame_;
   std::string file_;
   Rect rect_;
+  float bleed_ = 0;  // the texture's side bleed, drawn outside the size (whole textures only)
   bool flipX_ = false, flipY_ = false;
   BlendFunc blend_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -33,9 +34,14 @@ class TextureCache {
   void removeUnusedTextures();
   void removeAll() { textures_.clear(); }
   int count() const { return static_cast<int>(textures_.size()); }
+  // Decides the side bleed (Texture::bleedX) of each picture as it loads, from its file name and
+  // pixel size. None by default.
+  using BleedRule = std::function<int(const std::string& file, int width, int height)>;
+  void setBleedRule(BleedRule rule) { bleedRule_ = std::move(rule); }
 
  private:
   Ref<Texture> load(const std::string& file);
+  BleedRule bleedRule_;
 
   GraphicsDevice* device_;
   FileUtils* files_;
@@ -46,7 +52,7 @@ class TextureCache {
 
 class SpriteFrameCache {
  public:
-  void addSpriteFrame(SpriteFrame* frame, const std::string& name) { frames_[name] = frame; }
+  void addSpriteFrame(const Ref<SpriteFrame>& frame, const std::string& name) { frames_[name] = frame; }
   SpriteFrame* getSpriteFrameByName(const std::string& name) const;
   void removeUnusedSpriteFrames();
   void removeAll() { frames_.clear(); }

@@ -48,6 +48,7 @@ class SdlDevice final : public GraphicsDevice, public Window {
   Size outputPixels() const { return window_.outputPixels(); }
   // Writes the last flushed screen as PNG. False with a logged reason on failure.
   bool saveScreenshot(const std::string& path) { return window_.saveScreenshot(path); }
+  bool setWindowIcon(const std::string& pngPath) { return window_.setIcon(pngPath); }
   const std::string& rendererName() const { return window_.rendererName(); }
 
   // The user's data folder for an application, with a trailing slash ("" if none).

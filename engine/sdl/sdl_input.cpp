@@ -36,11 +36,14 @@ void emit(Out& out, Type type, int touchId = 0, Vec2 pixel = {}) {
 void mouseButton(const SDL_Event& e, Context& c, Out& out) {
   if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
   emit(out, e.type == SDL_MOUSEBUTTONDOWN ? Type::TouchBegan : Type::TouchEnded, 0, c.scaled(e.button.x, e.button.y));
+  out.back().mouse = true;
 }
 
+// With the button held the mouse moves finger 0; without, it only hovers (a host may carry).
 void mouseMotion(const SDL_Event& e, Context& c, Out& out) {
-  if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) return;
-  emit(out, Type::TouchMoved, 0, c.scaled(e.motion.x, e.motion.y));
+  if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+  emit(out, (e.motion.state & SDL_BUTTON_LMASK) ? Type::TouchMoved : Type::Hover, 0, c.scaled(e.motion.x, e.motion.y));
+  out.back().mouse = true;
 }
 
 void finger(const SDL_Event& e, Context& c, Out& out) {
@@ -63,13 +66,31 @@ constexpr KeyRule kKeys[] = {
     {SDLK_F11, Type::ToggleFullscreen, false, {}},
 };
 
+// The adult chord that quits: Ctrl+Alt+Q, heard while held (its repeats too) and when any of
+// its keys is let go.
+bool quitChord(const SDL_Event& e, Out& out) {
+  const SDL_Keycode k = e.key.keysym.sym;
+  if (e.type == SDL_KEYDOWN && k == SDLK_q && (e.key.keysym.mod & KMOD_CTRL) && (e.key.keysym.mod & KMOD_ALT)) {
+    emit(out, Type::QuitChordPressed);
+    return true;
+  }
+  if (e.type == SDL_KEYUP && (k == SDLK_q || k == SDLK_LCTRL || k == SDLK_RCTRL || k == SDLK_LALT || k == SDLK_RALT)) {
+    emit(out, Type::QuitChordReleased);
+    return true;
+  }
+  return false;
+}
+
 void key(const SDL_Event& e, Context&, Out& out) {
+  if (quitChord(e, out)) return;
   for (const KeyRule& k : kKeys) {
     if (k.key != e.key.keysym.sym) continue;
     // A held key repeats its press; the game hears one.
     if (e.type == SDL_KEYDOWN && e.key.repeat) return;
     if (e.type == SDL_KEYDOWN) emit(out, k.down);
     else if (k.hasUp) emit(out, k.up);
+    else return;
+    out.back().escape = k.key == SDLK_ESCAPE;
     return;
   }
 }
@@ -82,7 +103,7 @@ struct WindowRule {
 constexpr WindowRule kWindowEvents[] = {
     {SDL_WINDOWEVENT_MINIMIZED, Type::Background},    {SDL_WINDOWEVENT_FOCUS_LOST, Type::Background},
     {SDL_WINDOWEVENT_RESTORED, Type::Foreground},     {SDL_WINDOWEVENT_FOCUS_GAINED, Type::Foreground},
-    {SDL_WINDOWEVENT_SIZE_CHANGED, Type::Resized},
+    {SDL_WINDOWEVENT_SIZE_CHANGED, Type::Resized},    {SDL_WINDOWEVENT_CLOSE, Type::CloseRequested},
 };
 
 void window(const SDL_Event& e, Context& c, Out& out) {

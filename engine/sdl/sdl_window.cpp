@@ -27,6 +27,9 @@ bool SdlWindow::open(const WindowOptions& o) {
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The close button arrives as a window event of its own, so a host can refuse it (kiosk mode)
+  // while SDL's quit, from a signal or the system, still ends the program.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     logWarning(std::string("cannot start video: ") + SDL_GetError());
     return false;
@@ -109,6 +112,17 @@ void SdlWindow::present() { SDL_RenderPresent(renderer_); }
 
 void SdlWindow::setFullscreen(bool on) {
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+}
+
+bool SdlWindow::setIcon(const std::string& pngPath) {
+  SDL_Surface* icon = IMG_Load(pngPath.c_str());
+  if (!icon) {
+    logWarning("cannot read the window icon " + pngPath + ": " + IMG_GetError());
+    return false;
+  }
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+  return true;
 }
 
 bool SdlWindow::saveScreenshot(const std::string& path) {

@@ -52,6 +52,8 @@ class SdlWindow {
   void present();
   void setFullscreen(bool on);
   bool isFullscreen() const { return fullscreen_; }
+  // The window's icon from a PNG file. False with a logged reason when it cannot be read.
+  bool setIcon(const std::string& pngPath);
   // Writes what the screen shows as an opaque PNG. False with a logged reason on failure.
   bool saveScreenshot(const std::string& path);
 

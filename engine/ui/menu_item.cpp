@@ -91,7 +91,7 @@ Ref<MenuItemToggle> MenuItemToggle::create(Callback callback, const std::vector<
   return t;
 }
 
-void MenuItemToggle::addSubItem(MenuItem* item) {
+void MenuItemToggle::addSubItem(const Ref<MenuItem>& item) {
   if (!item) return;
   items_.emplace_back(item);
   if (items_.size() == 1) setSelectedIndex(0);

@@ -68,7 +68,7 @@ class MenuItemToggle : public MenuItem {
   static Ref<MenuItemToggle> create(Callback callback, const std::vector<Ref<MenuItem>>& items);
   MenuItemToggle();
 
-  void addSubItem(MenuItem* item);
+  void addSubItem(const Ref<MenuItem>& item);
   const std::vector<Ref<MenuItem>>& getSubItems() const { return items_; }
   // Shows the state `index` (ignored when out of range); the call-back is not called.
   void setSelectedIndex(unsigned index);

@@ -45,19 +45,19 @@ ScrollView::ScrollView() {
 
 // --- children and layout -------------------------------------------------------------------------
 
-void ScrollView::addChild(Node* child) { addChild(child, child ? child->getLocalZOrder() : 0); }
+void ScrollView::addChild(const Ref<Node>& child) { addChild(child, child ? child->getLocalZOrder() : 0); }
 
-void ScrollView::addChild(Node* child, int localZOrder) {
+void ScrollView::addChild(const Ref<Node>& child, int localZOrder) {
   inner_->addChild(child, localZOrder);
   layoutDirty_ = true;
 }
 
-void ScrollView::addChild(Node* child, int localZOrder, int tag) {
+void ScrollView::addChild(const Ref<Node>& child, int localZOrder, int tag) {
   inner_->addChild(child, localZOrder, tag);
   layoutDirty_ = true;
 }
 
-void ScrollView::addChild(Node* child, int localZOrder, const std::string& name) {
+void ScrollView::addChild(const Ref<Node>& child, int localZOrder, const std::string& name) {
   inner_->addChild(child, localZOrder, name);
   layoutDirty_ = true;
 }

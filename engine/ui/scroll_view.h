@@ -94,10 +94,10 @@ class ScrollView : public Widget {
   TouchListener* getTouchListener() const { return listener_; }
 
   // Children go into the inner container.
-  void addChild(Node* child) override;
-  void addChild(Node* child, int localZOrder) override;
-  void addChild(Node* child, int localZOrder, int tag) override;
-  void addChild(Node* child, int localZOrder, const std::string& name) override;
+  void addChild(const Ref<Node>& child) override;
+  void addChild(const Ref<Node>& child, int localZOrder) override;
+  void addChild(const Ref<Node>& child, int localZOrder, int tag) override;
+  void addChild(const Ref<Node>& child, int localZOrder, const std::string& name) override;
   void removeChild(Node* child, bool cleanup = true) override;
   void removeAllChildrenWithCleanup(bool cleanup) override;
 

@@ -73,6 +73,8 @@ void DoctorMiniGame::startGame() {
   patients.pop_back();
   letters = {"A", "B", "D", "E", "F", "G", "H", "M", "N", "Q", "R", "T"};
   JTUtility::shuffleWithRand(letters);
+  // The prompts take their turn on the generator here, before the rest of the field.
+  shufflePrompts();
 
   setupGameEnd();
   // Back on top, so the play scene covers the waiting room until the end.

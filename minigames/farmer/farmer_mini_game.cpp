@@ -127,12 +127,7 @@ void FarmerMiniGame::playIntroSound() {
   narrate(sound("game_intro.mp3"));
 }
 
-std::vector<Node*> FarmerMiniGame::dragCandidates() {
-  std::vector<Node*> pieces;
-  if (!itemsLayer) return pieces;
-  for (const Ref<Node>& piece : itemsLayer->getChildren()) pieces.push_back(piece.get());
-  return pieces;
-}
+std::vector<Node*> FarmerMiniGame::dragCandidates() { return childrenOf(itemsLayer); }
 
 void FarmerMiniGame::onPickUp(Node* piece) {
   piece->setScale(1.2f);
@@ -168,12 +163,7 @@ void FarmerMiniGame::depositSelectedItem(Sprite* sign) {
   if (Node* crate = sign->getParent()) {
     crate->runAction(Sequence::create(ScaleTo::create(0.1f, 1.2f), ScaleTo::create(0.1f, 1.0f)));
   }
-  itemsRemaining -= 1;
-  if (itemsRemaining <= 0) {
-    playEndSequence();
-  } else if (itemsRemaining % 3 == 0) {
-    playEncouragementPrompt();
-  }
+  countDone(itemsRemaining, 3);
 }
 
 void FarmerMiniGame::playEndSequence() {

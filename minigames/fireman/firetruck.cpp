@@ -96,11 +96,11 @@ bool Firetruck::onTouchBegan(Touch* touch) {
   const Vec2 location = touch->getLocation();
   savedCraneRotation = crane->getRotation();
   // The truck's box is in the game layer's space, which fills the screen.
-  if (getBoundingBox().containsPoint(location)) {
-    selectedPart = crane;
-  } else if (carrier->getBoundingBox().containsPoint(crane->convertToNodeSpace(location))) {
+  // The truck's body drives the crane too; the carrier wins only off the body.
+  const bool onBody = getBoundingBox().containsPoint(location);
+  if (!onBody && carrier->getBoundingBox().containsPoint(crane->convertToNodeSpace(location))) {
     selectedPart = carrier;
-  } else if (crane->getBoundingBox().containsPoint(convertToNodeSpace(location))) {
+  } else if (onBody || crane->getBoundingBox().containsPoint(convertToNodeSpace(location))) {
     selectedPart = crane;
   } else {
     return false;

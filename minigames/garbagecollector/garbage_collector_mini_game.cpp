@@ -158,12 +158,7 @@ void GarbageCollectorMiniGame::playIntroSound() {
 
 void GarbageCollectorMiniGame::enableTouch() { touchListener->setEnabled(true); }
 
-std::vector<Node*> GarbageCollectorMiniGame::dragCandidates() {
-  std::vector<Node*> pieces;
-  if (!itemsLayer) return pieces;
-  for (const Ref<Node>& piece : itemsLayer->getChildren()) pieces.push_back(piece.get());
-  return pieces;
-}
+std::vector<Node*> GarbageCollectorMiniGame::dragCandidates() { return childrenOf(itemsLayer); }
 
 void GarbageCollectorMiniGame::onPickUp(Node* piece) {
   playEffect(sound("pickup.mp3"), false, 1.0f);

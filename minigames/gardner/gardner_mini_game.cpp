@@ -169,14 +169,7 @@ void GardnerMiniGame::onDrop(Node* piece) {
   found->setVisible(true);
   releaseSelectedItem();
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("placement.mp3"), 0.5f),
-                             CallFunc::create([this] {
-                               --itemsRemaining;
-                               if (itemsRemaining == 0) {
-                                 playEndSequence();
-                               } else if (itemsRemaining % 2 == 0) {
-                                 playEncouragementPrompt();
-                               }
-                             })));
+                             CallFunc::create([this] { countDone(itemsRemaining, 2); })));
 }
 
 void GardnerMiniGame::moveSelectedPieceBackToOriginalPosition() {

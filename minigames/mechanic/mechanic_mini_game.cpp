@@ -36,7 +36,7 @@ MechanicMiniGame::MechanicMiniGame()
                 .sounds = {"game_intro.mp3", "error_1.mp3", "incorrect.mp3", "encouragement_1.mp3",
                            "encouragement_2.mp3", "game_completed.mp3", "pickup.mp3", "item_return.mp3",
                            "wheel_placement.mp3", "wheel_hint.mp3", "paint_hint.mp3", "car_exit.mp3", "next_car.mp3",
-                           "end_sound.mp3"},
+                           "end_sound.mp3", "error_2.mp3", "error_3.mp3"},
                 .promptOnTop = true,
                 .invitation = "Would you like to help me finish up the work on some cars?",
                 .errorPrompts = {"error_1.mp3"},
@@ -47,6 +47,8 @@ void MechanicMiniGame::startGame() {
   JTUtility::shuffleWithRand(wheelNumbers);
   colours = {"blue", "red", "yellow"};
   JTUtility::shuffleWithRand(colours);
+  // The prompts take their turn on the generator here, before the rest of the field.
+  shufflePrompts();
 
   carIndex = 0;
   carsRemaining = 2;
@@ -195,7 +197,8 @@ void MechanicMiniGame::onSelectedItemMoved(Touch* touch) {
     stopAllActions();
     SoundManager::getInstance()->stopAllEffect();
     runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("item_return.mp3"), 0.5f),
-                               SoundAction::create(sound("incorrect.mp3"), 0.5f)));
+                               SoundAction::create(sound("incorrect.mp3"), 0.5f),
+                               SayAction::create(sound("error_3.mp3"), 0.5f, Narrator::Kind::Correction)));
     return;
   }
 
@@ -249,11 +252,12 @@ void MechanicMiniGame::onDrop(Node* item) {
     return;
   }
 
-  const std::string correction = sound(distance < kWheelDropDistance ? "incorrect.mp3" : "error_1.mp3");
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("item_return.mp3"), 0.5f),
-                             distance < kWheelDropDistance
-                                 ? Ref<FiniteTimeAction>(SoundAction::create(correction, 0.5f))
-                                 : Ref<FiniteTimeAction>(SayAction::create(correction, 0.5f, Narrator::Kind::Correction))));
+  // A wrong wheel at the car buzzes, then says what to look at; one dropped away says where to go.
+  const bool atTheCar = distance < kWheelDropDistance;
+  runAction(Sequence::create(
+      DelayTime::create(0.1f), SoundAction::create(sound("item_return.mp3"), 0.5f),
+      atTheCar ? Ref<FiniteTimeAction>(SoundAction::create(sound("incorrect.mp3"), 0.5f)) : nullptr,
+      SayAction::create(sound(atTheCar ? "error_2.mp3" : "error_1.mp3"), 0.5f, Narrator::Kind::Correction)));
   sendSelectedItemHome();
 }
 

@@ -159,14 +159,7 @@ void PlumberMiniGame::fit(Sprite* outline) {
   outline->setTexture(picture(outline->getName() + "_pipe.png"));
 
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("fit_pipe.mp3"), 0.5f),
-                             CallFunc::create([this] {
-                               --pipesLeft;
-                               if (pipesLeft == 0) {
-                                 playEndSequence();
-                               } else if (pipesLeft % 2 == 0) {
-                                 playEncouragementPrompt();
-                               }
-                             })));
+                             CallFunc::create([this] { countDone(pipesLeft, 2); })));
 }
 
 void PlumberMiniGame::playEndSequence() {

@@ -193,9 +193,7 @@ void PoliceOfficerMiniGame::openNextPage() {
 
 std::vector<Node*> PoliceOfficerMiniGame::dragCandidates() {
   // The label can be picked up too (and letting it go is a wrong choice).
-  std::vector<Node*> children;
-  for (const Ref<Node>& child : pages[static_cast<size_t>(currentPage)]->getChildren()) children.push_back(child.get());
-  return children;
+  return childrenOf(pages[static_cast<size_t>(currentPage)]);
 }
 
 void PoliceOfficerMiniGame::onPickUp(Node*) { playEffect(sound("pickup.mp3"), false, 1.0f); }
@@ -207,14 +205,16 @@ void PoliceOfficerMiniGame::onDrop(Node* held) {
     showFeature(held->getName());
     return;
   }
-  // A second wrong choice restarts the correction (and cuts a page's cue still running).
+  // A second wrong choice restarts the correction (and cuts a page's cue still running). The
+  // correction is held by the narrator, so a right choice before it is said drops it.
   stopAllActions();
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("wrong_selection.mp3"), 0.5f),
-                             CallFunc::create([this] { playErrorPrompt(); })));
+  Narrator::getInstance()->cancel(Narrator::Kind::Correction);
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("wrong_selection.mp3"), 0.5f)));
+  playErrorPrompt(0.6f);
 }
 
 void PoliceOfficerMiniGame::showFeature(const std::string& pictureName) {
-  // The page is done: a correction or a sentence still to come no longer fits.
+  // The page is done: a correction (held or speaking) or a sentence still to come no longer fits.
   stopAllActions();
   Narrator::getInstance()->rightMove();
   playEffect(sound("feature_place.mp3"), false, 1.0f);

@@ -31,7 +31,7 @@ std::string upperFirst(const std::string& word) {
 Ref<MenuItemToggle> makeToggle(const std::string& kind, MenuItem::Callback onTap) {
   const std::string off = picture(kind + "_unselected"), on = picture(kind + "_selected");
   std::vector<Ref<MenuItem>> states = {MenuItemImage::create(off, on), MenuItemImage::create(on, off)};
-  return MenuItemToggle::create(std::move(onTap), std::move(states));
+  return MenuItemToggle::create(std::move(onTap), states);
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ void TeacherMiniGame::startGame() {
   remainingWords = {"apple", "butterfly", "cake",   "dog", "grapes", "hat",
                     "kite",  "monkey",    "pencil", "sun", "tree",   "umbrella"};
   JTUtility::shuffleWithRand(remainingWords);
+  // The prompts take their turn on the generator here, before the rest of the field.
+  shufflePrompts();
 
   showNextSheetWithIntro(true);
 }

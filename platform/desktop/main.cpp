@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -17,18 +18,48 @@
 #include "engine/core/frame_loop.h"
 #include "engine/core/host.h"
 #include "engine/core/store.h"
+#include "engine/scene/node.h"
 #include "engine/sdl/sdl_device.h"
 #include "platform/desktop/app_factory.h"
+#include "platform/desktop/config_file.h"
+#include "platform/desktop/desktop_controls.h"
 #include "platform/desktop/options.h"
+
+#ifndef JT_VERSION
+#define JT_VERSION "0"
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Addresses open with the desktop's handler.
+// Addresses open with the desktop's handler; the command line or the configuration file may
+// name the contact and More games addresses. Kiosk and click-to-carry are handed on to the
+// window's controls.
 class DesktopHost : public engine::Host {
  public:
+  explicit DesktopHost(const desktop::Options& o)
+      : contact_(o.contactUrl), moreGames_(o.moreGamesUrl), kioskForced_(o.kiosk), carryForced_(o.clickToCarry) {}
   bool openAddress(const std::string& address) override { return engine::openUrl(address); }
+  std::string contactAddress() const override { return contact_; }
+  std::string moreGamesAddress() const override { return moreGames_; }
+  void setKiosk(bool on) override {
+    kiosk = on;
+    if (onChange) onChange();
+  }
+  void setClickToCarry(bool on) override {
+    clickToCarry = on;
+    if (onChange) onChange();
+  }
+  bool kioskForced() const override { return kioskForced_; }
+  bool clickToCarryForced() const override { return carryForced_; }
+
+  bool kiosk = false, clickToCarry = false;
+  std::function<void()> onChange;
+
+ private:
+  std::string contact_, moreGames_;
+  bool kioskForced_, carryForced_;
 };
 
 std::string programFolder(const char* argv0) {
@@ -36,6 +67,16 @@ std::string programFolder(const char* argv0) {
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) exe = fs::absolute(argv0, ec);
   return exe.parent_path().string();
+}
+
+// Where the asset folder is: beside the program (a build folder), or in the share folder of the
+// prefix it is installed in (bin/jobtown, share/jobtown/<asset folder>).
+std::string assetRoot(const std::string& programDir, const std::string& assetFolder) {
+  std::error_code ec;
+  if (fs::is_directory(fs::path(programDir) / assetFolder, ec)) return programDir;
+  fs::path installed = fs::path(programDir).parent_path() / "share" / "jobtown";
+  if (fs::is_directory(installed / assetFolder, ec)) return installed.string();
+  return programDir;
 }
 
 // A script run stops between two frames on SIGTERM or SIGINT, as on `quit`, so that a driver
@@ -57,10 +98,14 @@ struct FrameRecord {
 class Program : public engine::AutomationTarget {
  public:
   // `recorder` (script runs only) is the audio engine's record for `sounds`.
-  Program(engine::sdl::SdlDevice& device, engine::Engine& eng, engine::FrameLoop& loop,
-          engine::AudioEngine& audio, engine::RecordingAudioEngine* recorder, engine::Store& store,
-          bool drawEveryFrame)
-      : device_(device), engine_(eng), loop_(loop), audio_(audio), recorder_(recorder), store_(store),
+  Program(engine::sdl::SdlDevice& device, engine::Engine& eng, engine::FrameLoop& loop, engine::AudioEngine& audio,
+          engine::RecordingAudioEngine* recorder, engine::Store& store, bool drawEveryFrame)
+      : device_(device),
+        engine_(eng),
+        loop_(loop),
+        audio_(audio),
+        recorder_(recorder),
+        store_(store),
         drawEveryFrame_(drawEveryFrame) {}
 
   void stepFrame() override {
@@ -134,7 +179,13 @@ class Program : public engine::AutomationTarget {
 
 int main(int argc, char** argv) {
   std::string error;
-  auto parsed = desktop::parseOptions(argc, argv, error);
+  // The configuration file first, the command line over it.
+  desktop::Options fromFile;
+  std::string configPath = desktop::configOption(argc, argv);
+  if (configPath.empty()) configPath = desktop::defaultConfigPath();
+  std::string configWarnings;
+  if (!configPath.empty()) desktop::readConfigFile(configPath, fromFile, configWarnings);
+  auto parsed = desktop::parseOptions(argc, argv, error, fromFile);
   if (!parsed) {
     std::fprintf(stderr, "jobtown: %s\n%s", error.c_str(), desktop::usage());
     return 2;
@@ -144,6 +195,11 @@ int main(int argc, char** argv) {
     std::fputs(desktop::usage(), stdout);
     return 0;
   }
+  if (opt.version) {
+    std::printf("jobtown %s\n", JT_VERSION);
+    return 0;
+  }
+  if (!configWarnings.empty()) std::fprintf(stderr, "jobtown: %s", configWarnings.c_str());
   const bool scripted = !opt.script.empty();
   std::ifstream scriptFile;
   if (scripted && opt.script != "-") {
@@ -176,7 +232,7 @@ int main(int argc, char** argv) {
     wo.width = opt.width;
     wo.height = opt.height;
   }
-  wo.fullscreen = opt.fullscreen;
+  wo.fullscreen = opt.fullscreen || opt.kiosk;
   wo.hidden = scripted;
   std::unique_ptr<engine::sdl::SdlDevice> device = engine::sdl::SdlDevice::create(wo);
   if (!device) {
@@ -198,14 +254,18 @@ int main(int argc, char** argv) {
   // Only a script run keeps the record of every call (for `sounds`): in play it would only grow.
   std::unique_ptr<engine::AudioEngine> audio = engine::SdlAudioEngine::create(resolver);
   std::unique_ptr<engine::RecordingAudioEngine> recorder;
-  if (scripted) recorder = std::make_unique<engine::RecordingAudioEngine>(std::move(audio), resolver);
-  engine::AudioEngine& sound = recorder ? *recorder : *audio;
+  engine::AudioEngine* playing = audio.get();
+  if (scripted) {
+    recorder = std::make_unique<engine::RecordingAudioEngine>(std::move(audio), resolver);
+    playing = recorder.get();
+  }
+  engine::AudioEngine& sound = *playing;
 
   engine::Engine eng(device.get(), &sound, &store);
-  eng.getFileUtils().setDefaultRoot(programFolder(argv[0]));
+  eng.getFileUtils().setDefaultRoot(assetRoot(programFolder(argv[0]), config.assetFolder));
   if (!opt.assets.empty()) eng.getFileUtils().redirect(config.assetFolder, opt.assets);
   eng.setFrameSize(device->outputPixels());
-  DesktopHost host;
+  DesktopHost host(opt);
   engine::Host::setInstance(&host);
 
   app->initGLContextAttrs();
@@ -213,6 +273,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "jobtown: the game did not start\n");
     return 1;
   }
+  // The asset folder is known once the game has added it.
+  std::string icon = eng.getFileUtils().fullPathForFilename("images/common/app_icon.png");
+  if (!icon.empty()) device->setWindowIcon(icon);
   // The view's size is known once the game has set its design resolution.
   eng.setFrameSize(device->outputPixels());
   device->setViewSize(eng.getVisibleSize());
@@ -223,6 +286,10 @@ int main(int argc, char** argv) {
 
   engine::FrameLoop loop(eng, *device, *app);
   loop.setDrawEveryFrame(opt.drawEveryFrame);
+  desktop::DesktopControls controls(eng, *device);
+  controls.apply(host.kiosk, host.clickToCarry);
+  host.onChange = [&] { controls.apply(host.kiosk, host.clickToCarry); };
+  loop.setEventFilter([&](const engine::PlatformEvent& e) { return controls.filter(e); });
   int status = 0;
   if (scripted) {
     Program program(*device, eng, loop, sound, recorder.get(), store, opt.drawEveryFrame);

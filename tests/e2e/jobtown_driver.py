@@ -235,15 +235,15 @@ class Sounds(list):
 
 
 def sound_lengths(resources):
-    """Length in seconds of every sound of the built folder, by its path, and its kind ("voice",
-    "sfx", "music"), from the folder's voice_report.tsv: {path: (length, kind)}."""
+    """Every sound of the built folder by its path, from the folder's voice_report.tsv:
+    {path: (length in seconds, kind ("voice", "sfx", "music"), written words or "")}."""
     out = {}
     with open(os.path.join(resources, "voice_report.tsv")) as f:
         for line in f:
             cols = line.rstrip("\n").split("\t")
             if line.startswith(("#", "path\t")) or len(cols) < 3:
                 continue
-            out[cols[0]] = (float(cols[2]), cols[1])
+            out[cols[0]] = (float(cols[2]), cols[1], cols[5] if len(cols) > 5 else "")
     return out
 
 

@@ -52,7 +52,7 @@ ANSWER_FILE = re.compile(r"/(encouragement_\d+|error_\d+|number_\d+|key_\d+|[a-z
 
 def voice_lengths(resources):
     report = sound_lengths(resources)
-    lengths = {path: length for path, (length, kind) in report.items() if kind == "voice"}
+    lengths = {path: length for path, (length, kind, _) in report.items() if kind == "voice"}
     # Mixes that carry the narrator's voice (over a jingle, or words placed in time) count too.
     for recipe in glob.glob(os.path.join(ROOT, "assets", "sfx", "**", "*.mix"), recursive=True):
         with open(recipe) as f:
@@ -111,25 +111,49 @@ def strategy(helper):
     return strategies.load(helper)
 
 
+def bubble_text(tree):
+    """The text in the speech bubble (the label on the upper bubble picture), or None."""
+    above = tree.find(picture="dialog_bg_above.png")
+    label = above and above.find(where=lambda n: n is not above and n.get("text"))
+    return label.text if label else None
+
+
+def same_words(a, b):
+    words = lambda s: re.sub(r"[^a-z0-9' ]", " ", s.lower()).split()  # noqa: E731
+    return words(a) == words(b)
+
+
 def waiting_child(program, helper, lengths):
     """(a): opens the game on a fresh store and waits."""
     s = strategy(helper)
     with Jobtown(program, game=helper, seed=11) as jt:
         strategies.wait_for_game(jt, s.GAME_TYPE)
         opened = jt.time
-        jt.wait(WAIT)
+        jt.wait(0.1)
+        invitation = bubble_text(jt.tree())
+        jt.wait(WAIT - 0.1)
         until = jt.time
         lines = voice_lines(jt.sounds(), lengths, until)
     # A line still speaking when the child stops listening was not cut.
     cut = [l for l in lines if l.cut and l.file != TITLE]
     both = [o for o in overlaps(lines, until) if o[0] > FRAME]
-    return {"opened": opened, "lines": lines, "cut": cut, "overlaps": both}
+    return {"opened": opened, "lines": lines, "cut": cut, "overlaps": both, "invitation": invitation}
 
 
 def playing_child(program, helper, lengths):
     """(b) and (c): plays the game to its end, with wrong moves."""
     s = strategy(helper)
     with Jobtown(program, game=helper, seed=11) as jt:
+        # The bubble as last seen while the game was on: its closing line.
+        seen = {}
+        tree = jt.tree
+
+        def watching_tree():
+            t = tree()
+            if t.find(type=s.GAME_TYPE):
+                seen["closing"] = bubble_text(t)
+            return t
+        jt.tree = watching_tree
         p = s.play(jt, mistakes=True)
         until = jt.time
         sounds = jt.sounds()
@@ -146,7 +170,9 @@ def playing_child(program, helper, lengths):
             any(line.start < t <= line.end + FRAME for t in picks)
 
     cut = [l for l in answers if l.cut and not child_acted(l)]
-    return {"lines": lines, "overlaps": overlaps(lines, until), "answers": answers, "cut_answers": cut}
+    closings = [l.file for l in lines if re.search(r"/game_completed\d?\.mp3$", l.file)]
+    return {"lines": lines, "overlaps": overlaps(lines, until), "answers": answers, "cut_answers": cut,
+            "closing_text": seen.get("closing"), "closing_file": closings[-1] if closings else None}
 
 
 def title_in_play_mode(program, lengths):
@@ -178,6 +204,7 @@ def main():
     resources = os.environ.get("JOBTOWN_ASSETS") or os.path.join(os.path.dirname(os.path.abspath(args.program)),
                                                                  "JobtownResources")
     lengths = voice_lengths(resources)
+    words = {path: w for path, (_, _, w) in sound_lengths(resources).items()}
     assert TITLE in lengths, "the title mix is not among the voice lines"
     helpers = [h for h in args.only.split(",") if h] or HELPERS
 
@@ -208,6 +235,7 @@ def main():
                     print(f"    (b) {o[0]:.2f} s: {o[1]} with {o[2]}")
             for l in b["cut_answers"]:
                 print(f"    (c) cut: {l}")
+            print(f"    bubble: {a['invitation']!r} ... {b['closing_text']!r} ({b['closing_file']})")
         if a["cut"]:
             failures.append(f"{h} (a): a waiting child hears lines cut: {a['cut']}")
         if a["overlaps"]:
@@ -217,6 +245,13 @@ def main():
             failures.append(f"{h} (b): two lines together for more than {TOUCH} s: {long}")
         if b["cut_answers"]:
             failures.append(f"{h} (c): a line answering a move was cut: {b['cut_answers']}")
+        # What the bubble shows is what the narrator says: the invitation and the closing line.
+        intro = f"sfx/{h}/game_intro.mp3"
+        if not same_words(a["invitation"] or "", words.get(intro, "")):
+            failures.append(f"{h}: the bubble shows {a['invitation']!r}, the invitation says {words.get(intro)!r}")
+        if not b["closing_file"] or not same_words(b["closing_text"] or "", words.get(b["closing_file"], "")):
+            failures.append(f"{h}: the bubble's closing line {b['closing_text']!r} is not what "
+                            f"{b['closing_file']} says ({words.get(b['closing_file'])!r})")
     print(f"{'all':17} {sum(len(waits[h]['cut']) for h in helpers):>8} "
           f"{sum(total(waits[h]['overlaps']) for h in helpers):>10.2f} "
           f"{sum(total(plays[h]['overlaps']) for h in helpers):>10.2f}")

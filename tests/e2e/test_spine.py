@@ -28,6 +28,10 @@ def pictures(tree_file):
     return t, {n["picture"] for n in walk(t["scene"]) if n["picture"]}
 
 
+# The quit question's door, in points.
+DOOR = "463 384"
+
+
 def main():
     with tempfile.TemporaryDirectory() as d:
         f = lambda n: os.path.join(d, n)  # noqa: E731
@@ -35,7 +39,7 @@ def main():
         r = run(f"wait 0.5\ntree {f('splash.json')}\nsounds {f('s1.json')}\n"
                 "wait 2.0\n"  # the splash's entry ends on the first frame; home 2 s later
                 f"tree {f('home.json')}\nsounds {f('s2.json')}\nwait 45\nsounds {f('s3.json')}\n"
-                "key back\nwait 1\n", "--store", store)
+                f"key back\ntree {f('asked.json')}\ntap {DOOR}\nwait 1\n", "--store", store)
         assert r.returncode == 0, r.stderr
         assert "warning" not in r.stderr, r.stderr
         _, pics = pictures(f("splash.json"))
@@ -54,8 +58,11 @@ def main():
         assert 2.0 <= music[0]["time"] <= 2.1, music
         assert len([c for c in plays if c["file"] == "sfx/common/jobtown_title.mp3"]) == 1
         assert not any(c["op"] == "stop" and c["file"].endswith("bg_music.mp3") for c in s3)
-        # `key back` on the home screen ended the run with status 0 before the last wait.
-        assert r.stdout.split()[-2:] == ["ok", "9"], r.stdout
+        # `key back` on the home screen asked first (a door and a tick); the door ended the run
+        # with status 0 before the last wait.
+        _, pics = pictures(f("asked.json"))
+        assert {"images/common/quit_door.png", "images/common/quit_stay.png"} <= pics, pics
+        assert r.stdout.split()[-2:] == ["ok", "11"], r.stdout
 
         # With the home screen's background and More games picture gone, it still starts and its
         # buttons still answer; with every home picture gone it starts, and the back key quits.
@@ -71,9 +78,9 @@ def main():
         clicks = [c for c in json.load(open(f("broken.json"))) if c["op"] == "play" and c["file"] == "sfx/common/button_click.mp3"]
         assert len(clicks) == 2, clicks
         shutil.rmtree(home_dir)
-        r = run(f"wait 3\ntree {f('bare.json')}\nkey back\nwait 1\n", "--store", store, "--assets", broken)
+        r = run(f"wait 3\ntree {f('bare.json')}\nkey back\ntap {DOOR}\nwait 1\n", "--store", store, "--assets", broken)
         assert r.returncode == 0, r.stderr
-        assert r.stdout.split()[-2:] == ["ok", "3"], r.stdout
+        assert r.stdout.split()[-2:] == ["ok", "4"], r.stdout
         assert r.stderr.count("missing picture") == 4, r.stderr
         # In the background the frame loop stops: no time passes, nothing moves; it comes back.
         r = run(f"wait 1\nbackground\nwait 5\ntree {f('bg.json')}\nforeground\nwait 1\ntree {f('fg.json')}\nquit\n",

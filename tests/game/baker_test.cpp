@@ -46,7 +46,7 @@ class BakerTest : public ::testing::Test {
   }
 
   double now() const { return g_.now(); }
-  Sprite* plain(int column) const { return game_->getCupcakes()[static_cast<size_t>(4 + column)]; }
+  Sprite* plain(int column) const { return game_->getCupcakes()[static_cast<size_t>(column) + 4]; }
   Sprite* frostingFor(int column) const {
     return game_->getFrostingOptions()[static_cast<size_t>(game_->getFrostingPattern()[static_cast<size_t>(column)])];
   }
@@ -71,11 +71,7 @@ class BakerTest : public ::testing::Test {
   }
   // Plays from `file` since `since` (game time).
   int playsSince(const std::string& file, double since) const { return g_.playsSince(file, since); }
-  double firstPlaySince(const std::string& file, double since) const {
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) return c.time;
-    return -1;
-  }
+  double firstPlaySince(const std::string& file, double since) const { return g_.firstPlaySince(file, since); }
   int promptsSince(const std::string& stem, double since) const {
     int n = 0;
     for (auto& c : g_.audio.calls())

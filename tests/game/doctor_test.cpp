@@ -24,7 +24,6 @@ namespace {
 
 const std::string kSfx = "sfx/doctor/";
 
-Vec2 worldOf(const Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
 // The middle of a node's picture on screen (a syringe hangs by its corner).
 Vec2 centreOf(const Node* n) {
   const engine::Rect b = n->getBoundingBox();
@@ -44,10 +43,8 @@ class DoctorTest : public ::testing::Test {
   DoctorTest() {
     g_.addAssets();
     std::srand(7);
-    Ref<Scene> scene = DoctorMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    g_.h.run(scene);
-    game_ = dynamic_cast<DoctorMiniGame*>(scene->getChildren().front().get());
+    game_ = g_.startGame<DoctorMiniGame>();
+    EXPECT_TRUE(game_);
     // Past the introduction's wait and the trays' slide.
     g_.h.advance(1.5);
   }

@@ -79,11 +79,7 @@ class FarmerTest : public ::testing::Test {
   void drag(Node* piece, Vec2 to) { drag(worldOf(piece), to); }
 
   int playsSince(const std::string& file, double since) const { return g_.playsSince(file, since); }
-  double firstPlaySince(const std::string& file, double since) const {
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) return c.time;
-    return -1;
-  }
+  double firstPlaySince(const std::string& file, double since) const { return g_.firstPlaySince(file, since); }
   int praiseSince(double since) const {
     return playsSince(kSfx + "encouragement_1.mp3", since) + playsSince(kSfx + "encouragement_2.mp3", since);
   }

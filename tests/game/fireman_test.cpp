@@ -37,11 +37,8 @@ class FiremanTest : public ::testing::Test {
   // Pushes a new game over the home scene and lets it enter.
   FiremanMiniGame* start(bool hintHeard) {
     if (hintHeard) g_.h.eng->getStore().setBool("fireman_HintPlayed", true);
-    Ref<Scene> scene = FiremanMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    g_.h.eng->pushScene(scene);
-    g_.h.eng->tick(0);
-    game_ = dynamic_cast<FiremanMiniGame*>(scene->getChildren().front().get());
+    game_ = g_.startGame<FiremanMiniGame>();
+    EXPECT_TRUE(game_);
     g_.h.frames(1);
     return game_;
   }
@@ -57,11 +54,7 @@ class FiremanTest : public ::testing::Test {
     truck->setPosition(truck->getPosition() + (worldOf(w) + offset - truck->getWaterDropPosition()));
   }
   // Time of the first play of `file` at or after `since`; -1 if none.
-  double playedAt(const std::string& file, double since = 0) const {
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == kSfx + file && c.time >= since - 1e-6) return c.time;
-    return -1;
-  }
+  double playedAt(const std::string& file, double since = 0) const { return g_.firstPlaySince(kSfx + file, since); }
 
   GameHarness g_;
   Ref<Scene> home_;

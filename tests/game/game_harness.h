@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/game_application.h"
 #include "engine/audio/recording_audio_engine.h"
 #include "engine/audio/sound_file_length.h"
 #include "engine/scene/scene.h"
@@ -47,7 +48,7 @@ class GameHarness {
     SoundManager::getInstance()->resetForTests();
   }
   // The asset folder as the game adds it at launch.
-  void addAssets() { h.eng->getFileUtils().addSearchPath("JobtownResources"); }
+  void addAssets() { GameApplication::addAssets(*h.eng); }
 
   int playsOf(const std::string& file) const {
     int n = 0;
@@ -61,6 +62,12 @@ class GameHarness {
     for (auto& c : audio.calls())
       if (c.op == "play" && c.file == file && c.time >= since - 1e-6) ++n;
     return n;
+  }
+  // The first play of `file` at game time `since` or later; -1 if none.
+  double firstPlaySince(const std::string& file, double since) const {
+    for (auto& c : audio.calls())
+      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) return c.time;
+    return -1;
   }
   double now() const { return h.eng->getTime(); }
   // The length of a sound of the asset folder, read from the file: how long the narrator speaks.
@@ -85,6 +92,14 @@ class GameHarness {
       h.eng->tick(0);
     }
     return dynamic_cast<T*>(scene->getChildren().front().get());
+  }
+
+  // A new game over a home scene made for it: pushed on it, or put in place of the game that
+  // is already over it.
+  template <class T>
+  T* startGameOverHome() {
+    if (!h.eng->getRunningScene()) h.run(engine::Scene::create());
+    return startGame<T>(/*replace=*/h.eng->sceneStackDepth() > 1);
   }
 
   double firstPlay(const std::string& file) const {

@@ -60,11 +60,7 @@ class GrocerTest : public ::testing::Test {
   GrocerMiniGame* start(bool dairy, int table = -1) {
     g.h.store->setBool("GrocerPreviousVaration", !dairy);
     if (table >= 0) seedForTable(table);
-    Ref<Scene> scene = GrocerMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    g.h.eng->pushScene(scene);
-    g.h.eng->tick(0);
-    auto* game = dynamic_cast<GrocerMiniGame*>(scene->getChildren().front().get());
+    auto* game = g.startGame<GrocerMiniGame>();
     EXPECT_NE(game, nullptr);
     return game;
   }

@@ -32,17 +32,9 @@ class MechanicTest : public ::testing::Test {
   }
 
   MechanicMiniGame* start() {
-    Ref<Scene> scene = MechanicMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    if (!scene) return nullptr;
-    if (!g_.h.eng->getRunningScene()) g_.h.run(Scene::create());
-    if (g_.h.eng->sceneStackDepth() > 1) {
-      g_.h.eng->replaceScene(scene);
-    } else {
-      g_.h.eng->pushScene(scene);
-    }
+    game_ = g_.startGameOverHome<MechanicMiniGame>();
+    EXPECT_TRUE(game_);
     g_.h.frames(1);
-    game_ = dynamic_cast<MechanicMiniGame*>(scene->getChildren().front().get());
     return game_;
   }
 
@@ -180,6 +172,8 @@ TEST_F(MechanicTest, WheelDropsAreJudgedBySeventyPointsAndTheTag) {
       EXPECT_EQ(playsSince("item_return.mp3", t0), 1);
       EXPECT_EQ(playsSince(c.correction, t0), 1);
       EXPECT_EQ(playsSince(std::string(c.correction) == "incorrect.mp3" ? "error_1.mp3" : "incorrect.mp3", t0), 0);
+      // The buzz of a wrong wheel is followed by what to look at.
+      EXPECT_EQ(playsSince("error_2.mp3", t0), std::string(c.correction) == "incorrect.mp3" ? 1 : 0);
     }
   }
 }
@@ -225,6 +219,7 @@ TEST_F(MechanicTest, AWrongGunMovesFreelyUpToThreeHundredPointsThenJumpsHome) {
   g_.h.advance(1.2);
   EXPECT_EQ(playsSince("item_return.mp3", t0), 1);
   EXPECT_EQ(playsSince("incorrect.mp3", t0), 1);
+  EXPECT_EQ(playsSince("error_3.mp3", t0), 1) << "then what to look at";
   EXPECT_FLOAT_EQ(JTUtility::getPercentageTransparent(game->getOverlay()), before);
 }
 
@@ -292,11 +287,12 @@ TEST_F(MechanicTest, LeavingTheGameUnloadsItsFourteenSounds) {
   const double t0 = now();
   g_.h.eng->popScene();
   g_.h.frames(2);
-  const std::vector<std::string> fourteen = {
+  const std::vector<std::string> preloaded = {
       "game_intro.mp3", "error_1.mp3",       "incorrect.mp3",       "encouragement_1.mp3", "encouragement_2.mp3",
       "game_completed.mp3", "pickup.mp3",    "item_return.mp3",     "wheel_placement.mp3", "wheel_hint.mp3",
-      "paint_hint.mp3", "car_exit.mp3",      "next_car.mp3",        "end_sound.mp3"};
-  for (const std::string& f : fourteen) {
+      "paint_hint.mp3", "car_exit.mp3",      "next_car.mp3",        "end_sound.mp3",       "error_2.mp3",
+      "error_3.mp3"};
+  for (const std::string& f : preloaded) {
     bool dropped = false;
     for (auto& c : g_.audio.calls())
       if (c.op == "uncache" && c.file == kSfx + f && c.time >= t0 - 1e-6) dropped = true;

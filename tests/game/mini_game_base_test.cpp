@@ -123,6 +123,7 @@ class MiniGameBaseTest : public ::testing::TestWithParam<Game> {
     g_.h.eng->pushScene(scene);
     g_.h.eng->tick(0);
     game_ = dynamic_cast<MiniGame*>(scene->getChildren().front().get());
+    scene_ = scene;  // the game is looked at after the back key has popped it
     started_ = g_.now();
     // Kept: the game may be gone by the time the test looks.
     errorPrompts_ = game_->getSetup().errorPrompts;
@@ -173,6 +174,7 @@ class MiniGameBaseTest : public ::testing::TestWithParam<Game> {
   GameHarness g_;
   Ref<Scene> home_;
   MiniGame* game_ = nullptr;
+  Ref<Scene> scene_;
   double started_ = 0;
   std::vector<std::string> errorPrompts_;
   // Where pickUp() put the finger down.

@@ -48,13 +48,7 @@ class NarratorTest : public ::testing::Test {
       if (s.file != kMusic) out.push_back(s.file);
     return out;
   }
-  // The length of a file as the audio engine gives it.
-  float lengthOf(const std::string& file) {
-    const int id = g_.audio.play(file, false, 0.0f);
-    const float length = g_.audio.duration(id);
-    g_.audio.stop(id);
-    return length;
-  }
+  double lengthOf(const std::string& file) const { return g_.lengthOf(file); }
   // Runs frames until `file` has been played `n` times, at most `limit` seconds.
   void until(const std::string& file, int n, double limit = 15) {
     for (int i = 0; i < limit * 60 && g_.playsOf(file) < n; ++i) g_.h.frames(1);
@@ -196,9 +190,10 @@ TEST_F(NarratorTest, MusicDucksWhileALineSpeaksAndComesBackOverAThirdOfASecond) 
   // Music off: the track runs at volume 0, and no line raises it.
   sound->setBackgroundVolume(0.0f);
   narrator()->say(kIntro);
-  g_.h.advance(lengthOf(kIntro) + 1);
+  const double span = lengthOf(kIntro) + 1;
+  g_.h.advance(span);
   for (auto& c : g_.audio.calls()) {
-    if (c.op == "setVolume" && c.file == kMusic && c.time >= now() - lengthOf(kIntro) - 1) {
+    if (c.op == "setVolume" && c.file == kMusic && c.time >= now() - span) {
       EXPECT_EQ(c.volume, 0.0f) << c.time;
     }
   }
@@ -255,6 +250,17 @@ TEST_F(NarratorTest, TheThumbnailSaysTheCurrentInstructionAgainAndIsNotAMove) {
   g_.h.tap(centre);
   EXPECT_EQ(sounding(), std::vector<std::string>{kHint});
   EXPECT_EQ(layer->moves, 0);
+
+  // The step after an instruction waits for a repeat the child asked for.
+  bool next = false;
+  const Narrator::LineId said = narrator()->say(kIntro);
+  layer->runAction(AfterLine::create(said, 0.5f, [&] { next = true; }));
+  g_.h.advance(0.2);
+  g_.h.tap(centre);
+  g_.h.advance(lengthOf(kHint) - 0.1);
+  EXPECT_FALSE(next) << "the repeat of the rule is still speaking";
+  g_.h.advance(lengthOf(kPraise) + 0.2);
+  EXPECT_TRUE(next);
 
   // Elsewhere, the game has the touch.
   g_.h.tap(engine::Vec2(700, 400));

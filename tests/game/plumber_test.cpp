@@ -30,17 +30,9 @@ class PlumberTest : public ::testing::Test {
   // Starts a new game over a plain scene (as learn mode pushes it over the info page),
   // replacing the game before, and lets its scene enter.
   PlumberMiniGame* start() {
-    Ref<Scene> scene = PlumberMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    if (!scene) return nullptr;
-    if (!g_.h.eng->getRunningScene()) g_.h.run(Scene::create());
-    if (g_.h.eng->sceneStackDepth() > 1) {
-      g_.h.eng->replaceScene(scene);
-    } else {
-      g_.h.eng->pushScene(scene);
-    }
+    game_ = g_.startGameOverHome<PlumberMiniGame>();
+    EXPECT_TRUE(game_);
     g_.h.frames(1);
-    game_ = dynamic_cast<PlumberMiniGame*>(scene->getChildren().front().get());
     return game_;
   }
 
@@ -65,17 +57,8 @@ class PlumberTest : public ::testing::Test {
     g_.h.eng->touchEnded(0, to);
     return held;
   }
-  int playsSince(const std::string& file, double since) const {
-    int n = 0;
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == kSfx + file && c.time >= since - 1e-6) ++n;
-    return n;
-  }
-  double firstPlaySince(const std::string& file, double since) const {
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == kSfx + file && c.time >= since - 1e-6) return c.time;
-    return -1;
-  }
+  int playsSince(const std::string& file, double since) const { return g_.playsSince(kSfx + file, since); }
+  double firstPlaySince(const std::string& file, double since) const { return g_.firstPlaySince(kSfx + file, since); }
   bool stoppedSince(const std::string& file, double since) const {
     for (auto& c : g_.audio.calls())
       if ((c.op == "stop" || c.op == "uncache") && c.file == kSfx + file && c.time >= since - 1e-6) return true;

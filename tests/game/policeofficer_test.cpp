@@ -35,17 +35,9 @@ class PoliceOfficerTest : public ::testing::Test {
   // Starts a new game over a plain scene that stands for the info page (replacing the game
   // before, if one is running) and lets its scene enter.
   PoliceOfficerMiniGame* start() {
-    Ref<Scene> scene = PoliceOfficerMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    if (!scene) return nullptr;
-    if (!g_.h.eng->getRunningScene()) g_.h.run(Scene::create());
-    if (g_.h.eng->sceneStackDepth() > 1) {
-      g_.h.eng->replaceScene(scene);
-    } else {
-      g_.h.eng->pushScene(scene);
-    }
+    game_ = g_.startGameOverHome<PoliceOfficerMiniGame>();
+    EXPECT_TRUE(game_);
     g_.h.frames(1);
-    game_ = dynamic_cast<PoliceOfficerMiniGame*>(scene->getChildren().front().get());
     return game_;
   }
   // Runs until the current page listens (bounded).
@@ -84,11 +76,7 @@ class PoliceOfficerTest : public ::testing::Test {
     g_.h.eng->touchEnded(id, to);
   }
   int playsSince(const std::string& file, double since) const { return g_.playsSince(file, since); }
-  double firstPlaySince(const std::string& file, double since) const {
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file == file && c.time >= since - 1e-6) return c.time;
-    return -1;
-  }
+  double firstPlaySince(const std::string& file, double since) const { return g_.firstPlaySince(file, since); }
 
   GameHarness g_;
   PoliceOfficerMiniGame* game_ = nullptr;

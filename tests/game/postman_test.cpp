@@ -268,4 +268,27 @@ TEST_F(PostmanTest, TouchesDuringASlideOrAHopDoNothingAndAPickCutsTheIntroductio
   EXPECT_TRUE(game->isTouchEnabled());
 }
 
+// A parcel grabbed while it pops up stops under the finger; let go anywhere but its mailbox, it
+// goes to its place on the road, not back to where it was caught below the road.
+TEST_F(PostmanTest, AParcelGrabbedWhileItPopsUpGoesBackToTheRoad) {
+  game = g.startGame<PostmanMiniGame>();
+  ASSERT_TRUE(game);
+  g.h.advance(0.35);
+  Sprite* parcel = street(game->getParcels())[0];
+  ASSERT_LT(worldOf(parcel).y, 0.13f * 768 - 1) << "still on its way up";
+  ASSERT_GT(parcel->getWorldBoundingBox().maxY(), 0) << "a part of it is in sight";
+  const Vec2 grabbed(worldOf(parcel).x, std::max(1.0f, parcel->getWorldBoundingBox().maxY() - 3));
+  g.h.eng->touchBegan(0, grabbed);
+  ASSERT_EQ(game->getSelectedItem(), parcel);
+  g.h.eng->touchMoved(0, Vec2(831, 251));
+  g.h.eng->touchEnded(0, Vec2(831, 251));
+  g.h.advance(0.5);
+  EXPECT_NEAR(worldOf(parcel).y, 0.13f * 768, 0.5f) << "on the road";
+  EXPECT_TRUE(game->isTouchEnabled());
+  // And it can be delivered from there.
+  drag(parcel, worldOf(mailboxFor(parcel->getTag())));
+  g.h.advance(1.2);
+  EXPECT_EQ(game->getParcelsLeft(), 2);
+}
+
 }  // namespace

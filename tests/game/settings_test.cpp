@@ -7,6 +7,7 @@
 #include "engine/core/store.h"
 #include "engine/ui/menu.h"
 #include "game_harness.h"
+#include "gate_helpers.h"
 
 using namespace engine;
 using testing_support::GameHarness;
@@ -34,6 +35,8 @@ class SettingsTest : public ::testing::Test {
       if (auto* s = dynamic_cast<SettingsMenu*>(c.get())) menu = s;
     EXPECT_NE(menu, nullptr);
     g.h.tap(centre(menu->getSettingsButton()));
+    EXPECT_FALSE(menu->isOpen()) << "an adult opens it";
+    EXPECT_TRUE(testing_support::answerGate(g.h));
     EXPECT_TRUE(menu->isOpen());
     return menu;
   }
@@ -100,8 +103,9 @@ TEST_F(SettingsTest, TheDimmingCoversMoreGamesAndATapThereClosesThePanelFirst) {
   EXPECT_GT(menu->getLocalZOrder(), more->getLocalZOrder());
   Host::setInstance(&host);
   g.h.tap(centre(more));
-  Host::setInstance(nullptr);
   EXPECT_FALSE(menu->isOpen()) << "the tap closed the panel";
+  EXPECT_TRUE(testing_support::answerGate(g.h)) << "and went on to More games, behind its gate";
+  Host::setInstance(nullptr);
   EXPECT_FALSE(host.openAtCall) << "and only then went on to what lies below";
 }
 

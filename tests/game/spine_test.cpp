@@ -102,10 +102,10 @@ TEST(Startup, SplashThenHomeWithMusicTitleAndBackKey) {
   EXPECT_GE(resumes, 2);  // first showing, and the return
   EXPECT_TRUE(g.soundingNow(kMusic));
 
+  // The back key asks before quitting (the quit question's own tests are with the kiosk's).
   g.h.eng->keyPressed(KeyCode::Back);
-  EXPECT_FALSE(g.h.eng->hasEnded());  // presses are ignored; the release quits
   g.h.eng->keyReleased(KeyCode::Back);
-  EXPECT_TRUE(g.h.eng->hasEnded());
+  EXPECT_FALSE(g.h.eng->hasEnded());
 }
 
 TEST(Startup, MusicOffStartsTheMusicSilently) {

@@ -33,10 +33,8 @@ class TeacherTest : public ::testing::Test {
   TeacherTest() { g_.addAssets(); }
 
   TeacherMiniGame* start() {
-    Ref<Scene> scene = TeacherMiniGame::createScene();
-    EXPECT_TRUE(scene);
-    g_.h.run(scene);
-    game_ = dynamic_cast<TeacherMiniGame*>(scene->getChildren().front().get());
+    game_ = g_.startGame<TeacherMiniGame>();
+    EXPECT_TRUE(game_);
     return game_;
   }
   void tap(MenuItemToggle* toggle) {

@@ -228,8 +228,14 @@ def run_case(program, case, pristine, work):
     store = case.store(work) if case.store else None
     game = getattr(case.probe, "game", None)
     with Jobtown(program, game=game, seed=5, store=store, assets=assets, timeout=60) as jt:
-        case.probe(jt)
-        status = jt.quit()
+        try:
+            case.probe(jt)
+            status = jt.quit()
+        finally:
+            # A program that stopped answering (blocked on a FIFO, say) must not outlive the case.
+            if jt.proc.poll() is None:
+                jt.proc.kill()
+                jt.proc.wait()
         err = jt.stderr()
         warnings = jt.warnings()
     reports = [l for l in err.splitlines() if any(r in l for r in REPORTS)]

@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -12,6 +13,11 @@ from pathlib import Path
 from .common import BuildError, Job, Output, file_hash, is_ingredient, make_key, module_hash, rel, run, tool_stamp
 
 JPEG_QUALITY = 90
+# Backgrounds ("*_bg") are drawn for the design size; the view is as wide as the screen's shape
+# makes it (2560 x 1080 shows 1820 points), so their sides are continued to this width.
+DESIGN_W, DESIGN_H = 1363, 768
+WIDE_W = 1823
+_ROOT = re.compile(r"<svg\b[^>]*>", re.S)
 _TOOLS = ("rsvg-convert", "convert")
 
 
@@ -34,10 +40,45 @@ def _is_fully_transparent(png: Path) -> bool:
         raise BuildError(f"could not read the alpha of {png.name}: {out!r}") from err
 
 
+def widen_background(text: str) -> str | None:
+    """A background drawn at the design size, continued to WIDE_W at both sides by mirroring its
+    outer strips, so that the sky, floors and walls run on with no seam; None for any other
+    picture. The picture's own middle is unchanged and stays centred."""
+    root = _ROOT.search(text)
+    if not root:
+        return None
+    tag = root.group(0)
+    size = lambda name: re.search(rf'\s{name}="([0-9.]+)(px)?"', tag)  # noqa: E731
+    w, h, box = size("width"), size("height"), re.search(r'viewBox="([^"]*)"', tag)
+    if not (w and h and float(w.group(1)) == DESIGN_W and float(h.group(1)) == DESIGN_H):
+        return None
+    if box and [float(v) for v in box.group(1).replace(",", " ").split()] != [0, 0, DESIGN_W, DESIGN_H]:
+        return None
+    m = (WIDE_W - DESIGN_W) / 2
+    end = text.rindex("</svg>")
+    inner = text[root.end():end]
+    ns = ' xmlns:xlink="http://www.w3.org/1999/xlink"' if "xmlns:xlink" not in tag else ""
+    new_tag = tag.replace(w.group(0), f' width="{WIDE_W}"').replace(
+        box.group(0) if box else "<svg", f'viewBox="{-m} 0 {WIDE_W} {DESIGN_H}"' if box else
+        f'<svg viewBox="{-m} 0 {WIDE_W} {DESIGN_H}"').replace("<svg", "<svg" + ns, 1)
+    return (f'{new_tag}<g id="jt-wide-scene">{inner}</g>'
+            f'<clipPath id="jt-wide-left"><rect x="{-m}" y="0" width="{m}" height="{DESIGN_H}"/></clipPath>'
+            f'<clipPath id="jt-wide-right"><rect x="{DESIGN_W}" y="0" width="{m}" height="{DESIGN_H}"/></clipPath>'
+            f'<g clip-path="url(#jt-wide-left)"><use xlink:href="#jt-wide-scene" transform="matrix(-1 0 0 1 0 0)"/></g>'
+            f'<g clip-path="url(#jt-wide-right)"><use xlink:href="#jt-wide-scene" '
+            f'transform="matrix(-1 0 0 1 {2 * DESIGN_W} 0)"/></g></svg>\n')
+
+
 def render_svg(svg: Path, work: Path, out_rel: str, shown_as: str) -> Output:
-    """Renders one SVG at its own size; fails on a picture with nothing visible in it."""
+    """Renders one SVG at its own size (a background widened first); fails on a picture with
+    nothing visible in it."""
     stem = out_rel.replace("/", "__")
     png = work / (stem + ".render.png")
+    if Path(out_rel).stem.endswith("_bg"):
+        wide = widen_background(svg.read_text(encoding="utf-8"))
+        if wide is not None:
+            svg = work / (stem + ".wide.svg")
+            svg.write_text(wide, encoding="utf-8")
     run(["rsvg-convert", "-o", str(png), str(svg)])
     if _is_fully_transparent(png):
         raise BuildError(f"{shown_as} renders fully transparent (nothing visible: check the shapes, "

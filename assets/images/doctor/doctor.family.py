@@ -175,10 +175,12 @@ def tray():
     return svg(380, 180, s)
 
 
-# colour: (medicine, light, dark, knob shape)
+# colour: (medicine, light, dark, knob shape). Light, middle and dark apart for every kind of
+# colour vision too: the "yellow" medicine is a deep orange here, since the game's own yellow
+# tint reads as the green one to a child without green cones.
 SYRINGES = {
     "green": ("#83FF5C", "#B9FFA3", "#3E9A2A", "leaf"),     # light
-    "yellow": ("#FFB95B", "#FFD9A6", "#C47A16", "sun"),     # middle
+    "yellow": ("#E8892A", "#F5B978", "#A85E12", "sun"),     # middle
     "pink": ("#D75BFF", "#E9A6FF", "#7A1FA0", "heart"),     # dark
 }
 

@@ -1,0 +1,127 @@
+#include "app/family_settings.h"
+
+#include <rapidjson/document.h>
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/host.h"
+#include "engine/core/store.h"
+#include "sound/sound_manager.h"
+
+using namespace engine;
+
+namespace {
+
+// Percent, so that a finer scale later reads the stored values unchanged.
+const char* volumeKey(FamilySettings::Channel c) {
+  switch (c) {
+    case FamilySettings::Channel::Music: return "MusicVolume";
+    case FamilySettings::Channel::Voice: return "VoiceVolume";
+    case FamilySettings::Channel::Effects: return "EffectsVolume";
+  }
+  return "";
+}
+const char* kKioskKey = "KioskMode";
+const char* kClickToCarryKey = "ClickToCarry";
+
+Store* store() {
+  Engine* e = Engine::instance();
+  return e ? &e->getStore() : nullptr;
+}
+
+bool storedBool(const char* key) {
+  Store* s = store();
+  return s && s->getBool(key, false);
+}
+
+void storeBool(const char* key, bool value) {
+  if (Store* s = store()) {
+    s->setBool(key, value);
+    s->flush();
+  }
+}
+
+// The manifest of the asset folder names the kind of every file; "voice" are the spoken lines.
+std::shared_ptr<std::set<std::string>> readVoiceFiles() {
+  auto files = std::make_shared<std::set<std::string>>();
+  Engine* e = Engine::instance();
+  if (!e) return files;
+  std::string path = e->getFileUtils().fullPathForFilename("manifest.json");
+  if (path.empty()) return files;
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  rapidjson::Document doc;
+  doc.Parse(text.str().c_str());
+  if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("files") || !doc["files"].IsArray()) return files;
+  for (const auto& f : doc["files"].GetArray()) {
+    if (!f.IsObject() || !f.HasMember("path") || !f.HasMember("kind")) continue;
+    if (f["kind"].IsString() && std::string(f["kind"].GetString()) == "voice" && f["path"].IsString())
+      files->insert(f["path"].GetString());
+  }
+  return files;
+}
+
+void applySound() {
+  SoundManager* sound = SoundManager::getInstance();
+  sound->setListenerVolumes(FamilySettings::volume(FamilySettings::Channel::Voice),
+                            FamilySettings::volume(FamilySettings::Channel::Effects));
+  sound->setBackgroundVolume(FamilySettings::musicVolume());
+}
+
+}  // namespace
+
+namespace FamilySettings {
+
+int volumeLevel(Channel channel) {
+  Store* s = store();
+  int percent = s ? s->getInt(volumeKey(channel), 100) : 100;
+  return std::clamp((percent * kMaxLevel + 50) / 100, 0, kMaxLevel);
+}
+
+void setVolumeLevel(Channel channel, int level) {
+  level = std::clamp(level, 0, kMaxLevel);
+  if (Store* s = store()) {
+    s->setInt(volumeKey(channel), level * 100 / kMaxLevel);
+    s->flush();
+  }
+  applySound();
+}
+
+float volume(Channel channel) { return static_cast<float>(volumeLevel(channel)) / kMaxLevel; }
+
+float musicVolume() {
+  Store* s = store();
+  if (s && s->getBool("MusicOff", false)) return 0.0f;
+  return volume(Channel::Music);
+}
+
+bool kiosk() { return Host::instance().kioskForced() || storedBool(kKioskKey); }
+
+void setKiosk(bool on) {
+  storeBool(kKioskKey, on);
+  Host::instance().setKiosk(kiosk());
+}
+
+bool clickToCarry() { return Host::instance().clickToCarryForced() || storedBool(kClickToCarryKey); }
+
+void setClickToCarry(bool on) {
+  storeBool(kClickToCarryKey, on);
+  Host::instance().setClickToCarry(clickToCarry());
+}
+
+void apply() {
+  std::shared_ptr<std::set<std::string>> voice = readVoiceFiles();
+  SoundManager::getInstance()->setVoiceFiles([voice](const std::string& file) { return voice->count(file) > 0; });
+  applySound();
+  Host::instance().setKiosk(kiosk());
+  Host::instance().setClickToCarry(clickToCarry());
+}
+
+}  // namespace FamilySettings

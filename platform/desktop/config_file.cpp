@@ -1,0 +1,67 @@
+#include "platform/desktop/config_file.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace desktop {
+namespace {
+
+std::string trim(const std::string& s) {
+  const char* ws = " \t\r";
+  size_t b = s.find_first_not_of(ws);
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(ws) - b + 1);
+}
+
+bool readBool(const std::string& v, bool& out) {
+  if (v == "true" || v == "yes" || v == "on" || v == "1")
+    out = true;
+  else if (v == "false" || v == "no" || v == "off" || v == "0")
+    out = false;
+  else
+    return false;
+  return true;
+}
+
+}  // namespace
+
+std::string defaultConfigPath() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && *xdg == '/') return std::string(xdg) + "/jobtown/jobtown.conf";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::string(home) + "/.config/jobtown/jobtown.conf";
+  return "";
+}
+
+void readConfigFile(const std::string& path, Options& o, std::string& warnings) {
+  std::ifstream in(path);
+  if (!in) return;
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    line = trim(line);
+    if (line.empty() || line[0] == '#') continue;
+    size_t eq = line.find('=');
+    std::string key = eq == std::string::npos ? "" : trim(line.substr(0, eq));
+    std::string value = eq == std::string::npos ? "" : trim(line.substr(eq + 1));
+    bool ok = true;
+    if (key == "kiosk")
+      ok = readBool(value, o.kiosk);
+    else if (key == "click-to-carry")
+      ok = readBool(value, o.clickToCarry);
+    else if (key == "fullscreen")
+      ok = readBool(value, o.fullscreen);
+    else if (key == "window")
+      ok = parseWindowSize(value, o.width, o.height);
+    else if (key == "contact")
+      o.contactUrl = value;
+    else if (key == "more-games")
+      o.moreGamesUrl = value;
+    else
+      ok = false;
+    if (!ok) warnings += path + ":" + std::to_string(number) + ": cannot read \"" + line + "\"\n";
+  }
+}
+
+}  // namespace desktop
