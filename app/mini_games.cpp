@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/action/action.h"
 #include "engine/core/engine.h"
 #include "engine/core/store.h"
 #include "engine/scene/texture_cache.h"
@@ -79,12 +80,17 @@ void MiniGames::reset() {
 
 void MiniGames::preloadNext() const {
   // The next game's pictures are decoded while this one plays, so that building its scene at
-  // the fade does not stall a frame.
+  // the fade does not stall a frame. The picture cache keeps this game's own batch meanwhile.
   engine::Engine* e = engine::Engine::instance();
   if (!e) return;
   for (const std::string& name : names_) {
     if (!isRegistered(name)) continue;
-    e->getTextureCache().preloadFolder("images/" + name + "/");
+    // The helper's info page shares the folder; a game never shows its pictures (a full-screen
+    // background among them), so they are not loaded for it.
+    e->getTextureCache().preloadFolder("images/" + name + "/", [](const std::string& file) {
+      const std::string base = file.substr(file.rfind('/') + 1);
+      return base.rfind("info_", 0) != 0 && base.find("_info_bg.") == std::string::npos;
+    });
     return;
   }
 }
@@ -100,7 +106,17 @@ engine::Ref<engine::Scene> MiniGames::getNextGame() {
       e->getStore().setBool(kPlayModeKey, true);
       e->getStore().flush();
     }
-    preloadNext();
+    if (!scene) {
+      preloadNext();
+      return scene;
+    }
+    // Not before this game's play field is up: its set-up runs as its entry ends and takes the
+    // pictures loaded for it, and the next game's loads must not share those frames. One frame
+    // after the entry is over, then.
+    engine::Scene* built = scene;
+    scene->setOnEnterTransitionDidFinishCallback([built] {
+      built->runAction(engine::CallFunc::create([] { getInstance()->preloadNext(); }));
+    });
     return scene;
   }
   return nullptr;

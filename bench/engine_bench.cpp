@@ -176,6 +176,9 @@ double threadCpuSeconds() {
 
 void BM_EngineFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // The raw loop below draws through OpenGL; so does this side, whatever the device would pick
+  // on a machine without a GPU.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
   const Pictures& pics = pictures();
   engine::sdl::WindowOptions wo;
   wo.width = kWidth;

@@ -3,6 +3,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/audio/null_audio_engine.h"
@@ -93,6 +94,24 @@ bool RecordingAudioEngine::isPlaying(int id) { return inner_->isPlaying(id); }
 void RecordingAudioEngine::update(double now) {
   now_ = now;
   inner_->update(now);
+}
+
+void RecordingAudioEngine::forget() {
+  std::vector<Call> kept;
+  std::map<int, PlayInfo> plays;
+  const std::vector<Sounding> sounding = soundingAt(now_);
+  for (const auto& [id, old] : plays_) {
+    if (!inner_->isPlaying(id)) continue;
+    PlayInfo info = old;
+    info.callIndex = kept.size();
+    kept.push_back({now_, "play", info.file, id, info.loop, info.volume});
+    if (std::find(sounding.begin(), sounding.end(), Sounding{id, info.file}) == sounding.end()) {
+      kept.push_back({now_, "pause", info.file, id, info.loop, info.volume});
+    }
+    plays[id] = info;
+  }
+  calls_.swap(kept);
+  plays_.swap(plays);
 }
 
 std::vector<RecordingAudioEngine::Sounding> RecordingAudioEngine::soundingAt(double t) const {

@@ -50,6 +50,10 @@ class RecordingAudioEngine : public AudioEngine {
   void settleLoads() override { inner_->settleLoads(); }
 
   const std::vector<Call>& calls() const { return calls_; }
+  // Drops the record so far. Each play still running stays in it, as a play started now (with
+  // its id, file, loop flag and volume; paused again at once if it was paused), so later calls
+  // on it and soundingAt still know it.
+  void forget();
   // Plays audible at game time `t` by the record (started at or before t; not stopped, paused,
   // dropped with their file or run to their end by then), in the order they were started.
   // A play whose length is unknown lasts until it is stopped.

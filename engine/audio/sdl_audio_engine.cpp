@@ -16,23 +16,28 @@
 #include <vector>
 
 #include "engine/audio/null_audio_engine.h"
+#include "engine/audio/sound_file_length.h"
 #include "engine/base/log.h"
 
 namespace engine {
 namespace {
 
 constexpr int kFirstChannels = 16;
+// The play that streams has no channel of its own: it is the mixer's one music stream.
+constexpr int kStreamChannel = -1;
 
 struct LoadJob {
   std::string file;
   std::string path;
   std::uint64_t serial = 0;
+  bool stream = false;
 };
 
 struct LoadResult {
   std::string file;
   std::uint64_t serial = 0;
   Mix_Chunk* chunk = nullptr;
+  Mix_Music* music = nullptr;
   std::string error;
 };
 
@@ -48,8 +53,14 @@ LoadResult decode(const LoadJob& job) {
   LoadResult result;
   result.file = job.file;
   result.serial = job.serial;
-  result.chunk = Mix_LoadWAV(job.path.c_str());
-  if (!result.chunk) result.error = Mix_GetError();  // SDL keeps its error per thread
+  // A stream is only opened here (its headers read); it is decoded bit by bit as it plays.
+  if (job.stream) {
+    result.music = Mix_LoadMUS(job.path.c_str());
+    if (!result.music) result.error = Mix_GetError();
+  } else {
+    result.chunk = Mix_LoadWAV(job.path.c_str());
+    if (!result.chunk) result.error = Mix_GetError();  // SDL keeps its error per thread
+  }
   return result;
 }
 
@@ -92,6 +103,7 @@ bool takeJob(std::deque<LoadJob>& jobs, std::uint64_t serial, LoadJob& out) {
 void freeChunks(std::vector<LoadResult>& results) {
   for (LoadResult& r : results) {
     if (r.chunk) Mix_FreeChunk(r.chunk);
+    if (r.music) Mix_FreeMusic(r.music);
   }
   results.clear();
 }
@@ -218,6 +230,9 @@ struct SdlAudioEngine::Impl {
     enum class State { kLoading, kReady, kFailed };
     State state = State::kLoading;
     Mix_Chunk* chunk = nullptr;
+    // Long files stream: the mixer decodes them as they play instead of holding them whole.
+    Mix_Music* music = nullptr;
+    std::string path;
     float length = 0;
     std::uint64_t serial = 0;
     std::vector<std::function<void(bool)>> waiting;
@@ -237,6 +252,7 @@ struct SdlAudioEngine::Impl {
   std::unordered_map<std::string, Entry> cache;
   std::unordered_map<int, Play> plays;
   std::vector<int> channelOwner;  // channel -> id of its play, or kInvalidId
+  int streamOwner = kInvalidId;   // id of the play on the music stream
   std::vector<Notice> notices;
   std::vector<int> pausedByPauseAll;
   int nextId = 1;
@@ -245,8 +261,10 @@ struct SdlAudioEngine::Impl {
 
   ~Impl() {
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
     for (auto& [file, entry] : cache) {
       if (entry.chunk) Mix_FreeChunk(entry.chunk);
+      if (entry.music) Mix_FreeMusic(entry.music);
     }
   }
 
@@ -255,6 +273,7 @@ struct SdlAudioEngine::Impl {
     if (it == cache.end() || it->second.serial != r.serial ||
         it->second.state != Entry::State::kLoading) {
       if (r.chunk) Mix_FreeChunk(r.chunk);  // dropped by uncache() while it was decoding
+      if (r.music) Mix_FreeMusic(r.music);
       return;
     }
     Entry& e = it->second;
@@ -262,12 +281,15 @@ struct SdlAudioEngine::Impl {
       e.state = Entry::State::kReady;
       e.chunk = r.chunk;
       e.length = static_cast<float>(r.chunk->alen / bytesPerSecond);
+    } else if (r.music) {
+      e.state = Entry::State::kReady;
+      e.music = r.music;
     } else {
       e.state = Entry::State::kFailed;
       logWarningOnce("sound-undecodable:" + r.file,
                      "cannot decode sound file " + r.file + ": " + r.error);
     }
-    for (auto& done : e.waiting) notices.push_back({std::move(done), e.chunk != nullptr});
+    for (auto& done : e.waiting) notices.push_back({std::move(done), e.state == Entry::State::kReady});
     e.waiting.clear();
   }
 
@@ -280,13 +302,20 @@ struct SdlAudioEngine::Impl {
     Entry& e = cache[file];
     e.serial = nextSerial++;
     pathOut = resolver ? resolver(file) : file;
+    e.path = pathOut;
     if (pathOut.empty()) {
       e.state = Entry::State::kFailed;
       logWarningOnce("sound-missing:" + file, "sound file not found: " + file);
-    } else if (onLoaderThread) {
-      loader->enqueue({file, pathOut, e.serial});
+      return e;
     }
+    // The length comes from the headers alone, and it decides whether the file streams.
+    e.length = soundFileLength(pathOut);
+    if (onLoaderThread) loader->enqueue(job(file, e));
     return e;
+  }
+
+  LoadJob job(const std::string& file, const Entry& e) const {
+    return {file, e.path, e.serial, e.length >= SdlAudioEngine::kStreamSeconds};
   }
 
   // The entry of `file`, decoded now if it must be; never left loading.
@@ -296,7 +325,7 @@ struct SdlAudioEngine::Impl {
       std::string path;
       Entry& e = startLoad(file, false, path);
       if (e.state == Entry::State::kLoading) {
-        LoadResult r = decode({file, path, e.serial});
+        LoadResult r = decode(job(file, e));
         apply(r);
       }
       return cache.at(file);
@@ -317,15 +346,39 @@ struct SdlAudioEngine::Impl {
   void retire(int id) {
     auto it = plays.find(id);
     if (it == plays.end()) return;
-    channelOwner[static_cast<std::size_t>(it->second.channel)] = kInvalidId;
+    if (it->second.channel == kStreamChannel) streamOwner = kInvalidId;
+    else channelOwner[static_cast<std::size_t>(it->second.channel)] = kInvalidId;
     plays.erase(it);
+  }
+
+  static bool running(int channel) {
+    // Paused counts as running, for the stream as for a channel.
+    return channel == kStreamChannel ? Mix_PlayingMusic() != 0 : Mix_Playing(channel) != 0;
+  }
+
+  void halt(const Play& p) {
+    if (p.channel == kStreamChannel) Mix_HaltMusic();
+    else Mix_HaltChannel(p.channel);
+  }
+
+  // A second play of a streamed file while the stream is busy: the file is decoded whole after
+  // all, for this play and the ones after it.
+  Mix_Chunk* wholeChunk(const std::string& file, Entry& e) {
+    if (!e.chunk) {
+      std::lock_guard<std::mutex> lock(decodeMutex());
+      e.chunk = Mix_LoadWAV(e.path.c_str());
+      if (!e.chunk) {
+        logWarningOnce("sound-unplayable:" + file, "cannot play sound file " + file + ": " + Mix_GetError());
+      }
+    }
+    return e.chunk;
   }
 
   // The play of `id` while it runs or is paused; a play whose sound has ended is retired here.
   Play* live(int id) {
     auto it = plays.find(id);
     if (it == plays.end()) return nullptr;
-    if (!Mix_Playing(it->second.channel)) {  // a paused channel still counts as playing
+    if (!running(it->second.channel)) {
       retire(id);
       return nullptr;
     }
@@ -399,13 +452,26 @@ SdlAudioEngine::~SdlAudioEngine() {
 int SdlAudioEngine::play(const std::string& file, bool loop, float volume) {
   Impl::Entry& e = impl_->loaded(file);
   if (e.state != Impl::Entry::State::kReady) return kInvalidId;
+  if (e.music && (impl_->streamOwner == kInvalidId || !impl_->live(impl_->streamOwner))) {
+    Mix_VolumeMusic(mixerVolume(volume));
+    if (Mix_PlayMusic(e.music, loop ? -1 : 1) < 0) {
+      logWarningOnce("sound-unplayable:" + file, "cannot play sound file " + file + ": " + Mix_GetError());
+      return kInvalidId;
+    }
+    const int id = impl_->nextId++;
+    impl_->plays[id] = {file, kStreamChannel};
+    impl_->streamOwner = id;
+    return id;
+  }
+  Mix_Chunk* chunk = e.music ? impl_->wholeChunk(file, e) : e.chunk;
+  if (!chunk) return kInvalidId;
   const int channel = impl_->freeChannel();
   if (channel < 0) {
     logWarningOnce("sound-no-channel", "no free mixer channel: " + std::string(Mix_GetError()));
     return kInvalidId;
   }
   Mix_Volume(channel, mixerVolume(volume));
-  if (Mix_PlayChannel(channel, e.chunk, loop ? -1 : 0) < 0) {
+  if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
     logWarningOnce("sound-unplayable:" + file,
                    "cannot play sound file " + file + ": " + Mix_GetError());
     return kInvalidId;
@@ -419,6 +485,10 @@ int SdlAudioEngine::play(const std::string& file, bool loop, float volume) {
 void SdlAudioEngine::pause(int id) {
   Impl::Play* p = impl_->live(id);
   if (!p) return;
+  if (p->channel == kStreamChannel) {
+    Mix_PauseMusic();
+    return;
+  }
   Mix_Pause(p->channel);
   // SDL_mixer marks a channel paused with the tick count of the moment, and a count of 0 reads
   // as "not paused". The count is 0 for the first millisecond after SDL starts (and again when
@@ -431,18 +501,24 @@ void SdlAudioEngine::pause(int id) {
 }
 
 void SdlAudioEngine::resume(int id) {
-  if (Impl::Play* p = impl_->live(id)) Mix_Resume(p->channel);
+  Impl::Play* p = impl_->live(id);
+  if (!p) return;
+  if (p->channel == kStreamChannel) Mix_ResumeMusic();
+  else Mix_Resume(p->channel);
 }
 
 void SdlAudioEngine::stop(int id) {
   if (Impl::Play* p = impl_->live(id)) {
-    Mix_HaltChannel(p->channel);
+    impl_->halt(*p);
     impl_->retire(id);
   }
 }
 
 void SdlAudioEngine::setVolume(int id, float volume) {
-  if (Impl::Play* p = impl_->live(id)) Mix_Volume(p->channel, mixerVolume(volume));
+  Impl::Play* p = impl_->live(id);
+  if (!p) return;
+  if (p->channel == kStreamChannel) Mix_VolumeMusic(mixerVolume(volume));
+  else Mix_Volume(p->channel, mixerVolume(volume));
 }
 
 void SdlAudioEngine::preload(const std::string& file, std::function<void(bool ok)> done) {
@@ -470,8 +546,9 @@ void SdlAudioEngine::uncache(const std::string& file) {
   if (it == impl_->cache.end()) return;
   for (auto p = impl_->plays.begin(); p != impl_->plays.end();) {
     if (p->second.file == file) {
-      Mix_HaltChannel(p->second.channel);
-      impl_->channelOwner[static_cast<std::size_t>(p->second.channel)] = kInvalidId;
+      impl_->halt(p->second);
+      if (p->second.channel == kStreamChannel) impl_->streamOwner = kInvalidId;
+      else impl_->channelOwner[static_cast<std::size_t>(p->second.channel)] = kInvalidId;
       p = impl_->plays.erase(p);
     } else {
       ++p;
@@ -479,6 +556,7 @@ void SdlAudioEngine::uncache(const std::string& file) {
   }
   Impl::Entry& e = it->second;
   if (e.chunk) Mix_FreeChunk(e.chunk);
+  if (e.music) Mix_FreeMusic(e.music);
   for (auto& done : e.waiting) impl_->notices.push_back({std::move(done), false});
   impl_->cache.erase(it);
 }
@@ -502,6 +580,12 @@ void SdlAudioEngine::update(double /*now*/) {
     const int owner = impl_->channelOwner[ch];
     if (owner != kInvalidId && !Mix_Playing(static_cast<int>(ch))) impl_->retire(owner);
   }
+  if (impl_->streamOwner != kInvalidId) impl_->live(impl_->streamOwner);
+}
+
+bool SdlAudioEngine::isStreaming(int id) {
+  const Impl::Play* p = impl_->live(id);
+  return p && p->channel == kStreamChannel;
 }
 
 void SdlAudioEngine::pauseAll() {

@@ -20,6 +20,9 @@ inline constexpr AudioLoading kDefaultAudioLoading = AudioLoading::Background;
 // own (more are allocated when all are busy). Preloads are decoded on a loader thread, so a
 // frame never waits for one; their notices come back on the main thread in update(). A play of
 // a file that is not cached yet decodes it at once, or waits for its load already under way.
+// A file of kStreamSeconds or longer (the background tune) is not decoded whole: it is opened
+// and streams through the mixer's one music stream as it plays; should a second play of such a
+// file start while the stream is busy, that one is decoded whole after all.
 // Only one instance may exist at a time: the mixer device is global.
 class SdlAudioEngine : public AudioEngine {
  public:
@@ -27,6 +30,8 @@ class SdlAudioEngine : public AudioEngine {
   // warns once and returns a silent engine instead, so the game runs on without sound.
   static std::unique_ptr<AudioEngine> create(SoundPathResolver resolver,
                                              AudioLoading loading = kDefaultAudioLoading);
+
+  static constexpr float kStreamSeconds = 15.0f;
 
   ~SdlAudioEngine() override;
   SdlAudioEngine(const SdlAudioEngine&) = delete;
@@ -49,6 +54,9 @@ class SdlAudioEngine : public AudioEngine {
   // Seconds of sound the device has mixed since it opened: how far the mixer's own clock has
   // gone, whatever the wall clock did (tests wait on it instead of sleeping).
   double mixedSeconds() const;
+
+  // True while the play of `id` runs (or is paused) on the stream.
+  bool isStreaming(int id);
 
   // Mixer channels allocated so far (grows with the most plays heard at once).
   int channelCount() const;

@@ -27,6 +27,9 @@ class AutomationTarget {
   virtual std::string soundsJson() = 0;
   virtual std::string storeJson() = 0;
   virtual std::string framesJson() = 0;
+  // Drops what `sounds` would report so far, but for the plays still sounding (a long run
+  // would otherwise keep every call of every game).
+  virtual void forgetSounds() {}
   // The program was told to end (by the game or by `quit`).
   virtual bool ended() const = 0;
 };

@@ -110,6 +110,9 @@ int runScript(std::istream& script, AutomationTarget& target, std::ostream& out,
         return 0;
       }
       cmd == "background" ? target.background() : target.foreground();
+    } else if (cmd == "forget") {
+      if (!(in >> arg) || arg != "sounds" || (in >> error)) return bad("forget what? (forget sounds)");
+      target.forgetSounds();
     } else if (cmd == "tree" || cmd == "sounds" || cmd == "store" || cmd == "frames" || cmd == "shot") {
       if (!(in >> arg) || (in >> error)) return bad(cmd + " needs one FILE");
       bool ok;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/audio/audio_engine.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/renderer.h"
@@ -12,6 +16,19 @@
 namespace engine {
 namespace {
 Engine* gInstance = nullptr;
+
+// Half a second after a scene was left: its memory is free by then, and the frames that build
+// the new scene are not made longer by the purge and the allocator's walk.
+constexpr uint64_t kTrimDelayFrames = 30;
+
+// Gives the pages the allocator holds free back to the system. A game's scene frees tens of
+// megabytes of pictures and nodes; without this the allocator keeps them and the process only
+// grows from game to game.
+void releaseFreeMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 }  // namespace
 
 Texture::~Texture() {
@@ -22,6 +39,14 @@ Engine::Engine(GraphicsDevice* device, AudioEngine* audio, Store* store)
     : device_(device), audio_(audio), store_(store) {
   assert(!gInstance && "one engine at a time");
   gInstance = this;
+#if defined(__GLIBC__)
+  // Pictures, decoded sounds and their buffers are large blocks that come and go with every
+  // game. Left to itself the allocator raises its threshold for mapping blocks of their own
+  // past the sizes it has seen freed, so they end up inside the heap, interleaved with small
+  // long-lived ones, and the heap only grows. A fixed threshold keeps each large block
+  // mapped on its own and given back to the system the moment it is freed.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   files_ = std::make_unique<FileUtils>();
   textures_ = std::make_unique<TextureCache>(device_, files_.get());
   frames_cache_ = std::make_unique<SpriteFrameCache>();
@@ -123,6 +148,7 @@ void Engine::applyNextScene() {
       old->onExitTransitionDidStart();
       old->onExit();
       if (cleanup) old->cleanup();
+      trimAtFrame_ = frames_ + kTrimDelayFrames;
     }
     running_ = incoming;
     incoming->onEnter();
@@ -154,6 +180,7 @@ void Engine::finishTransition(TransitionScene* transition) {
   if (out) {
     out->onExit();
     if (tr->cleansUpOut()) out->cleanup();
+    trimAtFrame_ = frames_ + kTrimDelayFrames;
   }
   tr->onExit();
   running_ = in;
@@ -180,6 +207,14 @@ void Engine::tick(float dt) {
   }
   time_ += dt;
   ++frames_;
+  if (trimAtFrame_ && frames_ >= trimAtFrame_) {
+    trimAtFrame_ = 0;
+    // The scene left is gone by now (nodes taken out of the tree are freed at the end of a
+    // step, after the screen's own clean-up asked for a purge): the pictures nobody shows any
+    // more go, then the memory they held goes back to the system.
+    purgeUnusedTextures();
+    releaseFreeMemory();
+  }
   audio_->update(time_);
   textures_->pump();
   // Step every node that has actions or schedules. The list may change during the step: nodes

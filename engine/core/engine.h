@@ -169,6 +169,7 @@ class Engine {
   double interval_ = 1.0 / 60;
   double time_ = 0;
   uint64_t frames_ = 0;
+  uint64_t trimAtFrame_ = 0;  // when to give freed memory back after a scene change; 0: none
 
   // Until the application sets a design resolution, a point is a pixel.
   Size design_;

@@ -37,7 +37,10 @@ void RenderTexture::begin() {
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
   begin();
   Renderer* rr = renderer();
-  if (drawing_ && rr) rr->clear({r, g, b, a});
+  if (drawing_ && rr) {
+    rr->clear({r, g, b, a});
+    cleared_ = true;
+  }
 }
 
 void RenderTexture::visitNode(Node* node) {
@@ -54,9 +57,12 @@ void RenderTexture::end() {
   if (!r || !drawing_) return;
   drawing_ = false;
   r->popTarget();
+  const int drawnBefore = r->drawCalls();
   r->flush();
-  // The texture's pixels changed behind the scene graph's back.
-  markFrameDirty();
+  // The texture's pixels changed behind the scene graph's back, so the screen must be drawn
+  // again; a pass that only read them back (a coverage check) changed nothing on the screen.
+  if (cleared_ || r->drawCalls() != drawnBefore) markFrameDirty();
+  cleared_ = false;
 }
 
 void RenderTexture::clear(float r, float g, float b, float a) {

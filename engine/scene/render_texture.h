@@ -52,6 +52,7 @@ class RenderTexture : public Node {
   Ref<Texture> texture_;
   Ref<Sprite> sprite_;
   bool drawing_ = false;
+  bool cleared_ = false;  // since begin
 };
 
 }  // namespace engine

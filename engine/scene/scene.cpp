@@ -48,7 +48,10 @@ void ColorLayer::initWithColor(Color4B color) {
 
 void ColorLayer::draw(Renderer& renderer, const VisitState& state) {
   uint8_t a = static_cast<uint8_t>(state.opacity * state.alphaScale);
-  if (a == 0) return;
+  // At 1/255 a colour moves no pixel by a whole level: a layer that faint is a holder for its
+  // children, not something seen, and a full screen blended for nothing is a frame's worth of
+  // pixels on a CPU renderer.
+  if (a <= 1) return;
   Color3B c = getColor();
   Color4B col{c.r, c.g, c.b, a};
   const float w = getContentSize().width, h = getContentSize().height;

@@ -129,10 +129,11 @@ TextureCache::~TextureCache() = default;
 
 Texture* TextureCache::addImage(const std::string& file) {
   if (auto it = textures_.find(file); it != textures_.end()) return it->second;
-  pending_.erase(std::remove(pending_.begin(), pending_.end(), file), pending_.end());
+  pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [&](const auto& p) { return p.first == file; }),
+                 pending_.end());
   if (auto it = preloaded_.find(file); it != preloaded_.end()) {
-    Texture* t = it->second;
-    textures_[file] = it->second;
+    Texture* t = it->second.texture;
+    textures_[file] = it->second.texture;
     preloaded_.erase(it);
     return t;
   }
@@ -150,6 +151,7 @@ Ref<Texture> TextureCache::load(const std::string& file) {
     return nullptr;
   }
   Ref<Texture> t = device_->loadTexture(path, file);
+  ++decodes_[file];
   if (!t) logWarningOnce("bad:" + file, "cannot decode picture " + file);
   if (t && bleedRule_) {
     const int bleed = bleedRule_(file, t->width(), t->height());
@@ -159,19 +161,33 @@ Ref<Texture> TextureCache::load(const std::string& file) {
 }
 
 void TextureCache::preload(const std::string& file) {
-  if (textures_.count(file) || preloaded_.count(file)) return;
-  if (std::find(pending_.begin(), pending_.end(), file) != pending_.end()) return;
+  if (textures_.count(file)) return;
+  if (auto it = preloaded_.find(file); it != preloaded_.end()) {
+    it->second.batch = batch_;  // wanted again: it belongs to the newest batch now
+    return;
+  }
+  for (auto& p : pending_) {
+    if (p.first == file) {
+      p.second = batch_;
+      return;
+    }
+  }
   if (files_->fullPathForFilename(file).empty()) return;  // warned about if it is ever asked for
-  pending_.push_back(file);
+  pending_.emplace_back(file, batch_);
 }
 
-void TextureCache::preloadFolder(const std::string& folder) {
-  preloaded_.clear();
-  pending_.clear();
+void TextureCache::preloadFolder(const std::string& folder, const std::function<bool(const std::string&)>& wanted) {
+  ++batch_;
+  for (auto it = preloaded_.begin(); it != preloaded_.end();) {
+    if (it->second.batch < batch_ - 1) it = preloaded_.erase(it);
+    else ++it;
+  }
+  pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [&](const auto& p) { return p.second < batch_ - 1; }),
+                 pending_.end());
   for (const std::string& file : files_->listFiles(folder)) {
     const auto dot = file.rfind('.');
     const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
-    if (ext == ".png" || ext == ".jpg") preload(file);
+    if ((ext == ".png" || ext == ".jpg") && (!wanted || wanted(file))) preload(file);
   }
 }
 
@@ -180,9 +196,9 @@ void TextureCache::pump() {
   // milliseconds, well inside a frame, and decoding beside the audio engine's loader thread
   // has been seen to break SDL_mixer's MP3 decoding for the whole run.
   if (pending_.empty()) return;
-  std::string file = pending_.front();
+  auto [file, batch] = pending_.front();
   pending_.pop_front();
-  if (Ref<Texture> t = load(file)) preloaded_[file] = t;
+  if (Ref<Texture> t = load(file)) preloaded_[file] = {t, batch};
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& file) const {

@@ -21,14 +21,22 @@ class TextureCache {
   // A picture, loaded now if it was not loaded or preloaded before.
   Texture* addImage(const std::string& file);
   // Loads pictures ahead of use, one a frame, so that building the screen that shows them later
-  // does not stall a frame. A preloaded picture is kept, even while unused, until it is
-  // asked for or until the next preload batch begins.
+  // does not stall a frame. A preloaded picture is kept, even while unused, until it is asked
+  // for or until the batch after next begins: the screen on show may still want the pictures
+  // of its own batch while the next one's are loaded.
   void preload(const std::string& file);
-  // Every .png and .jpg directly in `folder` (found through the search paths); starts a new batch.
-  void preloadFolder(const std::string& folder);
+  // Every .png and .jpg directly in `folder` (found through the search paths) that `wanted`
+  // accepts (given the file's path; no filter takes all); starts a new batch, which drops the
+  // unused pictures of the batch before the last.
+  void preloadFolder(const std::string& folder, const std::function<bool(const std::string&)>& wanted = {});
   // Main thread, once a frame: loads the next picture asked for.
   void pump();
   bool isPreloading() const { return !pending_.empty(); }
+  // Pictures loaded ahead and not asked for yet.
+  int preloadedCount() const { return static_cast<int>(preloaded_.size()); }
+  // How often each picture was decoded from its file so far (a second decode of one file is a
+  // picture that was dropped too early, or loaded twice).
+  const std::map<std::string, int>& decodes() const { return decodes_; }
   Texture* getTextureForKey(const std::string& file) const;
   // Drops the textures that only the cache holds.
   void removeUnusedTextures();
@@ -46,8 +54,14 @@ class TextureCache {
   GraphicsDevice* device_;
   FileUtils* files_;
   std::map<std::string, Ref<Texture>> textures_;
-  std::map<std::string, Ref<Texture>> preloaded_;
-  std::deque<std::string> pending_;
+  struct Preloaded {
+    Ref<Texture> texture;
+    int batch = 0;
+  };
+  std::map<std::string, Preloaded> preloaded_;
+  std::deque<std::pair<std::string, int>> pending_;  // file, batch
+  int batch_ = 0;
+  std::map<std::string, int> decodes_;
 };
 
 class SpriteFrameCache {

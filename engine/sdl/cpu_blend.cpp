@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/sdl/sdl_textures.h"
+
 namespace engine::sdl {
 namespace {
 
@@ -57,16 +59,39 @@ SDL_Rect bounds(const SDL_Vertex* quad, int tw, int th) {
 
 CpuBlend::~CpuBlend() {
   if (scratch_) SDL_DestroyTexture(scratch_);
+  if (patch_) SDL_DestroyTexture(patch_);
+}
+
+bool CpuBlend::copyToScreen(const SDL_Rect& r, const void* pixels, int pitch) {
+  if (!patch_ || patchW_ < r.w || patchH_ < r.h) {
+    if (patch_) SDL_DestroyTexture(patch_);
+    patchW_ = std::max(r.w, patchW_);
+    patchH_ = std::max(r.h, patchH_);
+    patch_ = SDL_CreateTexture(renderer_, targetFormat(renderer_), SDL_TEXTUREACCESS_STREAMING, patchW_, patchH_);
+    if (!patch_) return false;
+  }
+  const SDL_Rect from{0, 0, r.w, r.h};
+  SDL_SetTextureBlendMode(patch_, SDL_BLENDMODE_NONE);
+  return SDL_UpdateTexture(patch_, &from, pixels, pitch) == 0 && SDL_RenderCopy(renderer_, patch_, &from, &r) == 0;
 }
 
 bool CpuBlend::draw(SDL_Texture* texture, SDL_Texture* target, const SDL_Vertex* v, size_t count, BlendFunc blend) {
   int tw = 0, th = 0;
-  if (SDL_QueryTexture(target, nullptr, nullptr, &tw, &th) != 0) return false;
+  if (target ? SDL_QueryTexture(target, nullptr, nullptr, &tw, &th) != 0
+             : SDL_GetRendererOutputSize(renderer_, &tw, &th) != 0) {
+    return false;
+  }
+  // Pixels are read and written in the targets' own layout; alpha is the fourth byte in both
+  // layouts used, and every factor treats the colour channels alike.
+  const Uint32 format = targetFormat(renderer_);
+  // Erasing by the brush's alpha is the blend the games use: done in integers, it keeps a
+  // full-screen fade inside a frame.
+  const bool erase = blend == BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha};
   if (!scratch_ || scratchW_ < tw || scratchH_ < th) {
     if (scratch_) SDL_DestroyTexture(scratch_);
     scratchW_ = std::max(tw, scratchW_);
     scratchH_ = std::max(th, scratchH_);
-    scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, scratchW_, scratchH_);
+    scratch_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, scratchW_, scratchH_);
     if (!scratch_) return false;
   }
   const int quadIndices[6] = {0, 1, 2, 2, 1, 3};
@@ -89,10 +114,10 @@ bool CpuBlend::draw(SDL_Texture* texture, SDL_Texture* target, const SDL_Vertex*
     SDL_RenderFillRect(renderer_, &r);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     SDL_RenderGeometry(renderer_, texture, quad, 4, quadIndices, 6);
-    ok = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ABGR8888, src.data(), pitch) == 0;
+    ok = SDL_RenderReadPixels(renderer_, &r, format, src.data(), pitch) == 0;
     SDL_SetRenderTarget(renderer_, target);
     if (!ok) break;
-    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ABGR8888, dst.data(), pitch) != 0) {
+    if (SDL_RenderReadPixels(renderer_, &r, format, dst.data(), pitch) != 0) {
       ok = false;
       break;
     }
@@ -105,6 +130,11 @@ bool CpuBlend::draw(SDL_Texture* texture, SDL_Texture* target, const SDL_Vertex*
         const SDL_FPoint centre{static_cast<float>(r.x + xx) + 0.5f, static_cast<float>(r.y + yy) + 0.5f};
         if (!inTriangle(p0, p1, p2, centre) && !inTriangle(p2, p1, p3, centre)) continue;
         const size_t at = static_cast<size_t>(yy) * rowBytes + static_cast<size_t>(xx) * 4;
+        if (erase) {
+          const unsigned keep = 255u - src[at + 3];
+          for (size_t k = 0; k < 4; ++k) dst[at + k] = static_cast<Uint8>((dst[at + k] * keep + 127u) / 255u);
+          continue;
+        }
         float s[4], d[4];
         for (size_t k = 0; k < 4; ++k) {
           s[k] = static_cast<float>(src[at + k]) / 255.0f;
@@ -116,7 +146,7 @@ bool CpuBlend::draw(SDL_Texture* texture, SDL_Texture* target, const SDL_Vertex*
         }
       }
     }
-    if (SDL_UpdateTexture(target, &r, dst.data(), pitch) != 0) {
+    if (!(target ? SDL_UpdateTexture(target, &r, dst.data(), pitch) == 0 : copyToScreen(r, dst.data(), pitch))) {
       ok = false;
       break;
     }

@@ -7,6 +7,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_Rect;
 
 namespace engine::sdl {
 
@@ -20,15 +21,20 @@ class CpuBlend {
   CpuBlend& operator=(const CpuBlend&) = delete;
   ~CpuBlend();
 
-  // Draws the `count` vertices (whole quads) of `v` into the render texture `target`. False if
-  // the pixels could not be read or written.
+  // Draws the `count` vertices (whole quads) of `v` into the render texture `target` (null: the
+  // screen). False if the pixels could not be read or written.
   bool draw(SDL_Texture* texture, SDL_Texture* target, const SDL_Vertex* v, size_t count, BlendFunc blend);
 
  private:
+  // Writes blended pixels back onto the screen, which cannot be written to directly.
+  bool copyToScreen(const SDL_Rect& r, const void* pixels, int pitch);
+
   SDL_Renderer* renderer_;
   // Where a brush is drawn alone; grown on demand.
   SDL_Texture* scratch_ = nullptr;
   int scratchW_ = 0, scratchH_ = 0;
+  SDL_Texture* patch_ = nullptr;
+  int patchW_ = 0, patchH_ = 0;
 };
 
 }  // namespace engine::sdl

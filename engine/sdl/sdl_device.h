@@ -39,6 +39,8 @@ class SdlDevice final : public GraphicsDevice, public Window {
   void waitEvents(int ms) override;
   double now() const override;
   void present() override { window_.present(); }
+  // See SdlWindow::finishFrame.
+  void finishFrame() { window_.finishFrame(); }
   Vec2 pixelToPoint(Vec2 pixel) const override { return window_.pixelToPoint(pixel); }
   void setFullscreen(bool on) override { window_.setFullscreen(on); }
   bool isFullscreen() const override { return window_.isFullscreen(); }

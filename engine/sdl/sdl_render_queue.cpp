@@ -119,13 +119,18 @@ void SdlRenderQueue::discardQueued() {
 
 void SdlRenderQueue::drawBatch(const Command& c, const std::vector<SDL_Vertex>& vertices) {
   SDL_Renderer* r = window_.renderer();
-  const SDL_BlendMode mode = toSdl(c.blend);
+  SDL_BlendMode mode = toSdl(c.blend);
+  if (mode == SDL_BLENDMODE_BLEND && isOpaque(c.texture) &&
+      std::all_of(&vertices[c.firstVertex], &vertices[c.firstVertex] + c.vertexCount,
+                  [](const SDL_Vertex& v) { return v.color.a == 255; })) {
+    mode = SDL_BLENDMODE_NONE;  // an opaque picture at full opacity is copied
+  }
   if (c.texture) {
     if (SDL_SetTextureBlendMode(c.texture, mode) != 0) {
-      // SDL's software renderer has no custom blend modes; into a render texture the blend is
-      // done on the CPU instead.
+      // SDL's software renderer has no custom blend modes; the blend is done on the CPU
+      // instead, into a render texture or onto the screen.
       SDL_Texture* bound = boundTargets_.empty() ? nullptr : boundTargets_.back();
-      if (bound && cpuBlend_.draw(c.texture, bound, &vertices[c.firstVertex], c.vertexCount, c.blend)) {
+      if (cpuBlend_.draw(c.texture, bound, &vertices[c.firstVertex], c.vertexCount, c.blend)) {
         ++drawCalls_;
         SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
         return;
@@ -138,22 +143,77 @@ void SdlRenderQueue::drawBatch(const Command& c, const std::vector<SDL_Vertex>& 
   } else {
     SDL_SetRenderDrawBlendMode(r, mode);
   }
-  const size_t quads = c.vertexCount / 4;
-  indices_.resize(quads * 6);
-  for (size_t i = 0; i < quads; ++i) {
-    const int b = static_cast<int>(i * 4);
-    int* o = &indices_[i * 6];
-    o[0] = b;
-    o[1] = b + 1;
-    o[2] = b + 2;
-    o[3] = b + 2;
-    o[4] = b + 1;
-    o[5] = b + 3;
-  }
-  SDL_RenderGeometry(r, c.texture, &vertices[c.firstVertex], static_cast<int>(c.vertexCount), indices_.data(),
-                     static_cast<int>(quads * 6));
+  drawQuads(c.texture, &vertices[c.firstVertex], c.vertexCount);
   ++drawCalls_;
   if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderQueue::drawQuads(SDL_Texture* texture, const SDL_Vertex* v, size_t count) {
+  SDL_Renderer* r = window_.renderer();
+  auto geometry = [&](size_t from, size_t to) {
+    if (to <= from) return;
+    const size_t quads = (to - from) / 4;
+    indices_.resize(quads * 6);
+    for (size_t i = 0; i < quads; ++i) {
+      const int b = static_cast<int>(i * 4);
+      int* o = &indices_[i * 6];
+      o[0] = b;
+      o[1] = b + 1;
+      o[2] = b + 2;
+      o[3] = b + 2;
+      o[4] = b + 1;
+      o[5] = b + 3;
+    }
+    SDL_RenderGeometry(r, texture, v + from, static_cast<int>(to - from), indices_.data(), static_cast<int>(quads * 6));
+  };
+  // On SDL's software renderer a picture that is not an upright rectangle (turned, or not quite
+  // level) is drawn as a turned copy rather than as two triangles: SDL 2.26's software
+  // triangle filler reads outside a large turned picture's pixels (seen as a crash when the
+  // teacher's worksheet swings in), while its turned copy is the long-used rotozoom path.
+  size_t pending = 0;  // first vertex not drawn yet
+  for (size_t q = 0; window_.isSoftware() && texture && q + 4 <= count; q += 4) {
+    const SDL_Vertex* k = v + q;
+    const bool upright = k[0].position.y == k[1].position.y && k[2].position.y == k[3].position.y &&
+                         k[0].position.x == k[2].position.x && k[1].position.x == k[3].position.x;
+    if (upright) continue;
+    geometry(pending, q);
+    turnedCopy(texture, k);
+    pending = q + 4;
+  }
+  geometry(pending, count);
+}
+
+void SdlRenderQueue::turnedCopy(SDL_Texture* texture, const SDL_Vertex* quad) {
+  SDL_Renderer* r = window_.renderer();
+  // A sprite's quad: 0 bottom-left, 1 bottom-right, 2 top-left, 3 top-right of its picture.
+  const SDL_FPoint tl = quad[2].position, tr = quad[3].position, bl = quad[0].position, br = quad[1].position;
+  const float rx = tr.x - tl.x, ry = tr.y - tl.y, dx = bl.x - tl.x, dy = bl.y - tl.y;
+  const float w = std::hypot(rx, ry), h = std::hypot(dx, dy);
+  int tw = 0, th = 0;
+  if (w <= 0 || h <= 0 || SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0) return;
+  int flip = SDL_FLIP_NONE;
+  if (rx * dy - ry * dx < 0) flip |= SDL_FLIP_VERTICAL;  // mirrored on screen (a negative scale)
+  const float u0 = quad[2].tex_coord.x, u1 = quad[3].tex_coord.x;
+  const float v0 = quad[2].tex_coord.y, v1 = quad[0].tex_coord.y;
+  if (u1 < u0) flip ^= SDL_FLIP_HORIZONTAL;  // a flipped sprite swaps its coordinates
+  if (v1 < v0) flip ^= SDL_FLIP_VERTICAL;
+  const SDL_Rect src{static_cast<int>(std::lround(std::min(u0, u1) * static_cast<float>(tw))),
+                     static_cast<int>(std::lround(std::min(v0, v1) * static_cast<float>(th))),
+                     static_cast<int>(std::lround(std::fabs(u1 - u0) * static_cast<float>(tw))),
+                     static_cast<int>(std::lround(std::fabs(v1 - v0) * static_cast<float>(th)))};
+  const SDL_FRect dst{(tl.x + br.x - w) / 2, (tl.y + br.y - h) / 2, w, h};
+  const double angle = std::atan2(static_cast<double>(ry), static_cast<double>(rx)) * 180.0 / 3.14159265358979323846;
+  const SDL_Color c = quad[0].color;
+  SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(texture, c.a);
+  // Nearest texels: a picture is turned only while it swings into place, and a smoothed turn of
+  // a large one costs several frames' worth. The copy is run before the filter is put back.
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  SDL_RenderCopyExF(r, texture, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_RenderFlush(r);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
 }
 
 void SdlRenderQueue::flush() {

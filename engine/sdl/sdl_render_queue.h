@@ -38,6 +38,9 @@ class SdlRenderQueue final : public Renderer {
   struct Command;
   // Runs one batch of quads; the CPU blends it where the renderer cannot.
   void drawBatch(const Command& c, const std::vector<SDL_Vertex>& vertices);
+  // Draws `count` vertices, four to a quad, in order.
+  void drawQuads(SDL_Texture* texture, const SDL_Vertex* v, size_t count);
+  void turnedCopy(SDL_Texture* texture, const SDL_Vertex* quad);
 
   SdlWindow& window_;
   CpuBlend cpuBlend_;

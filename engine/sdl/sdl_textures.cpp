@@ -3,11 +3,26 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
+
 #include "engine/base/log.h"
 
 namespace engine::sdl {
 namespace {
 void destroyTexture(void* native) { SDL_DestroyTexture(static_cast<SDL_Texture*>(native)); }
+
+// The mark of an opaque texture (its user data).
+char kOpaqueMark;
+
+bool isSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
+}
+
+Uint32 screenFormat(SDL_Renderer* renderer) {
+  SDL_Window* window = SDL_RenderGetWindow(renderer);
+  return window ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
+}
 
 Ref<Texture> wrap(SDL_Texture* tex, int w, int h, const std::string& name) {
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -22,6 +37,13 @@ SDL_Texture* nativeOf(const Texture* texture) {
   return texture ? static_cast<SDL_Texture*>(texture->native()) : nullptr;
 }
 
+bool isOpaque(SDL_Texture* texture) { return texture && SDL_GetTextureUserData(texture) == &kOpaqueMark; }
+
+unsigned targetFormat(SDL_Renderer* renderer) {
+  if (isSoftware(renderer) && screenFormat(renderer) == SDL_PIXELFORMAT_RGB888) return SDL_PIXELFORMAT_ARGB8888;
+  return SDL_PIXELFORMAT_ABGR8888;
+}
+
 Ref<Texture> textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface, const std::string& name) {
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
   if (!tex) return nullptr;
@@ -31,14 +53,29 @@ Ref<Texture> textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface, co
 Ref<Texture> loadTexture(SDL_Renderer* renderer, const std::string& resolvedPath, const std::string& name) {
   SDL_Surface* surface = IMG_Load(resolvedPath.c_str());
   if (!surface) return nullptr;
+  const bool opaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !surface->format->palette;
+  if (isSoftware(renderer)) {
+    // In the layout of the screen (alpha aside), SDL's software blitters take their fast paths:
+    // a picture in another byte order is blended pixel by pixel in generic code, several times
+    // slower. An opaque picture keeps no alpha at all, so it can be copied instead of blended.
+    const Uint32 screen = screenFormat(renderer);
+    const Uint32 wanted = opaque ? screen : targetFormat(renderer);
+    if (wanted != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != wanted) {
+      if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, wanted, 0)) {
+        SDL_FreeSurface(surface);
+        surface = converted;
+      }
+    }
+  }
   Ref<Texture> t = textureFromSurface(renderer, surface, name);
   SDL_FreeSurface(surface);
+  if (t && opaque) SDL_SetTextureUserData(nativeOf(t.get()), &kOpaqueMark);
   return t;
 }
 
 Ref<Texture> createTarget(SDL_Renderer* renderer, int width, int height) {
   if (width <= 0 || height <= 0) return nullptr;
-  SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  SDL_Texture* tex = SDL_CreateTexture(renderer, targetFormat(renderer), SDL_TEXTUREACCESS_TARGET, width, height);
   if (!tex) {
     logWarning(std::string("cannot make a render texture: ") + SDL_GetError());
     return nullptr;

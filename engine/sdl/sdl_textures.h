@@ -20,5 +20,12 @@ Ref<Texture> createTarget(SDL_Renderer* renderer, int width, int height);
 Ref<Texture> textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface, const std::string& name);
 // The renderer's handle of an engine texture (null for none).
 SDL_Texture* nativeOf(const Texture* texture);
+// Whether every pixel of the texture is opaque (a picture without alpha): drawn at full
+// opacity with the normal blend it can be copied instead of blended.
+bool isOpaque(SDL_Texture* texture);
+// The pixel layout of render targets (and of what the CPU blends) on this renderer: the
+// screen's, alpha added, on SDL's software renderer (its blitters' fast path); otherwise the
+// byte order OpenGL reads back.
+unsigned targetFormat(SDL_Renderer* renderer);
 
 }  // namespace engine::sdl

@@ -27,8 +27,9 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
   ~SdlWindow();
 
-  // Opens the window with OpenGL, unless SDL_RENDER_DRIVER asks for software or OpenGL cannot
-  // be had; then SDL draws in software. False with a logged reason when there is no window.
+  // Opens the window with OpenGL, unless SDL_RENDER_DRIVER asks for software, OpenGL cannot be
+  // had, or (SDL_RENDER_DRIVER unset) there is no GPU for it; then SDL draws in software. False
+  // with a logged reason when there is no window.
   bool open(const WindowOptions& options);
 
   SDL_Window* window() const { return window_; }
@@ -50,6 +51,9 @@ class SdlWindow {
   Vec2 pixelToPoint(Vec2 pixel) const;
 
   void present();
+  // Blocks until everything queued so far is drawn (one pixel is read back), so a frame's
+  // measured time includes the driver's work and frames cannot pile up inside the driver.
+  void finishFrame();
   void setFullscreen(bool on);
   bool isFullscreen() const { return fullscreen_; }
   // The window's icon from a PNG file. False with a logged reason when it cannot be read.

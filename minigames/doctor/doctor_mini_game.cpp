@@ -1,6 +1,7 @@
 #include "minigames/doctor/doctor_mini_game.h"
 
 #include <cctype>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
 #include "engine/scene/label.h"
+#include "engine/scene/texture_cache.h"
 #include "framework/jt_utility.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
@@ -76,10 +78,16 @@ void DoctorMiniGame::startGame() {
   // The prompts take their turn on the generator here, before the rest of the field.
   shufflePrompts();
 
-  setupGameEnd();
-  // Back on top, so the play scene covers the waiting room until the end.
-  backgroundHold->removeFromParentAndCleanup(false);
-  addChild(backgroundHold);
+  // The waiting room is built when the game ends: under the play scene it would be drawn
+  // for nothing every frame. Its pictures load meanwhile, so the end does not wait for them.
+  treated = patients;
+  treatedLetters.assign(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(2, letters.size())));
+  TextureCache& pictures = Engine::instance()->getTextureCache();
+  for (const std::string& file : {std::string("doctor_minigame_end_bg.jpg"), std::string("chair.png"),
+                                  std::string("clinic_desk.png")}) {
+    pictures.preload(picture(file));
+  }
+  for (const std::string& name : treated) pictures.preload(picture(name + ".png"));
 
   Ref<Sprite> window = Sprite::create(picture("window_bg.png"));
   window->setNormalizedPosition(Vec2(0.75f, 0.54f));
@@ -99,12 +107,12 @@ void DoctorMiniGame::setupGameEnd() {
   addChild(end);
   endBackground = end;
 
-  for (size_t k = 0; k < 2 && k < patients.size(); ++k) {
+  for (size_t k = 0; k < 2 && k < treated.size() && k < treatedLetters.size(); ++k) {
     Ref<Sprite> chair = Sprite::create(picture("chair.png"));
-    Ref<Sprite> seated = Sprite::create(picture(patients[k] + ".png"));
+    Ref<Sprite> seated = Sprite::create(picture(treated[k] + ".png"));
     seated->setNormalizedPosition(Vec2(0.5f, 1.1f));
     chair->addChild(seated);
-    Ref<Label> letter = letterLabel(letters[k], kLetterFont, 100);
+    Ref<Label> letter = letterLabel(treatedLetters[k], kLetterFont, 100);
     letter->setNormalizedPosition(Vec2(0.48f, 0.2f));
     seated->addChild(letter);
     chair->setNormalizedPosition(Vec2(k == 0 ? 0.30f : 0.70f, 0.33f));
@@ -348,6 +356,7 @@ void DoctorMiniGame::playEndSequence() {
   patientWindow = nullptr;
   patient = nullptr;
   targetDot = nullptr;
+  setupGameEnd();
 
   const float h = getContentSize().height;
   Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance(Vec2(0.5f * h, 0.25f * h));

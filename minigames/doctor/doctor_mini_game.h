@@ -75,6 +75,9 @@ class DoctorMiniGame : public MiniGame {
   engine::Vec2 plungerStart;
   std::vector<std::string> patients;
   std::vector<std::string> letters;
+  // The two patients of this game and the letters they wear, for the waiting room at the end.
+  std::vector<std::string> treated;
+  std::vector<std::string> treatedLetters;
   std::vector<engine::Sprite*> trays;
   std::string currentLetter;
   engine::Color3B medicineColour{255, 255, 255};

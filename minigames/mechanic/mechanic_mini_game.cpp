@@ -219,6 +219,7 @@ void MechanicMiniGame::stampSplat(Vec2 p) {
   overlay->begin();
   overlay->visitNode(splat);
   overlay->end();
+  paintedSinceCheck = true;
 }
 
 void MechanicMiniGame::stopSpraySound() {
@@ -265,8 +266,13 @@ void MechanicMiniGame::onDrop(Node* item) {
 Ref<FiniteTimeAction> MechanicMiniGame::homeward(Node*, Vec2 home) { return MoveTo::create(0.05f, home); }
 
 void MechanicMiniGame::checkHowMuchDone(float) {
+  // Reading the coat back costs a pass over its pixels. Before the paint stage the figure
+  // counts for nothing, and with no paint since the last look it is the last figure, which
+  // was short of done: so the coat is read only while it is being painted.
+  if (state != 1 || !paintedSinceCheck) return;
+  paintedSinceCheck = false;
   const float done = JTUtility::getPercentageTransparent(overlay);
-  if (state != 1 || done < kDoneThreshold) return;
+  if (done < kDoneThreshold) return;
 
   stopSpraySound();
   unschedule(kCheckKey);

@@ -68,6 +68,8 @@ class MechanicMiniGame : public MiniGame {
   int carsRemaining = 2;
   int spraySoundId = 0;
   bool paintHintPlayed = false;
+  // Paint went onto the coat since its coverage was last read.
+  bool paintedSinceCheck = false;
   // The background is the base layer's `background` slot.
   engine::Sprite* car = nullptr;
   engine::Sprite* carJack = nullptr;

@@ -92,7 +92,14 @@ struct FrameRecord {
   double time;
   double updateMs, drawMs;
   int drawCalls;
+  double cpuMs;  // the main thread's CPU time in the frame: what it cost, however loaded the machine
 };
+
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 // The script's view of the program: frames stepped by hand, through the engine's own loop.
 class Program : public engine::AutomationTarget {
@@ -110,15 +117,20 @@ class Program : public engine::AutomationTarget {
 
   void stepFrame() override {
     audio_.settleLoads();
+    const double cpu0 = threadCpuSeconds();
     double t0 = device_.now();
     engine_.tick(1.0f / 60);
     double t1 = device_.now();
-    FrameRecord r{engine_.getTime(), (t1 - t0) * 1000, 0, 0};
+    FrameRecord r{engine_.getTime(), (t1 - t0) * 1000, 0, 0, 0};
     if (drawEveryFrame_) {
       r.drawCalls = loop_.draw();
-      device_.present();  // the GPU's share of the frame counts too
+      // Waits for the drawing to be done: without it a GL driver queues frames faster than it
+      // draws them, the time measured is the submission alone and the backlog grows unbounded.
+      device_.finishFrame();
+      device_.present();
       r.drawMs = (device_.now() - t1) * 1000;
     }
+    r.cpuMs = (threadCpuSeconds() - cpu0) * 1000;
     // Kept for the last stretch only: an idle frame takes well under a microsecond, so a long
     // wait would otherwise grow the record by hundreds of megabytes a second.
     if (frames_.size() >= 2 * kKeptFrames) frames_.erase(frames_.begin(), frames_.end() - kKeptFrames);
@@ -146,20 +158,26 @@ class Program : public engine::AutomationTarget {
     }
     return true;
   }
+  void forgetSounds() override {
+    if (recorder_) recorder_->forget();
+  }
   std::string treeJson() override { return engine::sceneTreeJson(engine_); }
   std::string soundsJson() override { return recorder_ ? recorder_->toJson() : "[]\n"; }
   std::string storeJson() override { return store_.toJson(); }
+  // The frames stepped since the last call (so a long run does not keep every frame it made).
   std::string framesJson() override {
     std::ostringstream o;
     o << "[";
     for (size_t i = 0; i < frames_.size(); ++i) {
       const FrameRecord& f = frames_[i];
-      char buf[160];
-      std::snprintf(buf, sizeof buf, "%s{\"time\":%.4f,\"updateMs\":%.3f,\"drawMs\":%.3f,\"drawCalls\":%d}",
-                    i ? "," : "", f.time, f.updateMs, f.drawMs, f.drawCalls);
+      char buf[200];
+      std::snprintf(buf, sizeof buf,
+                    "%s{\"time\":%.4f,\"updateMs\":%.3f,\"drawMs\":%.3f,\"drawCalls\":%d,\"cpuMs\":%.3f}",
+                    i ? "," : "", f.time, f.updateMs, f.drawMs, f.drawCalls, f.cpuMs);
       o << buf;
     }
     o << "]\n";
+    frames_.clear();
     return o.str();
   }
   bool ended() const override { return engine_.hasEnded() || gStopSignal != 0; }

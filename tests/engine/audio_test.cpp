@@ -249,6 +249,48 @@ TEST_F(SdlAudioTest, UncacheStopsEveryPlayOfTheFileOnly) {
   EXPECT_NEAR(audio_->duration(again), 3.0f, 1e-3f);
 }
 
+// A tune as long as the home screen's streams instead of being decoded whole; what the game
+// does with its id works the same, and a second play at once is decoded whole after all.
+TEST_F(SdlAudioTest, LongFileStreamsWithTheSameIdOperations) {
+  auto& sdl = dynamic_cast<engine::SdlAudioEngine&>(*audio_);
+  const double seconds = engine::SdlAudioEngine::kStreamSeconds + 1;
+  writeWav(dir_.path() / "tune.wav", seconds, 8000);
+  bool loaded = false;
+  audio_->preload("tune.wav", [&](bool ok) { loaded = ok; });
+  ASSERT_TRUE(pumpUntil(*audio_, [&] { return loaded; }));
+  const int tune = audio_->play("tune.wav", true, 0.5f);
+  ASSERT_TRUE(audio_->isPlaying(tune));
+  EXPECT_TRUE(sdl.isStreaming(tune));
+  EXPECT_NEAR(audio_->duration(tune), seconds, 1e-3f);
+  const int second = audio_->play("tune.wav", false, 1.0f);
+  const int effect = audio_->play("half.wav", false, 1.0f);
+  EXPECT_TRUE(audio_->isPlaying(second) && audio_->isPlaying(effect));
+  EXPECT_FALSE(sdl.isStreaming(second));
+  EXPECT_FALSE(sdl.isStreaming(effect));
+  EXPECT_NEAR(audio_->duration(second), seconds, 1e-3f);
+
+  audio_->pause(tune);
+  audio_->setVolume(tune, 0.2f);
+  const double pausedAt = sdl.mixedSeconds();
+  ASSERT_TRUE(pumpUntil(*audio_, [&] { return sdl.mixedSeconds() - pausedAt > 0.3; }));
+  EXPECT_TRUE(audio_->isPlaying(tune));
+  audio_->resume(tune);
+  audio_->stop(tune);
+  EXPECT_FALSE(audio_->isPlaying(tune));
+  EXPECT_TRUE(audio_->isPlaying(second));
+  audio_->pause(tune);  // stale: ignored, and no harm to the whole-decoded play
+  EXPECT_TRUE(audio_->isPlaying(second));
+
+  // The stream is free again; dropping the file ends every play of it, streamed or not.
+  const int again = audio_->play("tune.wav", false, 1.0f);
+  EXPECT_TRUE(sdl.isStreaming(again));
+  audio_->uncache("tune.wav");
+  EXPECT_FALSE(audio_->isPlaying(again));
+  EXPECT_FALSE(audio_->isPlaying(second));
+  EXPECT_TRUE(audio_->isPlaying(effect));
+  EXPECT_TRUE(sdl.isStreaming(audio_->play("tune.wav", false, 1.0f))) << "opened anew";
+}
+
 TEST_F(SdlAudioTest, PreloadNoticeComesFromUpdateThenAtOnceWhenCached) {
   int calls = 0;
   bool result = false;
@@ -419,6 +461,25 @@ TEST_F(RecordingAudioTest, PlaysFollowTheGameClock) {
       {5.0, {}},  // its second second ended at 5
   };
   for (const auto& c : cases) EXPECT_EQ(audio_.soundingAt(c.t), c.expected) << "t=" << c.t;
+}
+
+// A long scripted run drops the record between games; what still runs stays known.
+TEST_F(RecordingAudioTest, ForgetKeepsWhatStillRunsOnly) {
+  audio_.update(1.0);
+  const int ended = audio_.play("one.wav", false, 1.0f);
+  const int music = audio_.play("two.wav", true, 0.3f);
+  const int paused = audio_.play("two.wav", false, 1.0f);
+  audio_.pause(paused);
+  audio_.update(2.5);
+  ASSERT_FALSE(audio_.isPlaying(ended));
+  audio_.forget();
+  ASSERT_EQ(audio_.calls().size(), 3u);
+  EXPECT_EQ(audio_.calls()[0].op, "play");
+  EXPECT_EQ(audio_.soundingAt(2.5), (std::vector<Sounding>{{music, "two.wav"}}));
+  audio_.update(3.0);
+  audio_.resume(paused);
+  EXPECT_EQ(audio_.calls().back().file, "two.wav") << "the kept play is still known by its id";
+  EXPECT_EQ(audio_.soundingAt(3.0), (std::vector<Sounding>{{music, "two.wav"}, {paused, "two.wav"}}));
 }
 
 TEST_F(RecordingAudioTest, UncacheEndsThePlaysOfItsFile) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -62,14 +63,15 @@ int brightestNear(testing_support::Headless& h, int x, int y, int r) {
   return best;
 }
 
-// Makes the devices created while it lives use SDL's software renderer.
-class SoftwareRendering {
+// Makes the devices created while it lives use the renderer named ("software", "opengl"),
+// whatever the device would pick on this machine.
+class ForcedRenderer {
  public:
-  SoftwareRendering() {
+  explicit ForcedRenderer(const char* name) {
     if (const char* v = std::getenv("SDL_RENDER_DRIVER")) old_ = v;
-    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_RENDER_DRIVER", name, 1);
   }
-  ~SoftwareRendering() {
+  ~ForcedRenderer() {
     if (old_) setenv("SDL_RENDER_DRIVER", old_->c_str(), 1);
     else unsetenv("SDL_RENDER_DRIVER");
   }
@@ -95,6 +97,25 @@ TEST(RenderTexture, ReadsBackClearedAndFilled) {
   rt->clear(0, 0, 0, 0);
   EXPECT_DOUBLE_EQ(percentTransparent(rt), 100.0);
   EXPECT_FALSE(RenderTexture::create(0, 10)) << "no texture of no size";
+}
+
+// The screen is drawn again after a texture's pixels change, not after a pass that only reads
+// them (a game checking how much is painted twice a second would redraw the screen for nothing).
+TEST(RenderTexture, ReadingBackLeavesTheScreenCleanDrawingDoesNot) {
+  testing_support::Headless h;
+  Ref<RenderTexture> rt = RenderTexture::create(32, 32);
+  rt->clear(0, 0, 0, 0);
+  EXPECT_TRUE(Node::takeFrameDirty());
+  std::vector<uint8_t> px;
+  ASSERT_TRUE(rt->readPixels(px));
+  EXPECT_FALSE(Node::takeFrameDirty());
+  Ref<RenderTexture> dot = swatch(4, 4, {1, 1, 1, 1});
+  Node::takeFrameDirty();
+  Ref<Sprite> s = Sprite::createWithTexture(dot->getTexture());
+  rt->begin();
+  rt->visitNode(s);
+  rt->end();
+  EXPECT_TRUE(Node::takeFrameDirty());
 }
 
 TEST(RenderTexture, CustomCommandRunsWhileItsTargetIsBound) {
@@ -142,8 +163,7 @@ TEST(RenderTexture, VisitedNodeDrawsAtItsOwnPositionFromTheBottomLeft) {
 class ClearingBrush : public testing::TestWithParam<bool> {};
 
 TEST_P(ClearingBrush, ErasesWhereTheBrushIsOpaque) {
-  std::optional<SoftwareRendering> software;
-  if (GetParam()) software.emplace();
+  ForcedRenderer forced(GetParam() ? "software" : "opengl");
   testing_support::Headless h;
   ASSERT_EQ(h.device->isSoftware(), GetParam()) << h.device->rendererName();
 
@@ -216,6 +236,134 @@ TEST(ScreenDrawing, SpritePixelsLandWhereItsTransformSays) {
   EXPECT_EQ(screenPixel(h, 663, 450).r, 0);
   EXPECT_EQ(screenPixel(h, 640, 463).r, 0);
 }
+
+// A picture without alpha is copied rather than blended where it is drawn opaque; faded or
+// tinted it must still blend as any picture. A colour layer too faint to move a pixel by a
+// level is not drawn at all.
+class OpaquePictures : public testing::TestWithParam<bool> {};
+
+TEST_P(OpaquePictures, FadeAndTintAsAnyPictureAndFaintLayersAreSkipped) {
+  ForcedRenderer forced(GetParam() ? "software" : "opengl");
+  testing_support::Headless h;
+  ASSERT_EQ(h.device->isSoftware(), GetParam()) << h.device->rendererName();
+  const std::string bmp = (std::filesystem::temp_directory_path() /
+                           ("jt_render_test_blue_" + std::to_string(::getpid()) + ".bmp")).string();
+  {
+    // A 40 x 40 picture of 24-bit pixels, all blue: no alpha at all.
+    std::ofstream out(bmp, std::ios::binary);
+    auto le = [&](uint32_t v, int bytes) {
+      for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const uint32_t row = 40 * 3, size = row * 40;
+    out.write("BM", 2);
+    le(54 + size, 4);
+    le(0, 4);
+    le(54, 4);
+    le(40, 4);
+    le(40, 4);
+    le(40, 4);
+    le(1, 2);
+    le(24, 2);
+    le(0, 4);
+    le(size, 4);
+    le(2835, 4);
+    le(2835, 4);
+    le(0, 4);
+    le(0, 4);
+    for (uint32_t i = 0; i < 40 * 40; ++i) {
+      out.put(static_cast<char>(255));  // blue, green, red
+      out.put(0);
+      out.put(0);
+    }
+  }
+
+  Ref<Scene> scene = Scene::create();
+  Ref<ColorLayer> red = ColorLayer::create({255, 0, 0, 255});
+  scene->addChild(red);
+  auto place = [&](float x, uint8_t opacity, Color3B tint) {
+    Ref<Sprite> s = Sprite::create(bmp);
+    s->setPosition(x, 100);
+    s->setOpacity(opacity);
+    s->setColor(tint);
+    scene->addChild(s);
+  };
+  place(100, 255, {255, 255, 255});
+  place(200, 128, {255, 255, 255});
+  place(300, 255, {0, 255, 255});  // blue with no red in the tint: still blue
+  place(400, 255, {255, 255, 0});  // tinted to black
+  h.run(scene);
+  h.eng->drawFrame();
+  std::remove(bmp.c_str());
+  EXPECT_EQ(screenPixel(h, 100, 100), (Color4B{0, 0, 255, 255}));
+  const Color4B half = screenPixel(h, 200, 100);
+  EXPECT_NEAR(half.r, 127, 2);
+  EXPECT_NEAR(half.b, 128, 2);
+  EXPECT_EQ(screenPixel(h, 300, 100), (Color4B{0, 0, 255, 255}));
+  EXPECT_EQ(screenPixel(h, 400, 100), (Color4B{0, 0, 0, 255}));
+
+  h.device->renderer().resetDrawCalls();
+  h.eng->drawFrame();
+  const int calls = h.device->renderer().drawCalls();
+  Ref<ColorLayer> faint = ColorLayer::create({0, 255, 0, 1});
+  scene->addChild(faint);
+  h.device->renderer().resetDrawCalls();
+  h.eng->drawFrame();
+  EXPECT_EQ(h.device->renderer().drawCalls(), calls) << "a layer at 1/255 is not drawn";
+  faint->setOpacity(2);
+  h.device->renderer().resetDrawCalls();
+  h.eng->drawFrame();
+  EXPECT_EQ(h.device->renderer().drawCalls(), calls + 1);
+}
+
+// A turned picture lands where its transform says, mirrored where it is flipped, on either
+// renderer (SDL's software renderer draws it as a turned copy, not as triangles).
+class TurnedPictures : public testing::TestWithParam<bool> {};
+
+TEST_P(TurnedPictures, LandTurnedAndMirroredAsTheirTransformSays) {
+  ForcedRenderer forced(GetParam() ? "software" : "opengl");
+  testing_support::Headless h;
+  ASSERT_EQ(h.device->isSoftware(), GetParam()) << h.device->rendererName();
+  // 80 x 20: red on the left half, green on the right.
+  Ref<RenderTexture> halves = RenderTexture::create(80, 20);
+  ASSERT_TRUE(halves);
+  Ref<RenderTexture> red = swatch(40, 20, {1, 0, 0, 1});
+  Ref<RenderTexture> green = swatch(40, 20, {0, 1, 0, 1});
+  Ref<Sprite> left = Sprite::createWithTexture(red->getTexture());
+  left->setAnchorPoint({0, 0});
+  Ref<Sprite> right = Sprite::createWithTexture(green->getTexture());
+  right->setAnchorPoint({0, 0});
+  right->setPosition(40, 0);
+  halves->beginWithClear(0, 0, 0, 0);
+  halves->visitNode(left);
+  halves->visitNode(right);
+  halves->end();
+
+  Ref<Scene> scene = Scene::create();
+  Ref<Sprite> turned = Sprite::createWithTexture(halves->getTexture());
+  turned->setPosition(400, 300);
+  turned->setRotation(30);  // clockwise
+  scene->addChild(turned);
+  Ref<Sprite> mirrored = Sprite::createWithTexture(halves->getTexture());
+  mirrored->setPosition(800, 300);
+  mirrored->setRotation(30);
+  mirrored->setFlippedX(true);
+  scene->addChild(mirrored);
+  h.run(scene);
+  h.eng->drawFrame();
+  // 25 points left and right of the middle along the turned picture: (±21.7, ∓12.5).
+  EXPECT_EQ(screenPixel(h, 378, 312).r, 255) << "red on the left";
+  EXPECT_EQ(screenPixel(h, 422, 288).g, 255) << "green on the right";
+  EXPECT_EQ(screenPixel(h, 400, 330).a, 255);
+  EXPECT_EQ(screenPixel(h, 400, 330).r + screenPixel(h, 400, 330).g, 0) << "nothing 30 points above the middle";
+  EXPECT_EQ(screenPixel(h, 778, 312).g, 255) << "mirrored: green on the left";
+  EXPECT_EQ(screenPixel(h, 822, 288).r, 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, TurnedPictures, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Software" : "OpenGL"; });
+
+INSTANTIATE_TEST_SUITE_P(Renderers, OpaquePictures, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Software" : "OpenGL"; });
 
 TEST(ScreenDrawing, ScreenshotHasTheWindowsSize) {
   testing_support::Headless h(nullptr, 800, 450);

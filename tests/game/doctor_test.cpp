@@ -29,6 +29,17 @@ Vec2 centreOf(const Node* n) {
   const engine::Rect b = n->getBoundingBox();
   return n->getParent()->convertToWorldSpace(Vec2(b.minX() + b.size.width / 2, b.minY() + b.size.height / 2));
 }
+// The nodes below `n` showing `picture`, in drawing order.
+void collect(const Node* n, const std::string& picture, std::vector<const Node*>& out) {
+  if (n->automationPicture() == picture) out.push_back(n);
+  for (auto& c : n->getChildren()) collect(c, picture, out);
+}
+std::vector<const Node*> showing(const Node* n, const std::string& picture) {
+  std::vector<const Node*> out;
+  collect(n, picture, out);
+  return out;
+}
+
 Sprite* syringeOf(const Sprite* tray) { return static_cast<Sprite*>(tray->getChildren().front().get()); }
 const Label* labelIn(const Node* n) {
   for (auto& c : n->getChildren())
@@ -174,6 +185,10 @@ TEST_F(DoctorTest, OnlyPushingRightEmptiesTheSyringe) {
 
 TEST_F(DoctorTest, SecondPatientThenTheWaitingRoom) {
   const std::vector<std::string> letters = game_->getLetters();  // already rotated once
+  const std::string firstLetter = game_->getCurrentLetter();
+  // The waiting room is built when the game ends, not drawn under the play scene all along.
+  EXPECT_TRUE(showing(game_, "images/doctor/doctor_minigame_end_bg.jpg").empty());
+  EXPECT_TRUE(showing(game_, "images/doctor/chair.png").empty());
   treatPatient();
   // A second later the next patient wears the next letter, its options that letter and the two after it.
   g_.h.advance(1.05);
@@ -200,6 +215,18 @@ TEST_F(DoctorTest, SecondPatientThenTheWaitingRoom) {
   EXPECT_EQ(playsSince(kSfx + "end_sound.mp3", t0), 1);
   EXPECT_EQ(game_->getInstructionsLabel()->getString(),
             "Great work little doctor! Everyone's got their shots for the day.");
+  EXPECT_EQ(showing(game_, "images/doctor/doctor_minigame_end_bg.jpg").size(), 1u);
+  const std::vector<const Node*> chairs = showing(game_, "images/doctor/chair.png");
+  ASSERT_EQ(chairs.size(), 2u);
+  // Each treated patient sits there wearing the letter it had: the first on the left.
+  std::vector<std::string> worn;
+  for (const Node* chair : chairs) {
+    ASSERT_EQ(chair->getChildren().size(), 1u);
+    const Label* letter = labelIn(chair->getChildren().front());
+    ASSERT_NE(letter, nullptr);
+    worn.push_back(letter->getString());
+  }
+  EXPECT_EQ(worn, (std::vector<std::string>{firstLetter, letters[0]}));
   // A second later, or once the praise is over: never over it.
   for (int i = 0; i < 60 * 4 && playsSince(kSfx + "game_completed.mp3", t0) == 0; ++i) g_.h.frames(1);
   EXPECT_EQ(playsSince(kSfx + "game_completed.mp3", t0), 1);

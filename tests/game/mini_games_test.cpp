@@ -7,8 +7,13 @@
 
 #include "app/mini_games.h"
 #include "engine/core/store.h"
+#include "engine/core/transition.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/texture_cache.h"
+#include "game_harness.h"
 #include "headless.h"
+
+void registerBuiltGames();
 
 namespace {
 
@@ -157,6 +162,31 @@ TEST_F(MiniGamesTest, CreateSceneBuildsOneGameOutsideTheRotation) {
   EXPECT_FALSE(MiniGames::createScene("grocer"));
   EXPECT_EQ(games()->names(), kTableOrder);
   EXPECT_FALSE(h_.store->getBool(MiniGames::kPlayModeKey, true));
+}
+
+// The real games in play mode: what was loaded ahead for a game is still there when its play
+// field is built after its entry, and the next game's pictures come after that, so no picture
+// of a game is decoded twice; the info pages' pictures, in the same folders, are left alone.
+TEST(RotationPreload, EveryPictureOfAGameIsDecodedOnce) {
+  testing_support::GameHarness g;
+  g.addAssets();
+  registerBuiltGames();
+  MiniGames* games = MiniGames::getInstance();
+  games->reset();
+  g.h.run(engine::Scene::create());
+  g.h.advance(3);  // the home screen: the first game's pictures load meanwhile
+  const engine::TextureCache& cache = g.h.eng->getTextureCache();
+  EXPECT_GT(cache.preloadedCount(), 0);
+  g.h.eng->pushScene(games->getNextGame());
+  for (int i = 0; i < 3; ++i) {
+    g.h.advance(6);  // its entry, its set-up, then the next game's pictures
+    g.h.eng->replaceScene(engine::TransitionFade::create(1.0f, games->getNextGame(), engine::Color3B::white()));
+  }
+  g.h.advance(3);
+  for (const auto& [file, times] : cache.decodes()) {
+    EXPECT_EQ(times, 1) << file;
+    EXPECT_EQ(file.find("info_"), std::string::npos) << "an info page's picture, loaded for a game: " << file;
+  }
 }
 
 }  // namespace
