@@ -86,17 +86,6 @@ void JTLayer::limitInsideBox(Node* node, Vec2 min, Vec2 max) {
   node->setPosition(p);
 }
 
-void JTLayer::followFinger(Node* item, Touch* touch) {
-  if (!item || !touch) return;
-  const Node* parent = item->getParent();
-  const Vec2 delta = parent ? parent->convertToNodeSpace(touch->getLocation()) -
-                                  parent->convertToNodeSpace(touch->getPreviousLocation())
-                            : touch->getDelta();
-  item->setPosition(item->getPosition() + delta);
-  limitInsideBox(item, Vec2(0.1f * visibleSize.width, 0.1f * visibleSize.height),
-                 Vec2(0.9f * visibleSize.width, 0.9f * visibleSize.height));
-}
-
 bool JTLayer::nextVariation(const std::string& key) {
   Store& store = Engine::instance()->getStore();
   const bool variation = !store.getBool(key, false);

@@ -27,10 +27,6 @@ class JTLayer : public engine::Layer {
   // Builds and starts the play field; called once the scene has finished entering.
   virtual void setGameUI() = 0;
 
-  // Moves a dragged node with the finger, kept inside 10 % to 90 % of the visible size. The
-  // finger's movement is taken in the node's parent space, so the node stays under the finger
-  // inside a scaled or moving parent.
-  void followFinger(engine::Node* item, engine::Touch* touch);
   // Flips a game's stored variation flag (default false), stores and flushes it, and returns the
   // new value: two variations alternate across plays and restarts.
   static bool nextVariation(const std::string& key);

@@ -39,9 +39,11 @@ double Narrator::now() const {
 bool Narrator::currentOver() const {
   if (current_.id == 0) return true;
   engine::AudioEngine* a = audio();
-  if (!a || current_.audioId == engine::AudioEngine::kInvalidId) return true;
-  // By the game clock: a run on a hand-stepped clock goes faster than the mixer plays.
-  if (current_.end > current_.start && now() + 1e-6 >= current_.end) return true;
+  if (!a || current_.audioId == engine::AudioEngine::kInvalidId || current_.cut) return true;
+  // By the game clock alone while the length is known: the mixer runs on the wall clock, which
+  // a hand-stepped run (faster or, on a busy machine, slower than real time) does not follow.
+  // A stop from outside reaches the line through noteStopped.
+  if (current_.end > current_.start) return now() + 1e-6 >= current_.end;
   return !a->isPlaying(current_.audioId);
 }
 
@@ -72,6 +74,14 @@ void Narrator::stopCurrent() {
     quietSince_ = now();
   }
   current_ = Line{};
+}
+
+void Narrator::noteStopped(int audioId) {
+  if (current_.id != 0 && current_.audioId == audioId) current_.cut = true;
+}
+
+void Narrator::noteUnloaded(const std::string& file) {
+  if (current_.id != 0 && current_.file == file) current_.cut = true;
 }
 
 void Narrator::pushFront(Line line) { queue_.push_front(std::move(line)); }

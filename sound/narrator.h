@@ -65,6 +65,11 @@ class Narrator {
   // so that a line's file is let go without cutting the line.
   void release(const std::string& file);
 
+  // SoundManager tells of a play it stopped, or a file it dropped (which stops its plays): the
+  // line speaking, if that was it, is over.
+  void noteStopped(int audioId);
+  void noteUnloaded(const std::string& file);
+
   // True while `id` is speaking, queued or held.
   bool isPending(LineId id) const;
   // A line the child asked to hear again: the steps that wait for an instruction (AfterLine)
@@ -91,6 +96,7 @@ class Narrator {
     int audioId = -1;
     double start = 0;  // game time it started (or, held, when it is due)
     double end = 0;    // game time its play ends by its length
+    bool cut = false;  // stopped before its end
   };
 
   Narrator() = default;

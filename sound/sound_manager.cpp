@@ -80,6 +80,7 @@ int SoundManager::playEffect(const std::string& file, bool loop, float volume, b
 
 void SoundManager::stopEffect(int id) {
   if (engine::AudioEngine* a = audio()) a->stop(id);
+  Narrator::getInstance()->noteStopped(id);
 }
 
 void SoundManager::stopAllEffect() {
@@ -90,6 +91,7 @@ void SoundManager::stopAllEffect() {
 
 void SoundManager::unloadEffect(const std::string& file) {
   if (engine::AudioEngine* a = audio()) a->uncache(file);
+  Narrator::getInstance()->noteUnloaded(file);
 }
 
 void SoundManager::resetForTests() {

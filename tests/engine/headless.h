@@ -52,6 +52,8 @@ class Headless {
     o.height = height;
     o.hidden = true;
     device = engine::sdl::SdlDevice::create(o);
+    // The process id too: under AddressSanitizer two test processes run in parallel can place
+    // their harness at the same address, and would share one store file.
     storePath = std::filesystem::temp_directory_path() /
                 ("jt_store_" + std::to_string(::getpid()) + "_" +
                  std::to_string(reinterpret_cast<uintptr_t>(this)) + ".json");
