@@ -36,6 +36,9 @@ bool inTriangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_FPoint p) {
   return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
 }
 
+// Scratch targets up to this many pixels are kept for the next blend (a painted car's coat).
+constexpr long kKeptScratchPixels = 1024 * 1024;
+
 Uint8 toByte(float unit) { return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f)); }
 
 // The pixel box a quad covers, clipped to a target of tw x th.
@@ -152,6 +155,16 @@ bool CpuBlend::draw(SDL_Texture* texture, SDL_Texture* target, const SDL_Vertex*
     }
   }
   SDL_SetRenderTarget(renderer_, target);
+  // A screen-sized scratch (a fade over the whole screen) is 4 MB, and such blends come once in
+  // a game: large ones go when the blend is done rather than stay for the rest of the run.
+  auto release = [](SDL_Texture*& t, int& w, int& h) {
+    if (!t || static_cast<long>(w) * h <= kKeptScratchPixels) return;
+    SDL_DestroyTexture(t);
+    t = nullptr;
+    w = h = 0;
+  };
+  release(scratch_, scratchW_, scratchH_);
+  release(patch_, patchW_, patchH_);
   return ok;
 }
 
