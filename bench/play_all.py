@@ -10,7 +10,7 @@ Usage:
 
 A game's frames run from the end of the one before (its fade out, this game's fade in and
 set-up) to its own end; "start" is the longest of its first 2 s. Memory is VmRSS from
-/proc/PID/status when the game is over; with --every N only every Nth game prints a line (for
+/proc/PID/status --settle seconds (default 1) after the game is over; with --every N only every Nth game prints a line (for
 long runs), and the last line gives the growth per game after the first rotation.
 """
 
@@ -53,6 +53,8 @@ def main():
     ap.add_argument("--draw-every-frame", action="store_true")
     ap.add_argument("--every", type=int, default=1)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--settle", type=float, default=1.0,
+                    help="game seconds after a game's end before its memory is read")
     ap.add_argument("--keep-sounds", action="store_true",
                     help="never send `forget sounds` (for a build that does not know it)")
     a = ap.parse_args()
@@ -91,6 +93,9 @@ def main():
             # keeps none): dropped after each game, so it does not count as the game's memory.
             if not a.keep_sounds:
                 jt.command("forget sounds")
+            # Read once the game is over and done with: half a second after a scene change the
+            # pictures no screen shows go and the memory is trimmed.
+            jt.wait(a.settle)
             rss = rss_mib(jt.proc.pid)
             if i == len(HELPERS) - 1:
                 first_rotation_rss = rss
