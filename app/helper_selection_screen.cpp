@@ -38,7 +38,7 @@ bool HelperSelectionScreen::init() {
   Ref<Sprite> bg = Sprite::create(std::string("images/selectionscreen/") + "selection_screen_bg.png");
   bg->setNormalizedPosition({0.5f, 0.5f});
   addChild(bg);
-  background_ = bg;
+  background_ = bg.get();
 
   Ref<Button> back = Button::create("images/common/back_normal.png", "images/common/back_pressed.png");
   back->setPosition(60, visibleSize_.height - 60);
@@ -49,7 +49,7 @@ bool HelperSelectionScreen::init() {
     Engine::instance()->popScene();
   });
   addChild(back, 50);
-  backButton_ = back;
+  backButton_ = back.get();
 
   // The strip is as tall as a helper picture; the baker's stands for all of them.
   const float stripHeight = Sprite::create("images/helpers/baker.png")->getContentSize().height;
@@ -62,7 +62,7 @@ bool HelperSelectionScreen::init() {
   strip->setClippingEnabled(false);
   strip->setBounceEnabled(true);
   addChild(strip, 3);
-  scrollView_ = strip;
+  scrollView_ = strip.get();
 
   helperNames_ = MiniGames::helperNames();
 
@@ -90,7 +90,7 @@ bool HelperSelectionScreen::init() {
   Store& store = e->getStore();
   if (store.getInt(kAutoScrollKey, 0) == 0) {
     strip->setInnerContainerPosition({-totalWidth * 0.5f, 0});
-    ScrollView* view = strip;
+    ScrollView* view = strip.get();
     strip->runAction(Sequence::create(DelayTime::create(kGlideDelay), CallFunc::create([view] {
       view->scrollToLeft(kGlideSeconds, false);
       Engine::instance()->getEventDispatcher().setEnabled(true);

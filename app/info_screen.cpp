@@ -107,7 +107,7 @@ bool InfoScreen::initWithHelperName(const std::string& name) {
   figure->addChild(helper);
   figure->setNormalizedPosition({0.95f, 0.03f});
   addChild(figure, 100);
-  helperFigure_ = figure;
+  helperFigure_ = figure.get();
 
   addHelpButtonAt(readItemList(name));
   setGameUI();
@@ -172,7 +172,7 @@ void InfoScreen::addHelpButtonAt(Vec2 position) {
   play->setZoomScale(0);
   play->addClickEventListener([this](Button*) { openGame(); });
   helperFigure_->addChild(play);
-  playButton_ = play;
+  playButton_ = play.get();
 
   const std::vector<std::string>& names = MiniGames::helperNames();
   auto it = std::find(names.begin(), names.end(), helperName);
@@ -193,7 +193,7 @@ void InfoScreen::openGame() {
   sound->playEffect(kClick, false, 1.0f, false);
   // An introduction still waiting for its turn must not start over the game.
   stopAllActions();
-  Engine::instance()->pushScene(TransitionCrossFade::create(kGameTransitionSeconds, game));
+  Engine::instance()->pushScene(TransitionCrossFade::create(kGameTransitionSeconds, game.get()));
 }
 
 void InfoScreen::setGameUI() {
@@ -209,7 +209,7 @@ void InfoScreen::setGameUI() {
   Ref<Sprite> bg = Sprite::create("images/" + helperName + "/" + helperName + "_info_bg.png");
   bg->setPosition(visibleSize.width * 0.5f, visibleSize.height * 0.5f);
   addChild(bg);
-  infoBackground_ = bg;
+  infoBackground_ = bg.get();
 
   for (std::size_t n = 0; n < itemNames_.size(); ++n)
     addItemNamedAtPosition(itemNames_[n], itemPositions_[n]);
@@ -221,7 +221,7 @@ void InfoScreen::addItemNamedAtPosition(const std::string& item, Vec2 position) 
   button->setNormalizedPosition(position);
   button->setName(item);
   addChild(button);
-  itemButtons_.push_back(button);
+  itemButtons_.push_back(button.get());
 
   const std::string sound = itemSound(item);
   SoundManager::getInstance()->preloadEffect(sound);

@@ -54,7 +54,7 @@ bool JTHomeScreen::init() {
   Ref<Sprite> bg = Sprite::create(kFolder + "home_screen_bg.jpg");
   bg->setNormalizedPosition({0.5f, 0.5f});
   addChild(bg);
-  background_ = bg;
+  background_ = bg.get();
 
   Ref<Button> learn = bigButton("learn_default.png");
   learn->setNormalizedPosition({0.35f, 0.12f});
@@ -75,7 +75,7 @@ bool JTHomeScreen::init() {
   // Above every button: its dimming, while the panel is open, takes the tap meant to close it.
   if (Ref<SettingsMenu> settings = SettingsMenu::create()) {
     addChild(settings, 1);
-    settings_ = settings;
+    settings_ = settings.get();
   }
   // The narrator says the title, so the first game's invitation stops it.
   Narrator::getInstance()->say("sfx/common/jobtown_title.mp3");

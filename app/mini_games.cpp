@@ -113,7 +113,7 @@ engine::Ref<engine::Scene> MiniGames::getNextGame() {
     // Not before this game's play field is up: its set-up runs as its entry ends and takes the
     // pictures loaded for it, and the next game's loads must not share those frames. One frame
     // after the entry is over, then.
-    engine::Scene* built = scene;
+    engine::Scene* built = scene.get();
     scene->setOnEnterTransitionDidFinishCallback([built] {
       built->runAction(engine::CallFunc::create([] { getInstance()->preloadNext(); }));
     });

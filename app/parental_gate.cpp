@@ -49,7 +49,7 @@ bool ParentalGate::init(std::function<void()> onPass) {
   Ref<Sprite> panel = Sprite::create(kFolder + "gate_panel.png");
   panel->setPosition(visible.width * 0.5f, visible.height * 0.5f);
   addChild(panel);
-  panel_ = panel;
+  panel_ = panel.get();
   Size p = panel->getContentSize();
 
   Ref<Label> prompt =
@@ -57,13 +57,13 @@ bool ParentalGate::init(std::function<void()> onPass) {
   prompt->setTextColor({61, 43, 61, 255});
   prompt->setPosition(p.width * 0.5f, p.height * 0.82f);
   panel->addChild(prompt);
-  prompt_ = prompt;
+  prompt_ = prompt.get();
 
   for (int i = 0; i < kDigits; ++i) {
     Ref<Sprite> slot = Sprite::create(kFolder + "vol_pip_off.png");
     slot->setPosition(p.width * (0.5f + static_cast<float>(i - 1) * 0.08f), p.height * 0.65f);
     panel->addChild(slot);
-    slots_.push_back(slot);
+    slots_.push_back(slot.get());
   }
 
   for (int d = 0; d < 10; ++d) {
@@ -77,7 +77,7 @@ bool ParentalGate::init(std::function<void()> onPass) {
     key->addChild(digit);
     key->addClickEventListener([this, d](Button*) { pressDigit(d); });
     panel->addChild(key);
-    keys_[d] = key;
+    keys_[d] = key.get();
   }
 
   Ref<Button> close = Button::create(kFolder + "gate_close.png");
@@ -88,7 +88,7 @@ bool ParentalGate::init(std::function<void()> onPass) {
     cancel();
   });
   panel->addChild(close);
-  close_ = close;
+  close_ = close.get();
 
   newQuestion();
   return true;

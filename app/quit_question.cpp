@@ -25,7 +25,7 @@ bool QuitQuestion::init() {
   door->setZoomScale(-0.1f);
   door->addClickEventListener([this](Button*) { leave(); });
   addChild(door);
-  door_ = door;
+  door_ = door.get();
 
   // The answer a child should find first: bigger, and gently beating.
   Ref<Button> stay = Button::create(kFolder + "quit_stay.png");
@@ -37,7 +37,7 @@ bool QuitQuestion::init() {
   });
   addChild(stay);
   stay->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 1.06f), ScaleTo::create(0.5f, 1.0f))));
-  stay_ = stay;
+  stay_ = stay.get();
   return true;
 }
 

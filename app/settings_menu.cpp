@@ -65,7 +65,7 @@ bool SettingsMenu::init() {
     else if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
       b->setColor(Color3B::white());
   });
-  settingsButton_ = button;
+  settingsButton_ = button.get();
 
   setOpacity(0);
 
@@ -96,14 +96,14 @@ void SettingsMenu::showSettingsMenuAtPosition(Vec2 position) {
   panel->setAnchorPoint({0, 0});
   panel->setPosition(position);
   addChild(panel);
-  panel_ = panel;
+  panel_ = panel.get();
 
   Ref<MenuItemImage> on = MenuItemImage::create(kFolder + "music_on.png", kFolder + "music_off.png");
   Ref<MenuItemImage> off = MenuItemImage::create(kFolder + "music_off.png", kFolder + "music_on.png");
   Ref<MenuItemToggle> toggle =
       MenuItemToggle::create([this](MenuItem*) { toggleMusic(); }, {Ref<MenuItem>(on), Ref<MenuItem>(off)});
   toggle->setSelectedIndex(isMusicOff() ? 1 : 0);
-  musicToggle_ = toggle;
+  musicToggle_ = toggle.get();
 
   Ref<MenuItemImage> contact =
       MenuItemImage::create(kFolder + "contact_us.png", kFolder + "contact_us.png", [this](MenuItem*) { contactUs(); });
@@ -116,7 +116,7 @@ void SettingsMenu::showSettingsMenuAtPosition(Vec2 position) {
   menu->setAnchorHonoured(true);
   menu->setPosition(0, 0);
   panel->addChild(menu);
-  addFamilyPanel(panel);
+  addFamilyPanel(panel.get());
 
   setOpacity(128);
   touchListener_->setSwallowTouches(true);
@@ -166,7 +166,7 @@ void SettingsMenu::addFamilyPanel(Sprite* panel) {
   // Joined to the right edge of the first panel, sharing its outline.
   family->setPosition(panel->getContentSize().width - 6, 0);
   panel->addChild(family);
-  familyPanel_ = family;
+  familyPanel_ = family.get();
   Size f = family->getContentSize();
 
   for (Channel c : kChannels) {
@@ -176,22 +176,22 @@ void SettingsMenu::addFamilyPanel(Sprite* panel) {
     icon->addClickEventListener(
         [this, c](Button*) { setVolumeLevel(c, FamilySettings::volumeLevel(c) == 0 ? FamilySettings::kMaxLevel : 0); });
     family->addChild(icon);
-    row.icon = icon;
+    row.icon = icon.get();
     for (int level = 1; level <= FamilySettings::kMaxLevel; ++level) {
       Ref<Button> pip = settingsButton("vol_pip_off.png", {f.width * (0.13f + 0.16f * static_cast<float>(level)), y});
       pip->addClickEventListener([this, c, level](Button*) { setVolumeLevel(c, level); });
       family->addChild(pip);
-      row.pips[static_cast<size_t>(level - 1)] = pip;
+      row.pips[static_cast<size_t>(level - 1)] = pip.get();
     }
   }
   Ref<Button> kiosk = settingsButton("kiosk_off.png", {f.width * 0.3f, f.height * 0.19f});
   kiosk->addClickEventListener([this](Button*) { toggleKiosk(); });
   family->addChild(kiosk);
-  kioskSwitch_ = kiosk;
+  kioskSwitch_ = kiosk.get();
   Ref<Button> carry = settingsButton("carry_off.png", {f.width * 0.7f, f.height * 0.19f});
   carry->addClickEventListener([this](Button*) { toggleClickToCarry(); });
   family->addChild(carry);
-  carrySwitch_ = carry;
+  carrySwitch_ = carry.get();
   showFamilySettings();
 }
 

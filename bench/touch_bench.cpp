@@ -82,7 +82,7 @@ void BM_TouchMoveSyntheticScene(benchmark::State& state) {
     if (i % 10 == 5) {
       Ref<TouchListener> l = TouchListener::create();
       l->onTouchBegan = [](Touch*) { return false; };
-      b.eng->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, n);
+      b.eng->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, n.get());
     }
   }
   Ref<Node> held = Node::create();
@@ -91,7 +91,7 @@ void BM_TouchMoveSyntheticScene(benchmark::State& state) {
   drag->onTouchBegan = [](Touch*) { return true; };
   drag->onTouchMoved = [held](Touch* t) { held->setPosition(t->getLocation()); };
   drag->setSwallowTouches(true);
-  b.eng->getEventDispatcher().addEventListenerWithSceneGraphPriority(drag, held);
+  b.eng->getEventDispatcher().addEventListenerWithSceneGraphPriority(drag, held.get());
   b.eng->runWithScene(scene);
   b.eng->tick(0);
   b.eng->touchBegan(0, {100, 100});
@@ -122,9 +122,9 @@ void BM_TouchMoveBakerScene(benchmark::State& state) {
   int nodes = 0;
   std::function<void(Node*)> count = [&](Node* n) {
     ++nodes;
-    for (auto& c : n->getChildren()) count(c);
+    for (auto& c : n->getChildren()) count(c.get());
   };
-  count(scene);
+  count(scene.get());
   state.counters["nodes"] = nodes;
   b.moves(state, at);
 }

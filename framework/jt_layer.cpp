@@ -46,7 +46,7 @@ bool JTLayer::init() {
   Ref<Node> ui = Node::create();
   ui->setContentSize(visibleSize);
   addChild(ui, 5);
-  uiNode = ui;
+  uiNode = ui.get();
 
   Ref<KeyboardListener> keys = KeyboardListener::create();
   keys->onKeyReleased = [](KeyCode key) {
@@ -63,7 +63,7 @@ bool JTLayer::init() {
     Engine::instance()->popScene();
   });
   uiNode->addChild(back, 10);
-  backButton = back;
+  backButton = back.get();
 
   setOnEnterTransitionDidFinishCallback([this] {
     SoundManager::getInstance()->pauseBackgroundMusic();
@@ -195,7 +195,7 @@ void JTLayer::addInstructionsPromptOnTop(bool onTop) {
   Ref<Sprite> thumb = Sprite::create(thumbPath);
   thumb->setNormalizedPosition(onTop ? Vec2(0.88f, 0.5f) : Vec2(0.12f, 0.5f));
   below->addChild(thumb);
-  thumbnail = thumb;
+  thumbnail = thumb.get();
   if (currentInstruction.empty()) currentInstruction = {"sfx/" + helperName + "/game_intro.mp3"};
   listenToThumbnail();
 
@@ -213,7 +213,7 @@ void JTLayer::addInstructionsPromptOnTop(bool onTop) {
   label->setTextColor({61, 43, 61, 255});
   label->setNormalizedPosition(onTop ? Vec2(0.4f, 0.65f) : Vec2(0.61f, 0.25f));
   above->addChild(label);
-  instructionsLabel = label;
+  instructionsLabel = label.get();
 }
 
 void JTLayer::sayClosingLineThenGameOver(const std::string& file, float atLeast) {
@@ -244,5 +244,5 @@ void JTLayer::gameOver() {
     e->popScene();
     return;
   }
-  e->replaceScene(TransitionFade::create(1.0f, next, Color3B::white()));
+  e->replaceScene(TransitionFade::create(1.0f, next.get(), Color3B::white()));
 }

@@ -63,7 +63,7 @@ float JTUtility::getPercentageTransparent(RenderTexture* rt) {
   if (!buffer) return -1.0f;
   Ref<MLVPixelReadNode> reader = MLVPixelReadNode::create(Vec2(static_cast<float>(w), static_cast<float>(h)), buffer.get());
   rt->begin();
-  rt->visitNode(reader);
+  rt->visitNode(reader.get());
   rt->end();
   Engine::instance()->getRenderer().flush();
   if (!reader->didRead()) return -1.0f;

@@ -125,7 +125,7 @@ void Sequence::update(float t) {
   Ref<Sequence> keep(this);
   const double now = static_cast<double>(t) * duration_;
   while (current_ < parts_.size() && target_) {
-    FiniteTimeAction* part = parts_[current_];
+    FiniteTimeAction* part = parts_[current_].get();
     if (!currentStarted_) {
       part->setOriginalTarget(originalTarget_);
       part->start(target_);

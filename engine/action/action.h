@@ -183,7 +183,7 @@ class RepeatForever : public Action {
   void stop() override;
   void step(float dt) override;
   bool isDone() const override { return false; }
-  ActionInterval* inner() const { return inner_; }
+  ActionInterval* inner() const { return inner_.get(); }
 
  private:
   Ref<ActionInterval> inner_;

@@ -34,7 +34,7 @@ float Animation::getDuration() const {
 
 // --- Animate -----------------------------------------------------------------------------------
 
-Animate::Animate(Animation* animation)
+Animate::Animate(const Ref<Animation>& animation)
     : ActionInterval(animation ? animation->getDuration() : 0), animation_(animation) {}
 
 Ref<Animate> Animate::create(const Ref<Animation>& animation) {

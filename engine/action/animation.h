@@ -49,11 +49,11 @@ class Animate : public ActionInterval {
   void start(Node* target) override;
   void stop() override;
   void update(float t) override;
-  Animation* getAnimation() const { return animation_; }
+  Animation* getAnimation() const { return animation_.get(); }
   // The frame shown last, counted over all loops (-1 before the first).
   int getCurrentFrameIndex() const { return shown_; }
 
-  explicit Animate(Animation* animation);
+  explicit Animate(const Ref<Animation>& animation);
 
  private:
   Ref<Animation> animation_;

@@ -117,7 +117,7 @@ Ref<Ease> Ease::create(const Ref<ActionInterval>& inner, Curve curve, float para
   return inner ? makeRef<Ease>(inner, curve, parameter) : nullptr;
 }
 
-Ease::Ease(ActionInterval* inner, Curve curve, float parameter)
+Ease::Ease(const Ref<ActionInterval>& inner, Curve curve, float parameter)
     : ActionInterval(inner ? inner->getDuration() : 0), inner_(inner), curve_(curve), parameter_(parameter) {}
 
 void Ease::start(Node* target) {

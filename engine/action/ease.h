@@ -40,7 +40,7 @@ class Ease : public ActionInterval {
   // With the curve's usual parameter (rate 2, period 0.3). Null without an inner action.
   static Ref<Ease> create(const Ref<ActionInterval>& inner, Curve curve);
   static Ref<Ease> create(const Ref<ActionInterval>& inner, Curve curve, float parameter);
-  Ease(ActionInterval* inner, Curve curve, float parameter);
+  Ease(const Ref<ActionInterval>& inner, Curve curve, float parameter);
 
   void start(Node* target) override;
   void stop() override;
@@ -48,7 +48,7 @@ class Ease : public ActionInterval {
   Ref<Action> clone() const override;
   // The inner action's reverse on the mirrored curve; null if the inner action has none.
   Ref<FiniteTimeAction> reverse() const override;
-  ActionInterval* getInnerAction() const { return inner_; }
+  ActionInterval* getInnerAction() const { return inner_.get(); }
   Curve getCurve() const { return curve_; }
 
  private:

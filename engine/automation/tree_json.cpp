@@ -51,7 +51,7 @@ void writeNode(std::ostringstream& o, const Node& n, bool parentVisible) {
   bool first = true;
   // Children in draw order, so a reader can tell what covers what.
   std::vector<const Node*> kids;
-  for (auto& c : n.getChildren()) kids.push_back(c);
+  for (auto& c : n.getChildren()) kids.push_back(c.get());
   std::stable_sort(kids.begin(), kids.end(),
                    [](const Node* a, const Node* b) {
                      if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();

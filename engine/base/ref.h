@@ -30,8 +30,10 @@ class RefCounted {
   int refs_ = 0;
 };
 
-// Owning handle of a RefCounted object. Converts to T* so that engine calls take plain pointers
-// (a call that keeps the object takes its own Ref).
+// Owning handle of a RefCounted object. There is no conversion to T*: `Sprite* s =
+// Sprite::create(..)` would free the sprite at the semicolon. A call that keeps what it is given
+// takes a `const Ref<T>&` (a raw pointer converts to one); one that only looks takes a T* and is
+// handed `ref.get()`.
 template <class T>
 class Ref {
  public:
@@ -55,8 +57,12 @@ class Ref {
   T* get() const { return p_; }
   T* operator->() const { return p_; }
   T& operator*() const { return *p_; }
-  operator T*() const { return p_; }  // NOLINT(google-explicit-constructor)
   explicit operator bool() const { return p_ != nullptr; }
+  template <class U>
+  bool operator==(const Ref<U>& o) const { return p_ == o.get(); }
+  template <class U>
+  bool operator==(const U* p) const { return p_ == p; }
+  bool operator==(std::nullptr_t) const { return p_ == nullptr; }
 
  private:
   T* p_ = nullptr;

@@ -136,7 +136,7 @@ void Engine::applyNextScene() {
     }
     if (incoming->isTransition()) {
       auto* tr = static_cast<TransitionScene*>(incoming.get());
-      tr->begin(old, cleanup);
+      tr->begin(old.get(), cleanup);
       running_ = incoming;
       if (old) old->onExitTransitionDidStart();
       tr->onEnter();
@@ -322,7 +322,7 @@ void Engine::purgeUnusedTextures() {
 
 Node* Engine::inputRoot() const {
   if (!running_ || running_->isTransition()) return nullptr;
-  return running_;
+  return running_.get();
 }
 
 template <class F>

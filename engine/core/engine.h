@@ -47,7 +47,7 @@ class Engine {
   void popScene();
   void replaceScene(const Ref<Scene>& scene);
   // What is drawn: a scene of the stack or a transition between two.
-  Scene* getRunningScene() const { return running_; }
+  Scene* getRunningScene() const { return running_.get(); }
   int sceneStackDepth() const { return static_cast<int>(stack_.size()); }
   const std::vector<Ref<Scene>>& sceneStack() const { return stack_; }
   bool isInTransition() const;

@@ -29,9 +29,9 @@ void TransitionScene::visit(Renderer& renderer, const VisitState& parent) {
   drawScenes(renderer, parent, p);
 }
 
-Ref<TransitionFade> TransitionFade::create(float duration, Scene* in, Color3B color) {
+Ref<TransitionFade> TransitionFade::create(float duration, const Ref<Scene>& in, Color3B color) {
   if (!in) return nullptr;
-  return makeRef<TransitionFade>(duration, in, color);
+  return makeRef<TransitionFade>(duration, in.get(), color);
 }
 
 void TransitionFade::drawScenes(Renderer& renderer, const VisitState& parent, float p) {
@@ -48,9 +48,9 @@ void TransitionFade::drawScenes(Renderer& renderer, const VisitState& parent, fl
   renderer.drawQuad(nullptr, q, BlendFunc::alphaNonPremultiplied());
 }
 
-Ref<TransitionCrossFade> TransitionCrossFade::create(float duration, Scene* in) {
+Ref<TransitionCrossFade> TransitionCrossFade::create(float duration, const Ref<Scene>& in) {
   if (!in) return nullptr;
-  return makeRef<TransitionCrossFade>(duration, in);
+  return makeRef<TransitionCrossFade>(duration, in.get());
 }
 
 void TransitionCrossFade::drawScenes(Renderer& renderer, const VisitState& parent, float p) {

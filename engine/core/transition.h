@@ -9,8 +9,8 @@ namespace engine {
 class TransitionScene : public Scene {
  public:
   bool isTransition() const override { return true; }
-  Scene* getInScene() const { return in_; }
-  Scene* getOutScene() const { return out_; }
+  Scene* getInScene() const { return in_.get(); }
+  Scene* getOutScene() const { return out_.get(); }
   float getDuration() const { return duration_; }
   // Set by the engine when the transition starts.
   void begin(Scene* out, bool cleanupOut);
@@ -36,7 +36,7 @@ class TransitionScene : public Scene {
 // The old scene fades into a colour, then the new scene fades out of it.
 class TransitionFade : public TransitionScene {
  public:
-  static Ref<TransitionFade> create(float duration, Scene* in, Color3B color = Color3B::black());
+  static Ref<TransitionFade> create(float duration, const Ref<Scene>& in, Color3B color = Color3B::black());
   TransitionFade(float duration, Scene* in, Color3B color) : TransitionScene(duration, in), color_(color) {}
 
  protected:
@@ -49,7 +49,7 @@ class TransitionFade : public TransitionScene {
 // The new scene fades in over the old one.
 class TransitionCrossFade : public TransitionScene {
  public:
-  static Ref<TransitionCrossFade> create(float duration, Scene* in);
+  static Ref<TransitionCrossFade> create(float duration, const Ref<Scene>& in);
   TransitionCrossFade(float duration, Scene* in) : TransitionScene(duration, in) {}
 
  protected:

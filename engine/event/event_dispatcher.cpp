@@ -97,7 +97,7 @@ namespace {
 template <class Less>
 void collectDrawOrder(Node* node, std::vector<Node*>& out, const Less& drawsBefore) {
   std::vector<Node*> kids;
-  for (auto& c : node->getChildren()) kids.push_back(c);
+  for (auto& c : node->getChildren()) kids.push_back(c.get());
   std::sort(kids.begin(), kids.end(), drawsBefore);
   size_t i = 0;
   for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
@@ -174,7 +174,7 @@ void EventDispatcher::touchBegan(int id, Vec2 location, Node* running) {
   touches_.push_back({touch, {}});
   for (auto& l : ordered<TouchListener>(running)) {
     if (!l->registered_ || !l->isEnabled() || !l->onTouchBegan) continue;
-    bool claimed = l->onTouchBegan(touch);
+    bool claimed = l->onTouchBegan(touch.get());
     if (claimed && l->registered_) {
       // The record is looked up again: a handler may have begun or ended touches.
       auto it = findTouch(id);
@@ -195,7 +195,7 @@ void EventDispatcher::touchMoved(int id, Vec2 location, Node* running) {
   const std::vector<Ref<TouchListener>> claimants = it->claimants;
   for (const Ref<TouchListener>& l : claimants) {
     if (!l->registered_ || !canHear(*l, l->fixedPriority_ == 0, running)) continue;
-    if (l->onTouchMoved) l->onTouchMoved(touch);
+    if (l->onTouchMoved) l->onTouchMoved(touch.get());
     if (l->isSwallowTouches()) break;
   }
 }
@@ -213,9 +213,9 @@ void EventDispatcher::endTouch(int id, Vec2 location, Node* running, bool cancel
   for (const Ref<TouchListener>& l : claimants) {
     if (swallowed || !l->registered_) continue;
     if (cancelled || !canHear(*l, l->fixedPriority_ == 0, running)) {
-      if (l->onTouchCancelled) l->onTouchCancelled(touch);
+      if (l->onTouchCancelled) l->onTouchCancelled(touch.get());
     } else if (l->onTouchEnded) {
-      l->onTouchEnded(touch);
+      l->onTouchEnded(touch.get());
     }
     if (l->isSwallowTouches()) swallowed = true;
   }

@@ -124,7 +124,7 @@ void Label::draw(Renderer& renderer, const VisitState& state) {
                  {t.apply(Vec2(x + tw, y)), col, 1, 1},
                  {t.apply(Vec2(x, y + th)), col, 0, 0},
                  {t.apply(Vec2(x + tw, y + th)), col, 1, 0}};
-  renderer.drawQuad(texture_, q, BlendFunc::alphaNonPremultiplied());
+  renderer.drawQuad(texture_.get(), q, BlendFunc::alphaNonPremultiplied());
 }
 
 }  // namespace engine

@@ -95,19 +95,19 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
   std::vector<Ref<Node>> old = children_;
   for (auto& c : old) {
-    if (c->parent_ == this) detachChild(c, cleanup);
+    if (c->parent_ == this) detachChild(c.get(), cleanup);
   }
 }
 
 Node* Node::getChildByTag(int tag) const {
   for (auto& c : children_)
-    if (c->tag_ == tag) return c;
+    if (c->tag_ == tag) return c.get();
   return nullptr;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
   for (auto& c : children_)
-    if (c->name_ == name) return c;
+    if (c->name_ == name) return c.get();
   return nullptr;
 }
 
@@ -248,7 +248,7 @@ Action* Node::runAction(const Ref<Action>& action) {
   action->setOriginalTarget(this);
   action->start(this);
   updateActiveRegistration();
-  return action;
+  return action.get();
 }
 
 void Node::stopAllActions() {
@@ -275,7 +275,7 @@ void Node::stopAllActionsByTag(int tag) {
 
 Action* Node::getActionByTag(int tag) const {
   for (auto& a : actions_)
-    if (a->getTag() == tag) return a;
+    if (a->getTag() == tag) return a.get();
   return nullptr;
 }
 

@@ -217,7 +217,7 @@ void ParticleEmitter::draw(Renderer& renderer, const VisitState& state) {
                          {corner(half, -half), c, 1, 1},
                          {corner(-half, half), c, 0, 0},
                          {corner(half, half), c, 1, 0}};
-    renderer.drawQuad(texture_, q, blend_);
+    renderer.drawQuad(texture_.get(), q, blend_);
   }
 }
 

@@ -40,7 +40,7 @@ class ParticleEmitter : public Node {
   // The whole picture is one particle. A missing file leaves no texture and draws nothing.
   void setTexture(const std::string& file);
   void setTexture(const Ref<Texture>& texture);
-  Texture* getTexture() const { return texture_; }
+  Texture* getTexture() const { return texture_.get(); }
   void setBlendFunc(BlendFunc blend);
   BlendFunc getBlendFunc() const { return blend_; }
 

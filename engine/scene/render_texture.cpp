@@ -31,7 +31,7 @@ void RenderTexture::begin() {
   Renderer* r = renderer();
   if (!r || !texture_ || drawing_) return;
   drawing_ = true;
-  r->pushTarget(texture_);
+  r->pushTarget(texture_.get());
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {

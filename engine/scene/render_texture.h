@@ -26,9 +26,9 @@ class RenderTexture : public Node {
   static Ref<RenderTexture> create(int widthPixels, int heightPixels);
   RenderTexture();
 
-  Texture* getTexture() const { return texture_; }
+  Texture* getTexture() const { return texture_.get(); }
   // Shows the texture; its blend function may be changed (for instance to darken what is below).
-  Sprite* getSprite() const { return sprite_; }
+  Sprite* getSprite() const { return sprite_.get(); }
   int pixelWidth() const { return texture_ ? texture_->width() : 0; }
   int pixelHeight() const { return texture_ ? texture_->height() : 0; }
 

@@ -73,7 +73,7 @@ void Sprite::setSpriteFrame(const Ref<SpriteFrame>& frame) {
 
 SpriteFrame* Sprite::getSpriteFrame() const {
   if (!frame_ && texture_) frame_ = SpriteFrame::create(texture_, rect_);
-  return frame_;
+  return frame_.get();
 }
 
 void Sprite::setTextureRect(Rect rect) {
@@ -120,7 +120,7 @@ void Sprite::draw(Renderer& renderer, const VisitState& state) {
       {t.apply(Vec2(-bx, h)), col, u0, v0},
       {t.apply(Vec2(w + bx, h)), col, u1, v0},
   };
-  renderer.drawQuad(texture_, q, blend_);
+  renderer.drawQuad(texture_.get(), q, blend_);
 }
 
 // --- caches ------------------------------------------------------------------------------------
@@ -128,18 +128,18 @@ void Sprite::draw(Renderer& renderer, const VisitState& state) {
 TextureCache::~TextureCache() = default;
 
 Texture* TextureCache::addImage(const std::string& file) {
-  if (auto it = textures_.find(file); it != textures_.end()) return it->second;
+  if (auto it = textures_.find(file); it != textures_.end()) return it->second.get();
   pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [&](const auto& p) { return p.first == file; }),
                  pending_.end());
   if (auto it = preloaded_.find(file); it != preloaded_.end()) {
-    Texture* t = it->second.texture;
+    Texture* t = it->second.texture.get();
     textures_[file] = it->second.texture;
     preloaded_.erase(it);
     return t;
   }
   Ref<Texture> t = load(file);
   if (!t) return nullptr;
-  Texture* raw = t;
+  Texture* raw = t.get();
   textures_[file] = t;
   return raw;
 }

@@ -11,7 +11,7 @@ namespace engine {
 class SpriteFrame : public RefCounted {
  public:
   static Ref<SpriteFrame> create(const Ref<Texture>& texture, Rect rectInPixels);
-  Texture* getTexture() const { return texture_; }
+  Texture* getTexture() const { return texture_.get(); }
   Rect getRect() const { return rect_; }
   Size getOriginalSize() const { return rect_.size; }
 
@@ -34,7 +34,7 @@ class Sprite : public Node {
   void setTexture(const std::string& file);
   void setTexture(const Ref<Texture>& texture);
   void setSpriteFrame(const Ref<SpriteFrame>& frame);
-  Texture* getTexture() const { return texture_; }
+  Texture* getTexture() const { return texture_.get(); }
   SpriteFrame* getSpriteFrame() const;
   // The file the picture came from, or "".
   const std::string& getPictureFile() const { return file_; }

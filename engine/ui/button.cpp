@@ -104,9 +104,9 @@ void Button::setColor(Color3B color) {
 }
 
 Sprite* Button::getShownRenderer() const {
-  if (!enabled_ && hasPicture(disabled_)) return disabled_;
-  if (highlighted_ && hasPicture(pressed_)) return pressed_;
-  return normal_;
+  if (!enabled_ && hasPicture(disabled_.get())) return disabled_.get();
+  if (highlighted_ && hasPicture(pressed_.get())) return pressed_.get();
+  return normal_.get();
 }
 
 void Button::refreshLook() {

@@ -69,12 +69,12 @@ class Button : public Widget {
   // World point inside the world bounding box, with a size to hit.
   bool hitTest(Vec2 world) const;
 
-  Sprite* getNormalRenderer() const { return normal_; }
-  Sprite* getPressedRenderer() const { return pressed_; }
-  Sprite* getDisabledRenderer() const { return disabled_; }
+  Sprite* getNormalRenderer() const { return normal_.get(); }
+  Sprite* getPressedRenderer() const { return pressed_.get(); }
+  Sprite* getDisabledRenderer() const { return disabled_.get(); }
   // The picture being drawn for the current state.
   Sprite* getShownRenderer() const;
-  TouchListener* getTouchListener() const { return listener_; }
+  TouchListener* getTouchListener() const { return listener_.get(); }
 
   void setColor(Color3B color) override;
   std::string automationPicture() const override;

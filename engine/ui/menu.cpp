@@ -41,7 +41,7 @@ void Menu::removeChild(Node* child, bool cleanup) {
 MenuItem* Menu::itemForTouch(Vec2 world) const {
   // The topmost item wins where items overlap: walk them in reverse draw order.
   std::vector<Node*> kids;
-  for (auto& c : getChildren()) kids.push_back(c);
+  for (auto& c : getChildren()) kids.push_back(c.get());
   std::stable_sort(kids.begin(), kids.end(),
                    [](Node* a, Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) {

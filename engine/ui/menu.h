@@ -21,8 +21,8 @@ class Menu : public Node {
   void setEnabled(bool enabled);
   bool isEnabled() const { return enabled_; }
   // The item that a touch is holding now, or null.
-  MenuItem* getSelectedItem() const { return selectedItem_; }
-  TouchListener* getTouchListener() const { return listener_; }
+  MenuItem* getSelectedItem() const { return selectedItem_.get(); }
+  TouchListener* getTouchListener() const { return listener_.get(); }
 
   void removeChild(Node* child, bool cleanup = true) override;
 

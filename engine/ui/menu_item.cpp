@@ -45,9 +45,9 @@ Ref<MenuItemImage> MenuItemImage::create(const std::string& normal, const std::s
 }
 
 Sprite* MenuItemImage::getShownImage() const {
-  if (!isEnabled() && disabledImage_->getTexture()) return disabledImage_;
-  if (isSelected() && selectedImage_->getTexture()) return selectedImage_;
-  return normalImage_;
+  if (!isEnabled() && disabledImage_->getTexture()) return disabledImage_.get();
+  if (isSelected() && selectedImage_->getTexture()) return selectedImage_.get();
+  return normalImage_.get();
 }
 
 void MenuItemImage::refreshLook() {
@@ -106,7 +106,7 @@ void MenuItemToggle::setSelectedIndex(unsigned index) {
   // Only the shown state is a child, so the tree and the hit box are those of that state.
   if (MenuItem* old = getSelectedItem(); old && old->getParent() == this) removeChild(old, false);
   index_ = index;
-  MenuItem* item = items_[index_];
+  MenuItem* item = items_[index_].get();
   addChild(item, 0);
   setContentSize(item->getContentSize());
   item->setAnchorPoint({0, 0});

@@ -49,9 +49,9 @@ class MenuItemImage : public MenuItem {
   void setColor(Color3B color) override;
   std::string automationPicture() const override;
 
-  Sprite* getNormalImage() const { return normalImage_; }
-  Sprite* getSelectedImage() const { return selectedImage_; }
-  Sprite* getDisabledImage() const { return disabledImage_; }
+  Sprite* getNormalImage() const { return normalImage_.get(); }
+  Sprite* getSelectedImage() const { return selectedImage_.get(); }
+  Sprite* getDisabledImage() const { return disabledImage_.get(); }
   // The picture being drawn now.
   Sprite* getShownImage() const;
 

@@ -88,7 +88,7 @@ void ScrollView::doLayout() {
   // Children in the order they were added (the children list keeps that order within one
   // z-order until the first draw sorts it, and the sort is stable).
   std::vector<Node*> kids;
-  for (auto& c : inner_->getChildren()) kids.push_back(c);
+  for (auto& c : inner_->getChildren()) kids.push_back(c.get());
   std::stable_sort(kids.begin(), kids.end(),
                    [](Node* a, Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
   const Size area = inner_->getContentSize();
@@ -226,7 +226,7 @@ bool ScrollView::onTouchBegan(Touch* touch) {
 void ScrollView::cancelPressesOf(Node* node, int touchId) {
   for (auto& c : std::vector<Ref<Node>>(node->getChildren())) {
     if (auto* b = dynamic_cast<Button*>(c.get()); b && b->isPressedBy(touchId)) b->cancelTouch();
-    cancelPressesOf(c, touchId);
+    cancelPressesOf(c.get(), touchId);
   }
 }
 
@@ -239,7 +239,7 @@ void ScrollView::onTouchMoved(Touch* touch) {
     if (along.length() <= kDragThreshold) return;
     dragging_ = true;
     // From here on the touch is a drag of the strip, not a tap on what lies in it.
-    cancelPressesOf(inner_, touchId_);
+    cancelPressesOf(inner_.get(), touchId_);
   }
   const Vec2 d = touch->getDelta();
   Vec2 p = inner_->getPosition();

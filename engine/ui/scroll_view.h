@@ -43,7 +43,7 @@ class ScrollView : public Widget {
   // drawing and before a touch when children or sizes changed.
   void doLayout();
 
-  Node* getInnerContainer() const { return inner_; }
+  Node* getInnerContainer() const { return inner_.get(); }
   // At least the view's size on each axis (also when the view grows later).
   void setInnerContainerSize(Size size);
   Size getInnerContainerSize() const { return inner_->getContentSize(); }
@@ -91,7 +91,7 @@ class ScrollView : public Widget {
   Vec2 minInnerPosition() const;
   Vec2 maxInnerPosition() const;
 
-  TouchListener* getTouchListener() const { return listener_; }
+  TouchListener* getTouchListener() const { return listener_.get(); }
 
   // Children go into the inner container.
   void addChild(const Ref<Node>& child) override;

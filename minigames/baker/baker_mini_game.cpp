@@ -46,7 +46,7 @@ void BakerMiniGame::startGame() {
   const Size bgSize = background->getContentSize();
   trayRef->setPosition(0.435f * bgSize.width, 0.52f * bgSize.height);
   background->addChild(trayRef);
-  tray = trayRef;
+  tray = trayRef.get();
 
   if (variation) {
     frostingNames = {"red", "yellow"};
@@ -70,7 +70,7 @@ void BakerMiniGame::startGame() {
     Ref<Sprite> modelTopping = Sprite::create(picture(topping + "_topping.png"));
     modelTopping->setNormalizedPosition(Vec2(0.49f, 0.52f));
     model->addChild(modelTopping);
-    cupcakes.push_back(model);
+    cupcakes.push_back(model.get());
   }
   for (int i = 0; i < 4; ++i) {
     const int needsFrosting = frostingPattern[static_cast<size_t>(i)];
@@ -84,7 +84,7 @@ void BakerMiniGame::startGame() {
     hidden->setTag(needsTopping);
     hidden->setVisible(false);
     plain->addChild(hidden);
-    cupcakes.push_back(plain);
+    cupcakes.push_back(plain.get());
   }
 
   // The tray slides in from below-left, turning upright, then says its sound and opens play.
@@ -120,12 +120,12 @@ void BakerMiniGame::showFrostingOptions() {
     panel->setNormalizedPosition(Vec2(0.92f, heights[k]));
     addChild(panel);
     // Where a plate stops when it is grabbed while it pulses.
-    restAt(panel, Vec2(0.92f * visibleSize.width, heights[k] * visibleSize.height));
+    restAt(panel.get(), Vec2(0.92f * visibleSize.width, heights[k] * visibleSize.height));
     Ref<Sprite> option = Sprite::create(picture(frostingNames[static_cast<size_t>(k)] + "_frosting.png"));
     option->setNormalizedPosition(Vec2(0.5f, 0.5f));
     option->setTag(k);
     panel->addChild(option);
-    frostingOptions.push_back(option);
+    frostingOptions.push_back(option.get());
   }
 }
 
@@ -139,13 +139,13 @@ void BakerMiniGame::showToppingOptions() {
     const Vec2 target(0.92f * size.width, heights[k] * size.height);
     panel->setPosition(target);
     // Where a card is put when its topping is grabbed while the card still slides in.
-    restAt(panel, target);
+    restAt(panel.get(), target);
     addChild(panel);
     Ref<Sprite> option = Sprite::create(picture(toppingNames[static_cast<size_t>(k)] + "_topping.png"));
     option->setNormalizedPosition(Vec2(0.5f, 0.5f));
     option->setTag(k);
     panel->addChild(option);
-    toppingOptions.push_back(option);
+    toppingOptions.push_back(option.get());
 
     panel->setNormalizedPosition(Vec2(1.2f, 0.35f));
     panel->runAction(Sequence::create(DelayTime::create(firstDelays[k]), MoveTo::create(0.2f, target),

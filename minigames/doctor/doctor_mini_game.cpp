@@ -92,7 +92,7 @@ void DoctorMiniGame::startGame() {
   Ref<Sprite> window = Sprite::create(picture("window_bg.png"));
   window->setNormalizedPosition(Vec2(0.75f, 0.54f));
   addChild(window);
-  patientWindow = window;
+  patientWindow = window.get();
 
   showNextPatient();
 
@@ -105,7 +105,7 @@ void DoctorMiniGame::setupGameEnd() {
   Ref<Sprite> end = Sprite::create(picture("doctor_minigame_end_bg.jpg"));
   end->setNormalizedPosition(Vec2(0.5f, 0.5f));
   addChild(end);
-  endBackground = end;
+  endBackground = end.get();
 
   for (size_t k = 0; k < 2 && k < treated.size() && k < treatedLetters.size(); ++k) {
     Ref<Sprite> chair = Sprite::create(picture("chair.png"));
@@ -132,7 +132,7 @@ void DoctorMiniGame::showNextPatient() {
   const Size windowSize = patientWindow->getContentSize();
   sitting->setPosition(windowSize.width / 2, windowSize.height / 2);
   patientWindow->addChild(sitting);
-  patient = sitting;
+  patient = sitting.get();
 
   currentLetter = letters[0];
   Ref<Label> letter = letterLabel(currentLetter, kLetterFont, 100);
@@ -142,7 +142,7 @@ void DoctorMiniGame::showNextPatient() {
   Ref<Sprite> dot = Sprite::create(picture("small_dot.png"));
   dot->setNormalizedPosition(Vec2(0.75f, 0.26f));
   patient->addChild(dot);
-  targetDot = dot;
+  targetDot = dot.get();
 
   Ref<Sprite> front = Sprite::create(picture("window_fg.png"));
   front->setNormalizedPosition(Vec2(0.5f, 0.5f));
@@ -191,14 +191,14 @@ void DoctorMiniGame::showSyringeOptions() {
     }
 
     // A syringe grabbed while its tray slides in puts the tray where it was going.
-    restAt(tray, place);
+    restAt(tray.get(), place);
     tray->setPosition(-20 - tray->getContentSize().width, place.y);
     const std::string entry = sound("item_entry_") + std::to_string(k + 1) + ".mp3";
     tray->runAction(Sequence::create(
         DelayTime::create(0.5f + 0.2f * static_cast<float>(k)),
         Spawn::create(MoveTo::create(0.2f, place),
                       Sequence::create(DelayTime::create(0.2f), SoundAction::create(entry, 0.5f)))));
-    trays.push_back(tray);
+    trays.push_back(tray.get());
   }
 }
 
@@ -312,7 +312,7 @@ void DoctorMiniGame::showPatientHandAndLargeSyringe() {
   Ref<Sprite> dot = Sprite::create(picture("large_dot.png"));
   dot->setPosition(0.64f * patientSize.width, 0.65f * patientSize.height);
   patient->addChild(dot);
-  targetDot = dot;
+  targetDot = dot.get();
 
   bigSyringe = Sprite::create(picture("big_syringe_front.png"));
   bigSyringe->setAnchorPoint(Vec2(1.0f, 0.6f));
@@ -331,13 +331,13 @@ void DoctorMiniGame::showPatientHandAndLargeSyringe() {
   level->setAnchorPoint(Vec2(1, 0.5f));
   level->setNormalizedPosition(Vec2(0.755f, 0.57f));
   bigSyringe->addChild(level, -2);
-  medicineLevel = level;
+  medicineLevel = level.get();
 
   Ref<Sprite> handle = Sprite::create(picture("big_syringe_handle.png"));
   handle->setAnchorPoint(Vec2(0, 0.5f));
   handle->setNormalizedPosition(Vec2(0, 0.53f));
   bigSyringe->addChild(handle, -1);
-  plunger = handle;
+  plunger = handle.get();
   plungerStart = plunger->getPosition();
 
   updateStateTo(1);

@@ -54,12 +54,12 @@ void FarmerMiniGame::startGame() {
     Ref<Sprite> front = Sprite::create(picture("crate_front.png"));
     front->setNormalizedPosition(Vec2(0.5f, 0.5f));
     crate->addChild(front);
-    crateSigns.push_back(sign);
+    crateSigns.push_back(sign.get());
   }
 
   Ref<ColorLayer> items = ColorLayer::create(Color4B{128, 128, 128, 0}, visibleSize.width, visibleSize.height);
   addChild(items);
-  itemsLayer = items;
+  itemsLayer = items.get();
   if (variation) {
     addFruits(itemsLayer);
   } else {
@@ -70,7 +70,7 @@ void FarmerMiniGame::startGame() {
   std::uniform_int_distribution<int> steps(0, 4);
   for (const Ref<Node>& piece : itemsLayer->getChildren()) {
     const Vec2 place = piece->getPosition();
-    restAt(piece, place);
+    restAt(piece.get(), place);
     const int k = steps(Engine::instance()->getRandom());
     piece->runAction(Sequence::create(DelayTime::create(0.1f * static_cast<float>(k)),
                                       Ease::create(MoveTo::create(0.5f, place), Curve::BounceInOut)));

@@ -45,7 +45,7 @@ void FiremanMiniGame::startGame() {
                    (43.4f + 15.5f * static_cast<float>(row)) / 100 * bgSize.height);
     w->setTag(i);
     background->addChild(w);
-    windows.push_back(w);
+    windows.push_back(w.get());
   }
   JTUtility::shuffleWithRand(windows);
 
@@ -54,7 +54,7 @@ void FiremanMiniGame::startGame() {
   Ref<Firetruck> truck = Firetruck::create();
   truck->setNormalizedPosition(Vec2(0.8f, 0.2f));
   addChild(truck);
-  firetruck = truck;
+  firetruck = truck.get();
   firetruck->startWatering();
 
   if (hasHintBeenPlayed()) {

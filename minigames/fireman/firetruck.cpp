@@ -43,7 +43,7 @@ bool Firetruck::initOptions() {
   craneRef->setPosition(0.885f * size.width, 0.925f * size.height);
   craneRef->setRotation(-10);
   addChild(craneRef, 1);
-  crane = craneRef;
+  crane = craneRef.get();
   const Size craneSize = crane->getContentSize();
 
   Ref<Sprite> carrierRef = Sprite::create("images/fireman/firetruck_carrier.png");
@@ -51,7 +51,7 @@ bool Firetruck::initOptions() {
   carrierRef->setPosition(0.045f * craneSize.width, 0.795f * craneSize.height);
   carrierRef->setRotation(10);
   crane->addChild(carrierRef, -1);
-  carrier = carrierRef;
+  carrier = carrierRef.get();
 
   Ref<Sprite> waterRef = Sprite::create("images/fireman/straight_water_5.png");
   waterRef->setAnchorPoint(Vec2(1.0f, 0.5f));
@@ -59,14 +59,14 @@ bool Firetruck::initOptions() {
   waterRef->setRotation(-7);
   waterRef->setVisible(false);
   carrier->addChild(waterRef, -1);
-  water = waterRef;
+  water = waterRef.get();
 
   const Size waterSize = water->getContentSize();
   Ref<ColorLayer> marker = ColorLayer::create(Color4B{129, 129, 129, 0}, 0.15f * waterSize.width, waterSize.height);
   marker->setAnchorPoint(Vec2(0, 0));
   marker->setNormalizedPosition(Vec2(0.1f, 0));
   water->addChild(marker, 0);
-  waterDropMarker = marker;
+  waterDropMarker = marker.get();
 
   const float xs[] = {0.215f, 0.576f, 0.744f};
   wheels.clear();
@@ -74,7 +74,7 @@ bool Firetruck::initOptions() {
     Ref<Sprite> wheel = Sprite::create("images/fireman/firetruck_wheel.png");
     wheel->setNormalizedPosition(Vec2(x, 0.215f));
     addChild(wheel, 3);
-    wheels.push_back(wheel);
+    wheels.push_back(wheel.get());
   }
   waterSoundId = 0;
   return true;

@@ -40,7 +40,7 @@ bool Window::initOptions() {
   glow->setPosition(0.51f * size.width, 0.49f * size.height);
   glow->setVisible(false);
   addChild(glow, -1);
-  highlight = glow;
+  highlight = glow.get();
   return true;
 }
 

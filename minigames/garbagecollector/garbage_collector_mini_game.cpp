@@ -92,13 +92,13 @@ void GarbageCollectorMiniGame::startGame() {
     bin->setPosition(b.x * visibleSize.width, 0.61f * visibleSize.height);
     bin->setTag(b.kind);
     addChild(bin);
-    *b.field = bin;
+    *b.field = bin.get();
   }
 
   // Practically invisible: it only holds the pieces, above the bins.
   Ref<ColorLayer> items = ColorLayer::create(Color4B{128, 128, 128, 1}, visibleSize.width, visibleSize.height);
   addChild(items);
-  itemsLayer = items;
+  itemsLayer = items.get();
   if (variation) {
     addTrashSet1(itemsLayer);
   } else {

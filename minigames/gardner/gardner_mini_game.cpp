@@ -68,11 +68,11 @@ void GardnerMiniGame::startGame() {
   Ref<Sprite> shadow = Sprite::create(picture("canvas_shadow.png"));
   shadow->setPosition(0.71f * visibleSize.width, 0.54f * visibleSize.height);
   addChild(shadow);
-  canvasShadow = shadow;
+  canvasShadow = shadow.get();
   Ref<Sprite> canvasRef = Sprite::create(picture("canvas.jpg"));
   canvasRef->setNormalizedPosition(Vec2(0.47f, 0.53f));
   canvasShadow->addChild(canvasRef);
-  canvas = canvasRef;
+  canvas = canvasRef.get();
 
   if (variation) {
     setupButterflyGame();
@@ -117,9 +117,9 @@ void GardnerMiniGame::addItem(GardenItem item) {
   addChild(loose);
   // Every piece starts from one spot, so the set fans out across the table.
   const Vec2 onTable(size.width * item.startX / 100, size.height * item.startY / 100);
-  restAt(loose, onTable);
+  restAt(loose.get(), onTable);
   loose->runAction(MoveTo::create(0.2f, onTable));
-  looseItems.push_back(loose);
+  looseItems.push_back(loose.get());
 }
 
 std::vector<Node*> GardnerMiniGame::getPlaces() const {

@@ -87,13 +87,13 @@ void GrocerMiniGame::buildScreen() {
   number->setNormalizedPosition({0.75f, 0.8f});
   number->setVisible(false);
   keypad->addChild(number);
-  numberDisplay = number;
+  numberDisplay = number.get();
 
   Ref<Sprite> item = Sprite::create(picture("milk.png"));
   item->setNormalizedPosition({0.44f, 0.795f});
   item->setVisible(false);
   keypad->addChild(item);
-  itemDisplay = item;
+  itemDisplay = item.get();
 
   Ref<Menu> menu = Menu::create();
   menu->setAnchorPoint({0, 0});
@@ -111,12 +111,12 @@ void GrocerMiniGame::buildScreen() {
     menu->addChild(key);
   }
   keypad->addChild(menu);
-  keypadMenu = menu;
+  keypadMenu = menu.get();
 
   Ref<Sprite> person = Sprite::create(picture("customer_normal.png"));
   person->setNormalizedPosition({0.76f, 0.62f});
   addChild(person);
-  customer = person;
+  customer = person.get();
 
   Ref<Sprite> belt = Sprite::create(picture("belt.png"));
   belt->setAnchorPoint({0, 0});
@@ -128,7 +128,7 @@ void GrocerMiniGame::buildScreen() {
   container->setPosition(0, 0);
   container->setContentSize(visibleSize);
   addChild(container);
-  beltContainer = container;
+  beltContainer = container.get();
 }
 
 void GrocerMiniGame::addFruits() {

@@ -80,30 +80,30 @@ void MechanicMiniGame::addCarWithWheelOption(int wheelNumber, const std::string&
     Ref<Sprite> grey = Sprite::create(picture("grey_car.png"));
     grey->setPosition(Vec2(size.width / 2, size.height / 2));
     coat->beginWithClear(0, 0, 0, 0);
-    coat->visitNode(grey);
+    coat->visitNode(grey.get());
     coat->end();
     coat->setPosition(Vec2(size.width / 2, size.height / 2));
     carRef->addChild(coat);
   }
-  overlay = coat;
+  overlay = coat.get();
 
   carRef->setAnchorPoint(Vec2(0, 0));
   carRef->setPosition(Vec2(0.18f * background->getContentSize().width, 0.45f * background->getContentSize().height));
   carRef->setRotation(-1);
   background->addChild(carRef);
-  car = carRef;
+  car = carRef.get();
 
   Ref<Sprite> jack = Sprite::create(picture("carjack.png"));
   car->addChild(jack, -1);
   jack->setNormalizedPosition(Vec2(0.94f, -0.08f));
-  carJack = jack;
+  carJack = jack.get();
 
   const std::string wheelPicture = picture("wheel_option" + std::to_string(wheelNumber) + ".png");
   Ref<Sprite> rear = Sprite::create(wheelPicture);
   rear->setScale(0.85f);
   car->addChild(rear);
   rear->setNormalizedPosition(Vec2(0.158f, 0.098f));
-  rearWheel = rear;
+  rearWheel = rear.get();
 
   Ref<Sprite> front = Sprite::create(wheelPicture);
   front->setScale(0.85f);
@@ -111,7 +111,7 @@ void MechanicMiniGame::addCarWithWheelOption(int wheelNumber, const std::string&
   front->setPosition(Vec2(0.786f * size.width, 0.098f * size.height));
   car->addChild(front);
   front->setVisible(false);
-  frontWheel = front;
+  frontWheel = front.get();
 
   car->setTexture(picture(colour + "_car.png"));
 
@@ -131,7 +131,7 @@ void MechanicMiniGame::showWheelOptions() {
     tile->addChild(wheel);
     wheel->setNormalizedPosition(Vec2(0.488f, 0.525f));
     wheel->setTag(order[i]);
-    wheelOptions.push_back(tile);
+    wheelOptions.push_back(tile.get());
   }
 }
 
@@ -156,7 +156,7 @@ void MechanicMiniGame::showColorOptions() {
     tile->addChild(gun);
     gun->setNormalizedPosition(Vec2(0.5f, 0.5f));
     gun->setName(order[i]);
-    paintOptions.push_back(tile);
+    paintOptions.push_back(tile.get());
   }
 
   // A first patch of the true colour, so the child sees which gun the car wants.
@@ -165,7 +165,7 @@ void MechanicMiniGame::showColorOptions() {
   firstSplat->setPosition(Vec2(0.51f * car->getContentSize().width, 0.3f * car->getContentSize().height));
   if (overlay) {
     overlay->begin();
-    overlay->visitNode(firstSplat);
+    overlay->visitNode(firstSplat.get());
     overlay->end();
   }
 }
@@ -217,7 +217,7 @@ void MechanicMiniGame::stampSplat(Vec2 p) {
   splat->setPosition(p);
   splat->setBlendFunc(kClearingBlend);
   overlay->begin();
-  overlay->visitNode(splat);
+  overlay->visitNode(splat.get());
   overlay->end();
   paintedSinceCheck = true;
 }

@@ -85,7 +85,7 @@ void PlumberMiniGame::startGame() {
   Ref<Sprite> tapRef = Sprite::create(picture("tap.png"));
   tapRef->setNormalizedPosition(Vec2(0.8f, 0.17f));
   background->addChild(tapRef, 1);
-  tap = tapRef;
+  tap = tapRef.get();
 
   outlines.clear();
   for (const PipePosition& row : oldPipes(variation)) addOldPipeAtPosition(row);
@@ -94,7 +94,7 @@ void PlumberMiniGame::startGame() {
   Ref<Sprite> pipeworkRef = Sprite::create(picture(variation ? "pipework2.png" : "pipework1.png"));
   pipeworkRef->setNormalizedPosition(Vec2(0.5f, 0.5f));
   background->addChild(pipeworkRef);
-  pipework = pipeworkRef;
+  pipework = pipeworkRef.get();
 
   newPieces.clear();
   for (const PipePosition& row : newPipes(variation)) addNewPipeAtPosition(row);
@@ -108,21 +108,21 @@ void PlumberMiniGame::startGame() {
 
 void PlumberMiniGame::addOldPipeAtPosition(PipePosition row) {
   Ref<Sprite> outline = Sprite::create(picture(std::string(1, row.type) + "_pipe_outline.png"));
-  turnLike(outline, row);
+  turnLike(outline.get(), row);
   background->addChild(outline);
   outline->setNormalizedPosition(Vec2(row.x * 0.01f, row.y * 0.01f));
   outline->setName(std::string(1, row.type));
-  outlines.push_back(outline);
+  outlines.push_back(outline.get());
 }
 
 void PlumberMiniGame::addNewPipeAtPosition(PipePosition row) {
   Ref<Sprite> piece = Sprite::create(picture(std::string(1, row.type) + "_pipe_new.png"));
   addChild(piece);
   piece->setNormalizedPosition(Vec2(row.x * 0.01f, row.y * 0.01f));
-  restAt(piece, Vec2(row.x * 0.01f * visibleSize.width, row.y * 0.01f * visibleSize.height));
-  turnLike(piece, row);
+  restAt(piece.get(), Vec2(row.x * 0.01f * visibleSize.width, row.y * 0.01f * visibleSize.height));
+  turnLike(piece.get(), row);
   piece->setName(std::string(1, row.type));
-  newPieces.push_back(piece);
+  newPieces.push_back(piece.get());
 }
 
 void PlumberMiniGame::playIntroSound() {
@@ -171,7 +171,7 @@ void PlumberMiniGame::playEndSequence() {
   water->setAnchorPoint(Vec2(0.5f, 1.0f));
   tap->addChild(water);
   water->setNormalizedPosition(Vec2(0.965f, 0.44f));
-  Sprite* stream = water;
+  Sprite* stream = water.get();
   water->runAction(Sequence::create(
       Animate::create(JTUtility::AnimationWithFormat(picture("water_start_"), 1, 3, 0.1f)),
       CallFunc::create([stream, running = picture("water_on_")] {

@@ -49,9 +49,9 @@ void PoliceOfficerMiniGame::startGame() {
   // The poster and its empty face. The parts are added ears first, so hair, eyes, mouth and
   // nose draw over the ears; they stay hidden until the child picks them.
   Ref<Sprite> posterRef = addPicture(this, "poster.png", Vec2(0.75f, 0.56f));
-  poster = posterRef;
+  poster = posterRef.get();
   Ref<Sprite> faceRef = addPicture(poster, "face.png", Vec2(0.5f, 0.54f));
-  face = faceRef;
+  face = faceRef.get();
   Ref<Sprite> ears = addPicture(face, "long_ears.png", Vec2(0.5f, 0.46f));
   Ref<Sprite> hair = addPicture(face, "black_hair.png", Vec2(0.49f, 0.82f));
   Ref<Sprite> eyes = addPicture(face, "blue_eyes.png", Vec2(0.5f, 0.57f));
@@ -59,12 +59,12 @@ void PoliceOfficerMiniGame::startGame() {
   Ref<Sprite> mouth = addPicture(face, "tongue_out_mouth.png", Vec2(0.5f, 0.21f));
   Ref<Sprite> nose = addPicture(face, "round_nose.png", Vec2(0.5f, 0.46f));
   nose->setScale(0.65f);
-  faceParts = {hair, eyes, nose, mouth, ears};
+  faceParts = {hair.get(), eyes.get(), nose.get(), mouth.get(), ears.get()};
   for (Sprite* part : faceParts) part->setVisible(false);
 
   // The pad: a base sheet always under the pages, the five pages, and the clip over them all.
   Ref<Sprite> pad = addPicture(this, "paperpad.png", Vec2(0.29f, 0.55f));
-  paperPad = pad;
+  paperPad = pad.get();
   addPicture(paperPad, "paper.png", Vec2(0.5f, 0.5f));
   pages.clear();
   criminalFeatures.clear();
@@ -90,7 +90,7 @@ void PoliceOfficerMiniGame::startGame() {
 Sprite* PoliceOfficerMiniGame::addPage(const char* name, const char* labelPicture, const Option (&rows)[3],
                                        Placement place, float optionScale) {
   Ref<Sprite> page = addPicture(paperPad, "paper.png", Vec2(0.5f, 0.5f));
-  addPicture(page, labelPicture, Vec2(0.18f, 0.78f));
+  addPicture(page.get(), labelPicture, Vec2(0.18f, 0.78f));
 
   std::vector<Ref<Feature>> options;
   for (const Option& row : rows) options.push_back(Feature::createFeatureWith(row.description, row.sound, row.picture));
@@ -99,7 +99,7 @@ Sprite* PoliceOfficerMiniGame::addPage(const char* name, const char* labelPictur
 
   const Size size = page->getContentSize();
   for (int i = 0; i < 3; ++i) {
-    const Feature* option = options[static_cast<size_t>(i)];
+    const Feature* option = options[static_cast<size_t>(i)].get();
     Ref<Sprite> s = Sprite::create(picture(option->getPicture()));
     s->setName(option->getPicture());
     if (optionScale != 1.0f) s->setScale(optionScale);
@@ -112,7 +112,7 @@ Sprite* PoliceOfficerMiniGame::addPage(const char* name, const char* labelPictur
     }
   }
   page->setName(name);
-  return page;
+  return page.get();
 }
 
 Sprite* PoliceOfficerMiniGame::addHairOptionsToPaperPad() {
@@ -249,9 +249,9 @@ void PoliceOfficerMiniGame::playEndSequence() {
   pages.clear();
 
   Ref<Sprite> endBackground = addPicture(this, "police_minigame_end_bg.png", Vec2(0.5f, 0.5f));
-  background = endBackground;
+  background = endBackground.get();
   Ref<Sprite> body = addPicture(background, "criminal_body.png", Vec2(0.5f, 0.5f));
-  replaceParentOfChild(face, body, 1, true);
+  replaceParentOfChild(face, body.get(), 1, true);
   face->setNormalizedPosition(Vec2(0.5f, 0.67f));
   poster->removeFromParent();
   poster = nullptr;

@@ -76,7 +76,7 @@ void PostmanMiniGame::startGame() {
 void PostmanMiniGame::addHousesAnimated(bool animated) {
   const std::vector<int> numbers = shuffledStreetNumbers(houseNumbers);
 
-  if (animated) street = addPicture(this, "postman_minigame_bg.png", Vec2(0.5f, 0.5f), -1);
+  if (animated) street = addPicture(this, "postman_minigame_bg.png", Vec2(0.5f, 0.5f), -1).get();
 
   const float columns[] = {0.26f, 0.53f, 0.76f};
   for (size_t i = 0; i < numbers.size(); ++i) {
@@ -89,7 +89,7 @@ void PostmanMiniGame::addHousesAnimated(bool animated) {
     Ref<Sprite> front = Sprite::create(picture("mailbox_front.png"));
     front->setAnchorPoint(Vec2(0, 0));
     mailbox->addChild(front, kMailboxFrontZOrder);
-    addPicture(front, numbered("number_", n, ".png"), Vec2(0.6f, 0.73f));
+    addPicture(front.get(), numbered("number_", n, ".png"), Vec2(0.6f, 0.73f));
   }
 
   if (animated) {
@@ -109,14 +109,14 @@ void PostmanMiniGame::addPackagesToBeDelivered() {
     const float f = static_cast<float>(15 + 35 * n) * 0.01f;
     const int number = numbers[static_cast<size_t>(n)];
     Ref<Sprite> parcel = addPicture(this, pictures[static_cast<size_t>(n)], Vec2(f, 0.13f));
-    addPicture(parcel, numbered("number_", number, ".png"), Vec2(0.5f, 0.45f));
+    addPicture(parcel.get(), numbered("number_", number, ".png"), Vec2(0.5f, 0.45f));
     parcel->setTag(number);
 
     // Below its place, then it pops up with its own sound.
     parcel->setPosition(parcel->getPosition() - Vec2(0, 0.3f * visibleSize.height));
-    Sprite* p = parcel;
+    Sprite* p = parcel.get();
     const Vec2 place(visibleSize.width * f, visibleSize.height * 0.13f);
-    restAt(parcel, place);
+    restAt(parcel.get(), place);
     parcel->runAction(Sequence::create(DelayTime::create(0.3f + 0.2f * static_cast<float>(n)),
                                        CallFunc::create([this, p, n, place] {
                                          playEffect(sound(numbered("item_entry_", n + 1, ".mp3")), false, 1.0f);
@@ -127,7 +127,12 @@ void PostmanMiniGame::addPackagesToBeDelivered() {
   parcelsLeft = 3;
 }
 
-std::vector<Node*> PostmanMiniGame::dragCandidates() { return {parcels.begin(), parcels.end()}; }
+std::vector<Node*> PostmanMiniGame::dragCandidates() {
+  std::vector<Node*> out;
+  out.reserve(parcels.size());
+  for (const Ref<Sprite>& p : parcels) out.push_back(p.get());
+  return out;
+}
 
 void PostmanMiniGame::onPickUp(Node*) {
   // Cuts off the introduction, or a number or a correction still being said.
@@ -137,9 +142,9 @@ void PostmanMiniGame::onPickUp(Node*) {
 
 void PostmanMiniGame::onDrop(Node* parcel) {
   const Vec2 at = worldPositionOf(parcel);
-  for (Sprite* mailbox : mailboxes) {
-    if (at.distance(worldPositionOf(mailbox)) <= kDropDistance && mailbox->getTag() == parcel->getTag()) {
-      deliver(mailbox);
+  for (const Ref<Sprite>& mailbox : mailboxes) {
+    if (at.distance(worldPositionOf(mailbox.get())) <= kDropDistance && mailbox->getTag() == parcel->getTag()) {
+      deliver(mailbox.get());
       return;
     }
   }
@@ -147,8 +152,8 @@ void PostmanMiniGame::onDrop(Node* parcel) {
   // A parcel still to deliver let go at a mailbox of another number: the correction says to
   // look at the number. (A delivered one taken out again just goes back in.)
   const bool delivered = std::find(mailboxes.begin(), mailboxes.end(), parcel->getParent()) != mailboxes.end();
-  for (Sprite* mailbox : mailboxes) {
-    if (!delivered && mailbox->getTag() > 0 && at.distance(worldPositionOf(mailbox)) <= kDropDistance) {
+  for (const Ref<Sprite>& mailbox : mailboxes) {
+    if (!delivered && mailbox->getTag() > 0 && at.distance(worldPositionOf(mailbox.get())) <= kDropDistance) {
       playErrorPrompt();
       break;
     }
@@ -205,10 +210,10 @@ void PostmanMiniGame::playEndSequence() {
   addPicture(this, "postman_minigame_end_bg.png", Vec2(0.5f, 0.5f));
 
   Ref<Sprite> truck = Sprite::create(picture("mail_truck1.png"));
-  addPicture(truck, "window_seat.png", Vec2(0.62f, 0.73f), -2);
-  addPicture(truck, "postman_in_truck.png", Vec2(0.625f, 0.73f), -1);
-  std::vector<Sprite*> wheels = {addPicture(truck, "wheel.png", Vec2(0.23f, 0.25f)),
-                                 addPicture(truck, "wheel.png", Vec2(0.81f, 0.25f))};
+  addPicture(truck.get(), "window_seat.png", Vec2(0.62f, 0.73f), -2);
+  addPicture(truck.get(), "postman_in_truck.png", Vec2(0.625f, 0.73f), -1);
+  std::vector<Sprite*> wheels = {addPicture(truck.get(), "wheel.png", Vec2(0.23f, 0.25f)).get(),
+                                 addPicture(truck.get(), "wheel.png", Vec2(0.81f, 0.25f)).get()};
   truck->setNormalizedPosition(Vec2(0.03f, 0.36f));
   addChild(truck);
 
@@ -217,7 +222,7 @@ void PostmanMiniGame::playEndSequence() {
   const Size size = getContentSize();
   Ref<RenderTexture> snapshot =
       RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-  Sprite* truckSprite = truck;
+  Sprite* truckSprite = truck.get();
   if (!snapshot) {
     // No drawing target on this device: the end scene just shows at once.
     street->removeFromParentAndCleanup(true);

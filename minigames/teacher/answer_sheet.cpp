@@ -67,13 +67,13 @@ void QuestionAnswer::initOptions(const std::string& letter_, const std::string& 
   Ref<Menu> tickMenu = Menu::create({tick});
   tickMenu->setNormalizedPosition(Vec2(0.64f, 0.5f));
   addChild(tickMenu);
-  tickToggle = tick;
+  tickToggle = tick.get();
 
   Ref<MenuItemToggle> cross = makeToggle("cross", [this](MenuItem*) { crossSelected(); });
   Ref<Menu> crossMenu = Menu::create({cross});
   crossMenu->setNormalizedPosition(Vec2(0.77f, 0.5f));
   addChild(crossMenu);
-  crossToggle = cross;
+  crossToggle = cross.get();
 
   setPosition(win.width * 0.49f, win.height * 0.34f);
 }

@@ -60,7 +60,7 @@ void readConfigFile(const std::string& path, Options& o, std::string& warnings) 
       o.moreGamesUrl = value;
     else
       ok = false;
-    if (!ok) warnings += path + ":" + std::to_string(number) + ": cannot read \"" + line + "\"\n";
+    if (!ok) warnings.append(path).append(":").append(std::to_string(number)).append(": cannot read \"").append(line).append("\"\n");
   }
 }
 

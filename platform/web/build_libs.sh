@@ -47,7 +47,7 @@ for p in "${packages[@]}"; do
   [ -n "${version[$p]}" ] || { echo "web libs: no source package $p" >&2; exit 1; }
 done
 
-emver=$(em++ --version | head -1)
+emver=$(em++ --version | sed -n 1p)  # sed reads to the end: no broken pipe under pipefail
 key=$( { cat "$0"; echo "$emver"; for p in "${packages[@]}"; do echo "$p=${version[$p]}"; done; } |
        sha256sum | cut -c1-16)
 prefix=$cache/libs-$key
@@ -72,7 +72,7 @@ unpack() {
     rm -rf "$d.tmp" && mkdir -p "$d.tmp"
     (cd "$d.tmp" && apt-get source -qq "$p=$v" >/dev/null)
     local top
-    top=$(find "$d.tmp" -mindepth 1 -maxdepth 1 -type d | head -1)
+    top=$(find "$d.tmp" -mindepth 1 -maxdepth 1 -type d | sed -n 1p)
     mv "$top" "$d" && rm -rf "$d.tmp"
   fi
   cp -a "$d" "$work/$p"

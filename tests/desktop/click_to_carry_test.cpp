@@ -79,7 +79,7 @@ TEST(ClickToCarry, OnTheEngineAGameItemIsCarriedAndAButtonStillClicks) {
     item->setPosition(t->getLocation());
   };
   drag->onTouchEnded = [&](Touch*) { ended = true; };
-  h.eng->getEventDispatcher().addEventListenerWithSceneGraphPriority(drag, game);
+  h.eng->getEventDispatcher().addEventListenerWithSceneGraphPriority(drag, game.get());
   Ref<Button> button = Button::create();
   button->setContentSize({100, 100});
   button->setPosition(600, 200);

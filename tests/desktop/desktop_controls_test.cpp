@@ -5,36 +5,15 @@
 
 #include "engine/core/application.h"
 #include "engine/core/frame_loop.h"
+#include "hand_window.h"
 #include "headless.h"
 #include "platform/desktop/desktop_controls.h"
 
 using namespace engine;
 using desktop::DesktopControls;
+using testing_support::HandWindow;
 
 namespace {
-
-// A window with a hand-set clock; points are window pixels unchanged.
-class HandWindow : public Window {
- public:
-  std::vector<PlatformEvent> pollEvents() override { return std::exchange(queued, {}); }
-  void waitEvents(int) override {}
-  double now() const override { return clock; }
-  void present() override {}
-  Vec2 pixelToPoint(Vec2 pixel) const override { return pixel; }
-  void setFullscreen(bool on) override { fullscreen = on; }
-  bool isFullscreen() const override { return fullscreen; }
-
-  void push(PlatformEvent::Type type, bool escape = false) {
-    PlatformEvent e;
-    e.type = type;
-    e.escape = escape;
-    queued.push_back(e);
-  }
-
-  double clock = 10;
-  std::vector<PlatformEvent> queued;
-  bool fullscreen = false;
-};
 
 struct QuietApp : Application {
   bool applicationDidFinishLaunching() override { return true; }
@@ -72,8 +51,8 @@ TEST(DesktopControls, KioskRefusesTheCloseButtonAndFullScreenKeysButNotASignalOr
 
     f.window.push(Type::CloseRequested);
     f.window.push(Type::ToggleFullscreen);
-    f.window.push(Type::BackPressed, true);
-    f.window.push(Type::BackReleased, true);
+    f.window.push(Type::BackPressed).escape = true;
+    f.window.push(Type::BackReleased).escape = true;
     f.deliver();
     EXPECT_FALSE(f.h.eng->hasEnded()) << "the close button does not quit a kiosk";
     EXPECT_TRUE(f.window.fullscreen) << "neither F11 nor Escape leave full screen";
@@ -106,13 +85,13 @@ TEST(DesktopControls, OutsideKioskEscapeFirstLeavesFullScreenAndTheCloseButtonQu
   Fixture f;
   f.controls.apply(false, false);
   f.window.fullscreen = true;
-  f.window.push(Type::BackPressed, true);
-  f.window.push(Type::BackReleased, true);
+  f.window.push(Type::BackPressed).escape = true;
+  f.window.push(Type::BackReleased).escape = true;
   f.deliver();
   EXPECT_FALSE(f.window.fullscreen);
   EXPECT_EQ(f.backs, 0) << "that Escape was not also the back key";
-  f.window.push(Type::BackPressed, true);
-  f.window.push(Type::BackReleased, true);
+  f.window.push(Type::BackPressed).escape = true;
+  f.window.push(Type::BackReleased).escape = true;
   f.window.push(Type::ToggleFullscreen);
   f.deliver();
   EXPECT_EQ(f.backs, 1) << "windowed, Escape is the back key";

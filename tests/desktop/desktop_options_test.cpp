@@ -16,7 +16,7 @@ using namespace desktop;
 
 namespace {
 
-std::optional<Options> parse(std::vector<std::string> args, std::string& error, Options base = {}) {
+std::optional<Options> parse(std::vector<std::string> args, std::string& error, const Options& base = {}) {
   std::vector<char*> argv{const_cast<char*>("jobtown")};
   for (auto& a : args) argv.push_back(a.data());
   return parseOptions(static_cast<int>(argv.size()), argv.data(), error, base);

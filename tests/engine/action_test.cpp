@@ -241,7 +241,7 @@ TEST_F(ActionTest, StoppingANodesActionsStopsTheRunningParts) {
     Timeline tl;
     Ref<Node> n = addNode();
     Ref<Probe> probe = Probe::create(1.0f);
-    n->runAction(c.build(probe, tl));
+    n->runAction(c.build(probe.get(), tl));
     step(tl, 18);
     ASSERT_EQ(probe->starts, 1);
     EXPECT_EQ(probe->stops, 0);
@@ -621,11 +621,11 @@ TEST_F(AnimateTest, ShowsEachFrameForItsDelayInOrderAndStaysOnTheLast) {
     Ref<Animate> play = Animate::create(Animation::create(frames, delay));
     EXPECT_FLOAT_EQ(play->getDuration(), static_cast<float>(c.count) * delay);
     s->runAction(play);
-    EXPECT_EQ(shown(s, frames), 0) << "the first frame shows at once";
+    EXPECT_EQ(shown(s.get(), frames), 0) << "the first frame shows at once";
     for (int f = 1; f <= c.count * c.framesPerPicture + 20; ++f) {
       h.frames(1);
       // Picture k from frame k x delay on; the last stays.
-      ASSERT_EQ(shown(s, frames), std::min(f / c.framesPerPicture, c.count - 1))
+      ASSERT_EQ(shown(s.get(), frames), std::min(f / c.framesPerPicture, c.count - 1))
           << "at frame " << f;
     }
     EXPECT_EQ(s->getNumberOfRunningActions(), 0);
@@ -642,7 +642,7 @@ TEST_F(AnimateTest, RepeatsWithoutDriftReversesAndRestoresOnRequest) {
   s->runAction(RepeatForever::create(Animate::create(Animation::create(frames, 0.1f))));
   for (int f = 1; f <= 600; ++f) {
     h.frames(1);
-    ASSERT_EQ(shown(s, frames), (f / 6) % 3) << "at frame " << f;
+    ASSERT_EQ(shown(s.get(), frames), (f / 6) % 3) << "at frame " << f;
   }
   s->stopAllActions();
 
@@ -654,7 +654,7 @@ TEST_F(AnimateTest, RepeatsWithoutDriftReversesAndRestoresOnRequest) {
   std::vector<int> order;
   for (int f = 0; f < 80; ++f) {
     h.frames(1);
-    int i = shown(s, frames);
+    int i = shown(s.get(), frames);
     if (order.empty() || order.back() != i) order.push_back(i);
   }
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 0, 1, 2, 1, 0, 2, 1, 0}));
@@ -666,7 +666,7 @@ TEST_F(AnimateTest, RepeatsWithoutDriftReversesAndRestoresOnRequest) {
   s->setSpriteFrame(before[0]);
   s->runAction(Animate::create(restoring));
   h.advance(0.2);
-  EXPECT_EQ(shown(s, frames), 2);
+  EXPECT_EQ(shown(s.get(), frames), 2);
   h.advance(0.1);
   EXPECT_EQ(s->getSpriteFrame(), before[0].get());
 }

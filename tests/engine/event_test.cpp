@@ -44,7 +44,7 @@ class TouchDispatch : public ::testing::Test {
     p->listener->onTouchMoved = [this, name](Touch*) { log.push_back("moved " + name); };
     p->listener->onTouchEnded = [this, name](Touch*) { log.push_back("ended " + name); };
     p->listener->onTouchCancelled = [this, name](Touch*) { log.push_back("cancelled " + name); };
-    h.eng->getEventDispatcher().addEventListenerWithSceneGraphPriority(p->listener, p->node);
+    h.eng->getEventDispatcher().addEventListenerWithSceneGraphPriority(p->listener, p->node.get());
     probes.push_back(std::move(p));
     return *probes.back();
   }
@@ -64,10 +64,10 @@ class TouchDispatch : public ::testing::Test {
 using Log = std::vector<std::string>;
 
 TEST_F(TouchDispatch, TopmostIsAskedFirstFollowingDrawOrder) {
-  Probe& a = probe("a", scene, 0);
-  probe("b", scene, 1);
-  probe("a.child", a.node, 0);
-  probe("a.under", a.node, -1);  // drawn before its parent, so below it
+  Probe& a = probe("a", scene.get(), 0);
+  probe("b", scene.get(), 1);
+  probe("a.child", a.node.get(), 0);
+  probe("a.under", a.node.get(), -1);  // drawn before its parent, so below it
   for (auto& p : probes) p->claims = false;
   h.eng->touchBegan(0, {5, 5});
   EXPECT_EQ(log, (Log{"began b", "began a.child", "began a", "began a.under"}));
@@ -76,8 +76,8 @@ TEST_F(TouchDispatch, TopmostIsAskedFirstFollowingDrawOrder) {
 TEST_F(TouchDispatch, OrderFollowsAZOrderChangedAfterADraw) {
   // A drawn frame sorts the children by z; a later change of z must win, and equal z-orders
   // fall back to the order of adding (the later one on top), exactly as the next draw does.
-  Probe& first = probe("first", scene, 5);
-  probe("second", scene, 0);
+  Probe& first = probe("first", scene.get(), 5);
+  probe("second", scene.get(), 0);
   for (auto& p : probes) p->claims = false;
   h.eng->drawFrame();
   first.node->setLocalZOrder(0);
@@ -86,8 +86,8 @@ TEST_F(TouchDispatch, OrderFollowsAZOrderChangedAfterADraw) {
 }
 
 TEST_F(TouchDispatch, MovesAndEndGoOnlyToTheListenersThatClaimed) {
-  Probe& top = probe("top", scene, 1);
-  probe("bottom", scene, 0);
+  Probe& top = probe("top", scene.get(), 1);
+  probe("bottom", scene.get(), 0);
   top.claims = false;
   tapWithMove();
   EXPECT_EQ(log, (Log{"began top", "began bottom", "moved bottom", "ended bottom"}));
@@ -112,8 +112,8 @@ TEST_F(TouchDispatch, SwallowingStopsTheTouchAtTheClaimant) {
     probes.clear();
     scene->removeAllChildren();
     log.clear();
-    Probe& top = probe("top", scene, 1, c.swallow);
-    probe("bottom", scene, 0);
+    Probe& top = probe("top", scene.get(), 1, c.swallow);
+    probe("bottom", scene.get(), 0);
     top.claims = c.claims;
     tapWithMove();
     EXPECT_EQ(log, c.expected);
@@ -123,8 +123,8 @@ TEST_F(TouchDispatch, SwallowingStopsTheTouchAtTheClaimant) {
 TEST_F(TouchDispatch, SwallowingIsReadAfterTheBeginHandlerReturns) {
   // The settings fly-out closes on a tap outside it and switches swallowing off while handling
   // that very touch, so the control below is pressed by the same tap.
-  Probe& top = probe("top", scene, 1, /*swallow=*/true);
-  probe("bottom", scene, 0);
+  Probe& top = probe("top", scene.get(), 1, /*swallow=*/true);
+  probe("bottom", scene.get(), 0);
   top.listener->onTouchBegan = [&](Touch*) {
     log.push_back("began top");
     top.listener->setSwallowTouches(false);
@@ -147,7 +147,7 @@ TEST_F(TouchDispatch, SwallowingIsReadAfterTheBeginHandlerReturns) {
 }
 
 TEST_F(TouchDispatch, GlobalSwitchOffDeliversNothingUntilItIsOnAgain) {
-  probe("only", scene);
+  probe("only", scene.get());
   h.eng->getEventDispatcher().setEnabled(false);
   tapWithMove();
   EXPECT_TRUE(log.empty());
@@ -157,7 +157,7 @@ TEST_F(TouchDispatch, GlobalSwitchOffDeliversNothingUntilItIsOnAgain) {
 }
 
 TEST_F(TouchDispatch, ATouchThatEndsWhileTheSwitchIsOffIsCancelledForItsClaimant) {
-  probe("holder", scene);
+  probe("holder", scene.get());
   h.eng->touchBegan(0, {1, 1});
   h.eng->getEventDispatcher().setEnabled(false);
   h.eng->touchMoved(0, {2, 2});
@@ -166,20 +166,20 @@ TEST_F(TouchDispatch, ATouchThatEndsWhileTheSwitchIsOffIsCancelledForItsClaimant
 }
 
 TEST_F(TouchDispatch, ASecondBeginOfAFingerCancelsTheTouchWhoseEndWasLost) {
-  probe("holder", scene);
+  probe("holder", scene.get());
   EventDispatcher& d = h.eng->getEventDispatcher();
-  d.touchBegan(0, {1, 1}, scene);
-  d.touchBegan(0, {5, 5}, scene);  // the end of the first was never delivered
-  d.touchEnded(0, {5, 5}, scene);
+  d.touchBegan(0, {1, 1}, scene.get());
+  d.touchBegan(0, {5, 5}, scene.get());  // the end of the first was never delivered
+  d.touchEnded(0, {5, 5}, scene.get());
   EXPECT_EQ(log, (Log{"began holder", "cancelled holder", "began holder", "ended holder"}));
 }
 
 TEST_F(TouchDispatch, DisabledListenersAndNodesOutsideTheRunningSceneAreSkipped) {
-  Probe& disabled = probe("disabled", scene, 2, true);
+  Probe& disabled = probe("disabled", scene.get(), 2, true);
   disabled.listener->setEnabled(false);
-  Probe& detached = probe("detached", scene, 1, true);
+  Probe& detached = probe("detached", scene.get(), 1, true);
   detached.node->removeFromParentAndCleanup(false);  // kept alive by the probe, out of the scene
-  probe("plain", scene, 0);
+  probe("plain", scene.get(), 0);
   tapWithMove();
   EXPECT_EQ(log, (Log{"began plain", "moved plain", "ended plain"}));
 
@@ -193,7 +193,7 @@ TEST_F(TouchDispatch, DisabledListenersAndNodesOutsideTheRunningSceneAreSkipped)
 }
 
 TEST_F(TouchDispatch, AClaimantThatLeavesTheSceneHearsACancelNotAnEnd) {
-  Probe& p = probe("leaver", scene);
+  Probe& p = probe("leaver", scene.get());
   h.eng->touchBegan(0, {1, 1});
   p.node->removeFromParentAndCleanup(false);
   h.eng->touchEnded(0, {1, 1});
@@ -204,28 +204,28 @@ TEST_F(TouchDispatch, ABeginHandlerThatRemovesItsOwnNodeIsSafe) {
   Ref<Node> n = Node::create();
   scene->addChild(n);
   Ref<TouchListener> l = TouchListener::create();
-  Node* raw = n;
+  Node* raw = n.get();
   l->onTouchBegan = [raw](Touch*) {
     raw->removeFromParent();
     return true;
   };
-  h.eng->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, n);
+  h.eng->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, n.get());
   n = nullptr;  // the scene holds the only reference now
-  probe("below", scene, -1);
+  probe("below", scene.get(), -1);
   tapWithMove();
   EXPECT_EQ(log, (Log{"began below", "moved below", "ended below"}));
 }
 
 TEST_F(TouchDispatch, AClaimantDisabledOrRemovedMidTouchHearsNoMoreOfIt) {
   // Moves go straight to the claimants, with no walk of the scene: each is still checked.
-  Probe& disabled = probe("disabled", scene, 2);
-  Probe& removed = probe("removed", scene, 1);
-  probe("kept", scene, 0);
+  Probe& disabled = probe("disabled", scene.get(), 2);
+  Probe& removed = probe("removed", scene.get(), 1);
+  probe("kept", scene.get(), 0);
   h.eng->touchBegan(0, {1, 1});
   EXPECT_EQ(h.eng->getEventDispatcher().claimantsOf(0),
             (std::vector<TouchListener*>{disabled.listener.get(), removed.listener.get(), probes.back()->listener.get()}));
   disabled.listener->setEnabled(false);
-  h.eng->getEventDispatcher().removeEventListener(removed.listener);
+  h.eng->getEventDispatcher().removeEventListener(removed.listener.get());
   h.eng->touchMoved(0, {2, 2});
   h.eng->touchEnded(0, {3, 3});
   EXPECT_EQ(log, (Log{"began disabled", "began removed", "began kept", "moved kept", "cancelled disabled",

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,47 +11,14 @@
 #include "engine/core/application.h"
 #include "engine/core/frame_loop.h"
 #include "engine/scene/scene.h"
+#include "tests/engine/hand_window.h"
 #include "tests/engine/headless.h"
 
 using namespace engine;
+using testing_support::HandWindow;
 using testing_support::Headless;
 
 namespace {
-
-// A window with a hand-set clock; the events it is given come out of the next poll. Points are
-// window pixels unchanged.
-class FakeWindow : public Window {
- public:
-  std::vector<PlatformEvent> pollEvents() override {
-    std::vector<PlatformEvent> out(queued.begin(), queued.end());
-    queued.clear();
-    return out;
-  }
-  void waitEvents(int ms) override {
-    waits.push_back(ms);
-    clock += onWait ? onWait(*this) : ms / 1000.0;
-  }
-  double now() const override { return clock; }
-  void present() override { ++presents; }
-  Vec2 pixelToPoint(Vec2 pixel) const override { return pixel; }
-  void setFullscreen(bool on) override { fullscreen = on; }
-  bool isFullscreen() const override { return fullscreen; }
-
-  void push(PlatformEvent::Type type, Vec2 pixel = {}) {
-    PlatformEvent e;
-    e.type = type;
-    e.pixel = pixel;
-    queued.push_back(e);
-  }
-
-  double clock = 100;
-  std::deque<PlatformEvent> queued;
-  std::vector<int> waits;
-  // How long a wait lasts (seconds); by default the whole timeout.
-  std::function<double(FakeWindow&)> onWait;
-  int presents = 0;
-  bool fullscreen = false;
-};
 
 class RecordingApp : public Application {
  public:
@@ -85,7 +51,7 @@ class FrameLoopTest : public ::testing::Test {
   }
 
   Headless h;
-  FakeWindow window;
+  HandWindow window;
   RecordingApp app;
   FrameLoop loop{*h.eng, window, app};
   Ref<Scene> scene;
@@ -177,7 +143,7 @@ TEST_F(FrameLoopTest, TheDesktopLoopSleepsUntilTheNextStepOrAnEvent) {
   // While something moves, the loop sleeps to the next step; with nothing to do, on events.
   node->runAction(DelayTime::create(0.1f));
   int waitsSeen = 0;
-  window.onWait = [&](FakeWindow& w) {
+  window.onWait = [&](HandWindow& w) {
     if (++waitsSeen == 20) w.push(PlatformEvent::Type::Quit);
     return kStep;
   };

@@ -82,7 +82,7 @@ class Headless {
     for (int i = 0; i < n; ++i) eng->tick(kFrame);
   }
   // Runs `scene` as the first scene and applies it.
-  void run(engine::Scene* scene) {
+  void run(const engine::Ref<engine::Scene>& scene) {
     eng->runWithScene(scene);
     eng->tick(0);
   }

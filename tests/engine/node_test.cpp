@@ -1,6 +1,8 @@
 // Placement and space conversions: what every drop test and hit test of the game stands on.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "engine/base/log.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
@@ -195,3 +197,8 @@ TEST(Node, ARemovedNodeLivesToTheEndOfTheFrame) {
   EXPECT_FALSE(freed);
   EXPECT_EQ(kept->refCount(), 1);
 }
+
+// A factory's Ref does not turn into a raw pointer by itself: `Sprite* s = Sprite::create()`
+// would free the sprite at the semicolon, so it must not compile.
+static_assert(!std::is_convertible_v<Ref<Sprite>, Sprite*>, "a Ref hands out its pointer only through get()");
+static_assert(std::is_convertible_v<Sprite*, Ref<Node>>, "a call that keeps what it is given takes raw pointers too");

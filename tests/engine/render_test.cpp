@@ -87,15 +87,15 @@ TEST(RenderTexture, ReadsBackClearedAndFilled) {
   Ref<RenderTexture> rt = RenderTexture::create(120, 80);
   ASSERT_TRUE(rt);
   EXPECT_EQ(rt->getContentSize(), Size(120, 80));
-  EXPECT_DOUBLE_EQ(percentTransparent(rt), 100.0) << "a new render texture is transparent";
+  EXPECT_DOUBLE_EQ(percentTransparent(rt.get()), 100.0) << "a new render texture is transparent";
   rt->clear(0.2f, 0.4f, 0.6f, 1);
-  EXPECT_DOUBLE_EQ(percentTransparent(rt), 0.0);
-  const Color4B c = pixelOf(rt, 5, 5);
+  EXPECT_DOUBLE_EQ(percentTransparent(rt.get()), 0.0);
+  const Color4B c = pixelOf(rt.get(), 5, 5);
   EXPECT_NEAR(c.r, 51, 1);
   EXPECT_NEAR(c.g, 102, 1);
   EXPECT_NEAR(c.b, 153, 1);
   rt->clear(0, 0, 0, 0);
-  EXPECT_DOUBLE_EQ(percentTransparent(rt), 100.0);
+  EXPECT_DOUBLE_EQ(percentTransparent(rt.get()), 100.0);
   EXPECT_FALSE(RenderTexture::create(0, 10)) << "no texture of no size";
 }
 
@@ -113,7 +113,7 @@ TEST(RenderTexture, ReadingBackLeavesTheScreenCleanDrawingDoesNot) {
   Node::takeFrameDirty();
   Ref<Sprite> s = Sprite::createWithTexture(dot->getTexture());
   rt->begin();
-  rt->visitNode(s);
+  rt->visitNode(s.get());
   rt->end();
   EXPECT_TRUE(Node::takeFrameDirty());
 }
@@ -129,11 +129,11 @@ TEST(RenderTexture, CustomCommandRunsWhileItsTargetIsBound) {
   cover->setAnchorPoint({0, 0});
   rt->beginWithClear(0, 0, 1, 1);
   r.addCustomCommand([&] { r.readPixels(0, 0, 16, 16, seen.data()); });
-  rt->visitNode(cover);
+  rt->visitNode(cover.get());
   rt->end();
   EXPECT_EQ(seen[0], 0);
   EXPECT_EQ(seen[2], 255) << "blue from the clear";
-  EXPECT_EQ(pixelOf(rt, 8, 8), (Color4B{255, 0, 0, 255})) << "end() drew the sprite at once";
+  EXPECT_EQ(pixelOf(rt.get(), 8, 8), (Color4B{255, 0, 0, 255})) << "end() drew the sprite at once";
 }
 
 TEST(RenderTexture, VisitedNodeDrawsAtItsOwnPositionFromTheBottomLeft) {
@@ -148,14 +148,14 @@ TEST(RenderTexture, VisitedNodeDrawsAtItsOwnPositionFromTheBottomLeft) {
   s->setPosition(10, 20);
   parent->addChild(s);
   rt->begin();
-  rt->visitNode(s);
+  rt->visitNode(s.get());
   rt->end();
-  EXPECT_EQ(pixelOf(rt, 12, 22).a, 255);
-  EXPECT_EQ(pixelOf(rt, 10, 20).a, 255) << "bottom-left corner at the position";
-  EXPECT_EQ(pixelOf(rt, 12, 30).a, 0);
-  EXPECT_EQ(pixelOf(rt, 9, 22).a, 0);
-  EXPECT_EQ(pixelOf(rt, 18, 22).a, 0);
-  EXPECT_DOUBLE_EQ(percentTransparent(rt), 100.0 * (64 * 64 - 64) / (64 * 64));
+  EXPECT_EQ(pixelOf(rt.get(), 12, 22).a, 255);
+  EXPECT_EQ(pixelOf(rt.get(), 10, 20).a, 255) << "bottom-left corner at the position";
+  EXPECT_EQ(pixelOf(rt.get(), 12, 30).a, 0);
+  EXPECT_EQ(pixelOf(rt.get(), 9, 22).a, 0);
+  EXPECT_EQ(pixelOf(rt.get(), 18, 22).a, 0);
+  EXPECT_DOUBLE_EQ(percentTransparent(rt.get()), 100.0 * (64 * 64 - 64) / (64 * 64));
 }
 
 // The paint-clearing brush: a sprite drawn with {Zero, OneMinusSrcAlpha} erases where it is
@@ -169,18 +169,18 @@ TEST_P(ClearingBrush, ErasesWhereTheBrushIsOpaque) {
 
   Ref<RenderTexture> rt = RenderTexture::create(200, 100);
   rt->clear(0.5f, 0.5f, 0.5f, 1);
-  ASSERT_DOUBLE_EQ(percentTransparent(rt), 0.0);
+  ASSERT_DOUBLE_EQ(percentTransparent(rt.get()), 0.0);
 
   Ref<RenderTexture> solid = swatch(100, 100, {1, 1, 1, 1});
   Ref<Sprite> brush = Sprite::createWithTexture(solid->getTexture());
   brush->setBlendFunc(kClearingBrush);
   brush->setAnchorPoint({0, 0});
   rt->begin();
-  rt->visitNode(brush);
+  rt->visitNode(brush.get());
   rt->end();
-  EXPECT_NEAR(percentTransparent(rt), 50.0, 0.5) << "the left half is gone";
-  EXPECT_EQ(pixelOf(rt, 50, 50).a, 0);
-  EXPECT_EQ(pixelOf(rt, 150, 50), (Color4B{128, 128, 128, 255})) << "the right half is untouched";
+  EXPECT_NEAR(percentTransparent(rt.get()), 50.0, 0.5) << "the left half is gone";
+  EXPECT_EQ(pixelOf(rt.get(), 50, 50).a, 0);
+  EXPECT_EQ(pixelOf(rt.get(), 150, 50), (Color4B{128, 128, 128, 255})) << "the right half is untouched";
 
   // A half-transparent brush takes away half: destination times (1 - 0.5).
   Ref<RenderTexture> soft = swatch(40, 40, {1, 1, 1, 0.5f});
@@ -189,13 +189,13 @@ TEST_P(ClearingBrush, ErasesWhereTheBrushIsOpaque) {
   faint->setPosition(150, 50);
   faint->setRotation(45);
   rt->begin();
-  rt->visitNode(faint);
+  rt->visitNode(faint.get());
   rt->end();
-  const Color4B c = pixelOf(rt, 150, 50);
+  const Color4B c = pixelOf(rt.get(), 150, 50);
   EXPECT_NEAR(c.a, 128, 2);
   EXPECT_NEAR(c.r, 64, 2);
-  EXPECT_NEAR(pixelOf(rt, 150 + 24, 50 + 2).a, 128, 2) << "inside the turned square's corner";
-  EXPECT_EQ(pixelOf(rt, 150 + 19, 50 + 19).a, 255) << "outside the turned square";
+  EXPECT_NEAR(pixelOf(rt.get(), 150 + 24, 50 + 2).a, 128, 2) << "inside the turned square's corner";
+  EXPECT_EQ(pixelOf(rt.get(), 150 + 19, 50 + 19).a, 255) << "outside the turned square";
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, ClearingBrush, testing::Values(false, true),
@@ -334,8 +334,8 @@ TEST_P(TurnedPictures, LandTurnedAndMirroredAsTheirTransformSays) {
   right->setAnchorPoint({0, 0});
   right->setPosition(40, 0);
   halves->beginWithClear(0, 0, 0, 0);
-  halves->visitNode(left);
-  halves->visitNode(right);
+  halves->visitNode(left.get());
+  halves->visitNode(right.get());
   halves->end();
 
   Ref<Scene> scene = Scene::create();

@@ -92,7 +92,7 @@ class Ui : public ::testing::Test {
       ++belowBegins;
       return true;
     };
-    h.eng->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, below);
+    h.eng->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, below.get());
   }
 
   void down(Vec2 p) { h.eng->touchBegan(0, p); }

@@ -32,7 +32,7 @@ Vec2 centreOf(const Node* n) {
 // The nodes below `n` showing `picture`, in drawing order.
 void collect(const Node* n, const std::string& picture, std::vector<const Node*>& out) {
   if (n->automationPicture() == picture) out.push_back(n);
-  for (auto& c : n->getChildren()) collect(c, picture, out);
+  for (auto& c : n->getChildren()) collect(c.get(), picture, out);
 }
 std::vector<const Node*> showing(const Node* n, const std::string& picture) {
   std::vector<const Node*> out;
@@ -222,7 +222,7 @@ TEST_F(DoctorTest, SecondPatientThenTheWaitingRoom) {
   std::vector<std::string> worn;
   for (const Node* chair : chairs) {
     ASSERT_EQ(chair->getChildren().size(), 1u);
-    const Label* letter = labelIn(chair->getChildren().front());
+    const Label* letter = labelIn(chair->getChildren().front().get());
     ASSERT_NE(letter, nullptr);
     worn.push_back(letter->getString());
   }

@@ -52,7 +52,7 @@ class Session {
   }
   ~Session() { MiniGames::swapRegistryForTests(saved_); }
 
-  JTHomeScreen* home() const { return layerOf<JTHomeScreen>(home_); }
+  JTHomeScreen* home() const { return layerOf<JTHomeScreen>(home_.get()); }
   Vec2 play() const { return {0.65f * g.h.eng->getVisibleSize().width, 0.12f * 768}; }
   Vec2 learn() const { return {0.35f * g.h.eng->getVisibleSize().width, 0.12f * 768}; }
   Scene* running() const { return g.h.eng->getRunningScene(); }

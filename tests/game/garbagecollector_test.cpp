@@ -310,7 +310,7 @@ TEST_F(GarbageCollectorTest, ThePieceNamesOnlyTheThreeKinds) {
     const size_t before = g_.audio.calls().size();
     Ref<Sprite> stray = Sprite::create("images/garbagecollector/paper.png");
     stray->setTag(tag);
-    game_->playHintForItem(stray);
+    game_->playHintForItem(stray.get());
     int plays = 0;
     for (size_t i = before; i < g_.audio.calls().size(); ++i) plays += g_.audio.calls()[i].op == "play";
     EXPECT_EQ(plays, 0) << tag;

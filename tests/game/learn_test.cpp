@@ -95,7 +95,7 @@ class LearnTest : public ::testing::Test {
     Ref<Scene> s = HelperSelectionScreen::createScene();
     g.h.eng->pushScene(s);
     g.h.frames(1);
-    return layerOf<HelperSelectionScreen>(s);
+    return layerOf<HelperSelectionScreen>(s.get());
   }
   InfoScreen* openPage(const std::string& helper) {
     if (!base_) runBase();
@@ -104,7 +104,7 @@ class LearnTest : public ::testing::Test {
     if (!s) return nullptr;
     g.h.eng->pushScene(s);
     g.h.frames(1);
-    return layerOf<InfoScreen>(s);
+    return layerOf<InfoScreen>(s.get());
   }
   InfoScreen* runningPage() const { return layerOf<InfoScreen>(g.h.eng->getRunningScene()); }
   Button* helperButton(HelperSelectionScreen* picker, int i) const {
@@ -350,7 +350,7 @@ TEST_F(LearnTest, AnEmptyPageShowsOnlyItsBackgroundTheHelperAndThePlayButton) {
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(page->getItemButtons().empty());
   std::vector<Node*> drawn;
-  for (auto& c : page->getChildren()) drawn.push_back(c);
+  for (auto& c : page->getChildren()) drawn.push_back(c.get());
   // The base's UI node (back button), the helper figure and the background.
   EXPECT_EQ(drawn.size(), 3u);
   EXPECT_NE(std::find(drawn.begin(), drawn.end(), page->getInfoBackground()), drawn.end());

@@ -42,14 +42,14 @@ class MechanicTest : public ::testing::Test {
   int playsSince(const std::string& file, double since) const { return g_.playsSince(kSfx + file, since); }
   Node* wheelOption(bool right) const {
     for (Node* tile : game_->getWheelOptions()) {
-      Node* wheel = tile->getChildren().front();
+      Node* wheel = tile->getChildren().front().get();
       if ((wheel->getTag() == game_->getFrontWheel()->getTag()) == right) return wheel;
     }
     return nullptr;
   }
   Node* gun(bool right) const {
     for (Node* tile : game_->getPaintOptions()) {
-      Node* g = tile->getChildren().front();
+      Node* g = tile->getChildren().front().get();
       if ((g->getName() == game_->getCarColour()) == right) return g;
     }
     return nullptr;

@@ -324,7 +324,7 @@ TEST(MiniGameHitTest, TheTopmostOpaquePictureUnderTheFingerIsTaken) {
   leftHalf->clear(0, 0, 1, 1);
   half->begin();
   leftHalf->setPosition(25, 50);
-  half->visitNode(leftHalf);
+  half->visitNode(leftHalf.get());
   half->end();
   Ref<engine::Sprite> below = engine::Sprite::createWithTexture(full->getTexture());
   Ref<engine::Sprite> above = engine::Sprite::createWithTexture(half->getTexture());

@@ -147,7 +147,7 @@ TEST_F(PoliceOfficerTest, PagesHoldTheirOptionsWhereTheTableSaysAndOneIsTheCrimi
         EXPECT_FLOAT_EQ(o->getScale(), r.scale);
         if (o->getTag() == 1) {
           ++tagged;
-          const Feature* f = game_->getCriminalFeatures()[p];
+          const Feature* f = game_->getCriminalFeatures()[p].get();
           EXPECT_EQ(f->getPicture(), o->getName());
           EXPECT_EQ(f->getDescription(), r.descriptionOf.at(o->getName()));
           EXPECT_EQ(f->getSound(), kSfx + r.soundOf.at(o->getName()) + ".mp3");

@@ -46,7 +46,7 @@ class PostmanTest : public ::testing::Test {
   // The current street's parcels and mailboxes: the last three created.
   std::vector<Sprite*> street(const std::vector<Ref<Sprite>>& all) const {
     std::vector<Sprite*> out;
-    for (size_t i = all.size() - 3; i < all.size(); ++i) out.push_back(all[i]);
+    for (size_t i = all.size() - 3; i < all.size(); ++i) out.push_back(all[i].get());
     return out;
   }
   Sprite* mailboxFor(int number) const {

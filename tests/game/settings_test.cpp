@@ -94,10 +94,10 @@ TEST_F(SettingsTest, TheDimmingCoversMoreGamesAndATapThereClosesThePanelFirst) {
   } host;
   open(false);
   host.menu = menu;
-  Node* layer = home->getChildren()[0];
+  Node* layer = home->getChildren()[0].get();
   Node* more = nullptr;
   for (auto& c : layer->getChildren())
-    if (c->automationPicture() == "images/homescreen/more_games.png") more = c;
+    if (c->automationPicture() == "images/homescreen/more_games.png") more = c.get();
   ASSERT_NE(more, nullptr);
   // Drawn (and so hit-tested) above every button of the home screen, More games among them.
   EXPECT_GT(menu->getLocalZOrder(), more->getLocalZOrder());
@@ -128,7 +128,7 @@ TEST_F(SettingsTest, ContactClosesThePanelBeforeCallingTheHost) {
     for (auto& m : c->getChildren())
       if (dynamic_cast<Menu*>(m.get()))
         for (auto& item : m->getChildren())
-          if (item.get() != menu->getMusicToggle()) contact = item;
+          if (item.get() != menu->getMusicToggle()) contact = item.get();
   ASSERT_NE(contact, nullptr);
   g.h.tap(centre(contact));
   Host::setInstance(nullptr);

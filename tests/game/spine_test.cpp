@@ -42,7 +42,7 @@ class TestGame : public JTLayer {
 Ref<Scene> testGameScene(TestGame** out = nullptr) {
   Ref<TestGame> layer = makeRef<TestGame>();
   EXPECT_TRUE(layer->init());
-  if (out) *out = layer;
+  if (out) *out = layer.get();
   Ref<Scene> s = Scene::create();
   s->addChild(layer);
   return s;
@@ -51,7 +51,7 @@ Ref<Scene> testGameScene(TestGame** out = nullptr) {
 Node* findByPicture(Node* n, const std::string& picture) {
   if (n->automationPicture() == picture) return n;
   for (auto& c : n->getChildren())
-    if (Node* f = findByPicture(c, picture)) return f;
+    if (Node* f = findByPicture(c.get(), picture)) return f;
   return nullptr;
 }
 
@@ -269,14 +269,14 @@ TEST(GameLayer, LimitInsideBoxAndReparentingKeepNodesOnScreen) {
   Ref<Node> item = Node::create();
   item->setPosition(10, 10);  // (120, 120) on screen
   holder->addChild(item);
-  game->limitInsideBox(item, {0, 0}, {1363, 768});
+  game->limitInsideBox(item.get(), {0, 0}, {1363, 768});
   EXPECT_EQ(item->getPosition(), Vec2(10, 10));  // already inside: unchanged
-  game->limitInsideBox(item, {136.3f, 76.8f}, {1226.7f, 691.2f});
+  game->limitInsideBox(item.get(), {136.3f, 76.8f}, {1226.7f, 691.2f});
   EXPECT_NEAR(item->getPositionX(), 18.15f, 1e-3);
   EXPECT_NEAR(item->getPositionY(), 10, 1e-3);
 
   Vec2 before = item->convertToWorldSpace({});
-  game->replaceParentOfChild(item, game, 7, false);
+  game->replaceParentOfChild(item.get(), game, 7, false);
   EXPECT_EQ(item->getParent(), game);
   EXPECT_EQ(item->getLocalZOrder(), 7);
   Vec2 after = item->convertToWorldSpace({});
@@ -325,10 +325,10 @@ TEST(VisualUtilities, TransparencyOfARenderTexture) {
   ASSERT_TRUE(rt);
   rt->beginWithClear(0, 0, 0, 0);
   rt->end();
-  EXPECT_FLOAT_EQ(JTUtility::getPercentageTransparent(rt), 100.0f);
+  EXPECT_FLOAT_EQ(JTUtility::getPercentageTransparent(rt.get()), 100.0f);
   rt->beginWithClear(1, 0, 0, 1);
   rt->end();
-  EXPECT_FLOAT_EQ(JTUtility::getPercentageTransparent(rt), 0.0f);
+  EXPECT_FLOAT_EQ(JTUtility::getPercentageTransparent(rt.get()), 0.0f);
 }
 
 TEST(VisualUtilities, AnimationFramesInNumberOrder) {

@@ -30,7 +30,7 @@ int blackEdgePixels(testing_support::Headless& h, int width, int height) {
 Sprite* findBackground(Node* n) {
   if (auto* s = dynamic_cast<Sprite*>(n); s && s->automationPicture().find("_bg.") != std::string::npos) return s;
   for (auto& c : n->getChildren())
-    if (Sprite* s = findBackground(c)) return s;
+    if (Sprite* s = findBackground(c.get())) return s;
   return nullptr;
 }
 
