@@ -12,10 +12,10 @@
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/file_utils.h"
-#include "framework/play_mode.h"
 #include "engine/core/store.h"
 #include "engine/scene/texture_cache.h"
 #include "framework/jt_layer.h"
+#include "framework/play_mode.h"
 
 using namespace engine;
 

@@ -92,9 +92,9 @@ bool HelperSelectionScreen::init() {
     strip->setInnerContainerPosition({-totalWidth * 0.5f, 0});
     ScrollView* view = strip.get();
     strip->runAction(Sequence::create(DelayTime::create(kGlideDelay), CallFunc::create([view] {
-      view->scrollToLeft(kGlideSeconds, false);
-      Engine::instance()->getEventDispatcher().setEnabled(true);
-    })));
+                                        view->scrollToLeft(kGlideSeconds, false);
+                                        Engine::instance()->getEventDispatcher().setEnabled(true);
+                                      })));
     store.setInt(kAutoScrollKey, 100);
     store.flush();
   } else {

@@ -7,8 +7,8 @@
 #include "app/mini_games.h"
 #include "engine/action/action.h"
 #include "engine/action/transform_actions.h"
-#include "engine/core/engine.h"
 #include "engine/base/log.h"
+#include "engine/core/engine.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/json_text.h"
 #include "engine/core/transition.h"
@@ -85,17 +85,14 @@ InfoScreen::~InfoScreen() {
 
 std::string InfoScreen::introFile() const { return "sfx/" + helperName + "/intro_with_hint.mp3"; }
 
-std::string InfoScreen::itemSound(const std::string& item) const {
-  return "sfx/" + helperName + "/" + item + ".mp3";
-}
+std::string InfoScreen::itemSound(const std::string& item) const { return "sfx/" + helperName + "/" + item + ".mp3"; }
 
 bool InfoScreen::initWithHelperName(const std::string& name) {
   if (!JTLayer::init()) return false;
   helperName = name;
   // The page is filled at creation, not on entry: entering only lets taps through again (the
   // picker stopped them while the page was pushed).
-  setOnEnterTransitionDidFinishCallback(
-      [] { Engine::instance()->getEventDispatcher().setEnabled(true); });
+  setOnEnterTransitionDidFinishCallback([] { Engine::instance()->getEventDispatcher().setEnabled(true); });
 
   Ref<Sprite> helper = Sprite::create("images/helpers/" + name + ".png");
   Ref<Node> figure = Node::create();
@@ -182,8 +179,7 @@ void InfoScreen::addHelpButtonAt(Vec2 position) {
 void InfoScreen::openGame() {
   SoundManager* sound = SoundManager::getInstance();
   Ref<Scene> game;
-  if (gameIndex_ >= 0)
-    game = MiniGames::createScene(MiniGames::helperNames()[static_cast<std::size_t>(gameIndex_)]);
+  if (gameIndex_ >= 0) game = MiniGames::createScene(MiniGames::helperNames()[static_cast<std::size_t>(gameIndex_)]);
   if (!game) {
     // This helper's game is not there yet: the tap is heard, the page goes on as it was.
     sound->playEffect(kClick, false, 1.0f, false);
@@ -202,8 +198,7 @@ void InfoScreen::setGameUI() {
   sound->preloadEffect(kClick);
   soundsPreloaded_ = true;
   // Built before it is shown, so the delay counts from the moment the page starts running.
-  runAction(Sequence::create(DelayTime::create(kIntroDelay),
-                             CallFunc::create([this] { narrate(introFile()); })));
+  runAction(Sequence::create(DelayTime::create(kIntroDelay), CallFunc::create([this] { narrate(introFile()); })));
   pulseStarted_ = false;
 
   Ref<Sprite> bg = Sprite::create("images/" + helperName + "/" + helperName + "_info_bg.png");
@@ -211,8 +206,7 @@ void InfoScreen::setGameUI() {
   addChild(bg);
   infoBackground_ = bg.get();
 
-  for (std::size_t n = 0; n < itemNames_.size(); ++n)
-    addItemNamedAtPosition(itemNames_[n], itemPositions_[n]);
+  for (std::size_t n = 0; n < itemNames_.size(); ++n) addItemNamedAtPosition(itemNames_[n], itemPositions_[n]);
 }
 
 void InfoScreen::addItemNamedAtPosition(const std::string& item, Vec2 position) {
@@ -232,9 +226,9 @@ void InfoScreen::addItemNamedAtPosition(const std::string& item, Vec2 position) 
     if (pulseStarted_ || !playButton_) return;
     pulseStarted_ = true;
     // Twice every 2.4 s from the first tap on, to show where the game starts.
-    playButton_->runAction(RepeatForever::create(Sequence::create(
-        ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.1f, 1.0f), ScaleTo::create(0.1f, 1.1f),
-        ScaleTo::create(0.1f, 1.0f), DelayTime::create(2.0f))));
+    playButton_->runAction(RepeatForever::create(
+        Sequence::create(ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.1f, 1.0f), ScaleTo::create(0.1f, 1.1f),
+                         ScaleTo::create(0.1f, 1.0f), DelayTime::create(2.0f))));
   });
 }
 

@@ -108,8 +108,8 @@ void JTHomeScreen::pressLearnbtn() {
   store.setBool(kPlayModeKey, false);
   store.flush();
   runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([] {
-    Engine::instance()->pushScene(HelperSelectionScreen::createScene());
-  })));
+                               Engine::instance()->pushScene(HelperSelectionScreen::createScene());
+                             })));
 }
 
 void JTHomeScreen::pressPlaybtn() {
@@ -117,10 +117,12 @@ void JTHomeScreen::pressPlaybtn() {
   leaving_ = true;
   SoundManager::getInstance()->playEffect(kClick, false, 1.0f, true);
   runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] {
-    Ref<Scene> game = MiniGames::getInstance()->getNextGame();
-    if (game) Engine::instance()->pushScene(game);
-    else leaving_ = false;  // nothing to open: the home screen stays and listens again
-  })));
+                               Ref<Scene> game = MiniGames::getInstance()->getNextGame();
+                               if (game)
+                                 Engine::instance()->pushScene(game);
+                               else
+                                 leaving_ = false;  // nothing to open: the home screen stays and listens again
+                             })));
 }
 
 void JTHomeScreen::backKey() {

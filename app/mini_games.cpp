@@ -63,9 +63,7 @@ std::map<std::string, MiniGames::SceneFactory> MiniGames::swapRegistryForTests(
   return games;
 }
 
-void MiniGames::setRandomSource(RandomSource source) {
-  random_ = source ? std::move(source) : RandomSource(cRand);
-}
+void MiniGames::setRandomSource(RandomSource source) { random_ = source ? std::move(source) : RandomSource(cRand); }
 
 void MiniGames::reset() {
   names_ = helperNames();
@@ -114,9 +112,8 @@ engine::Ref<engine::Scene> MiniGames::getNextGame() {
     // pictures loaded for it, and the next game's loads must not share those frames. One frame
     // after the entry is over, then.
     engine::Scene* built = scene.get();
-    scene->setOnEnterTransitionDidFinishCallback([built] {
-      built->runAction(engine::CallFunc::create([] { getInstance()->preloadNext(); }));
-    });
+    scene->setOnEnterTransitionDidFinishCallback(
+        [built] { built->runAction(engine::CallFunc::create([] { getInstance()->preloadNext(); })); });
     return scene;
   }
   return nullptr;

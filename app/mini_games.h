@@ -41,8 +41,7 @@ class MiniGames {
   static engine::Ref<engine::Scene> createScene(const std::string& name);
   // Puts `games` in place of every registration and returns what was there, so a test can
   // work on a registry of its own and put the real one back.
-  static std::map<std::string, SceneFactory> swapRegistryForTests(
-      std::map<std::string, SceneFactory> games);
+  static std::map<std::string, SceneFactory> swapRegistryForTests(std::map<std::string, SceneFactory> games);
 
   // Refills the list in the starting order and shuffles it: for i = 1..11, j = rand() % (i+1),
   // swap positions i and j when they differ (forward Fisher-Yates on the C generator).

@@ -3,8 +3,8 @@
 #include "app/jt_home_screen.h"
 #include "engine/action/action.h"
 #include "engine/core/engine.h"
-#include "engine/scene/texture_cache.h"
 #include "engine/scene/sprite.h"
+#include "engine/scene/texture_cache.h"
 #include "sound/sound_manager.h"
 
 using namespace engine;
@@ -27,8 +27,7 @@ bool SplashScreen::init() {
   // main thread, so that its first frame does not stall on a 38-second tune and a full-screen
   // picture.
   Engine::instance()->getTextureCache().preloadFolder("images/homescreen/");
-  for (const char* file : {"sfx/common/bg_music.mp3", "sfx/common/jobtown_title.mp3",
-                           "sfx/common/button_click.mp3"})
+  for (const char* file : {"sfx/common/bg_music.mp3", "sfx/common/jobtown_title.mp3", "sfx/common/button_click.mp3"})
     SoundManager::getInstance()->preloadEffect(file);
   return true;
 }

@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <numbers>
@@ -44,9 +44,9 @@ constexpr float kStep = 1.0f / 60;
 const char* const kTexts[3] = {"Would you like to help me?", "Jobtown 1363 x 768", "Stars: 20"};
 
 std::string fontFile() {
-  for (const char* f : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                        "/usr/share/fonts/truetype/quicksand/Quicksand-Regular.ttf",
-                        "/usr/share/fonts/truetype/andika/Andika-Regular.ttf"}) {
+  for (const char* f :
+       {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/quicksand/Quicksand-Regular.ttf",
+        "/usr/share/fonts/truetype/andika/Andika-Regular.ttf"}) {
     if (fs::exists(f)) return f;
   }
   return {};
@@ -243,7 +243,8 @@ void BM_EngineFrame(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
       ++frame;
-      for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->setRotation(place[i].rotation + static_cast<float>(frame));
+      for (size_t i = 0; i < sprites.size(); ++i)
+        sprites[i]->setRotation(place[i].rotation + static_cast<float>(frame));
       eng.tick(kStep);
       device->renderer().resetDrawCalls();
       eng.drawFrame();
@@ -276,7 +277,8 @@ struct RawQuads {
     const float rad = degrees * std::numbers::pi_v<float> / 180.0f;
     const float cs = std::cos(rad), sn = std::sin(rad);
     const int base = static_cast<int>(vertices.size());
-    const float corners[4][4] = {{-w / 2, -h / 2, 0, 1}, {w / 2, -h / 2, 1, 1}, {-w / 2, h / 2, 0, 0}, {w / 2, h / 2, 1, 0}};
+    const float corners[4][4] = {
+        {-w / 2, -h / 2, 0, 1}, {w / 2, -h / 2, 1, 1}, {-w / 2, h / 2, 0, 0}, {w / 2, h / 2, 1, 0}};
     for (const auto& k : corners) {
       const float x = cx + k[0] * cs + k[1] * sn, y = cy - k[0] * sn + k[1] * cs;
       vertices.push_back({{x, static_cast<float>(kHeight) - y}, c, {k[2], k[3]}});
@@ -346,7 +348,8 @@ void BM_RawSdlFrame(benchmark::State& state) {
     for (int p = 0; p < kPictures; ++p) {
       quads.clear();
       for (const Placement& s : place) {
-        if (s.picture == p) quads.add(s.x, s.y, kSpriteSide, kSpriteSide, s.rotation + static_cast<float>(frame), faded);
+        if (s.picture == p)
+          quads.add(s.x, s.y, kSpriteSide, kSpriteSide, s.rotation + static_cast<float>(frame), faded);
       }
       quads.draw(renderer, items[static_cast<size_t>(p)]);
       ++calls;
@@ -402,10 +405,10 @@ int main(int argc, char** argv) {
     const double engineMs = Measured::median(gEngine.ms), rawMs = Measured::median(gRaw.ms);
     const double engineCpu = Measured::median(gEngine.cpuMs), rawCpu = Measured::median(gRaw.cpuMs);
     const double ratio = engineMs / rawMs;
-    std::printf("engine frame %.3f ms (main thread CPU %.3f ms, %.1f draw calls), median of %zu run(s)\n",
-                engineMs, engineCpu, gEngine.drawCalls, gEngine.ms.size());
-    std::printf("raw SDL frame %.3f ms (main thread CPU %.3f ms, %.1f draw calls), median of %zu run(s)\n",
-                rawMs, rawCpu, gRaw.drawCalls, gRaw.ms.size());
+    std::printf("engine frame %.3f ms (main thread CPU %.3f ms, %.1f draw calls), median of %zu run(s)\n", engineMs,
+                engineCpu, gEngine.drawCalls, gEngine.ms.size());
+    std::printf("raw SDL frame %.3f ms (main thread CPU %.3f ms, %.1f draw calls), median of %zu run(s)\n", rawMs,
+                rawCpu, gRaw.drawCalls, gRaw.ms.size());
     std::printf("engine / raw = %.3f (target <= 1.05): %s; main thread CPU engine / raw = %.3f\n", ratio,
                 ratio <= 1.05 ? "met" : "MISSED", engineCpu / rawCpu);
     std::printf("draw calls per frame %.1f (target <= 10): %s\n", gEngine.drawCalls,

@@ -104,9 +104,7 @@ void JTLayer::replaceParentOfChild(Node* child, Node* newParent, int zOrder, boo
   child->setPosition(newParent->convertToNodeSpace(world));
 }
 
-bool JTLayer::hasHintBeenPlayed() {
-  return Engine::instance()->getStore().getBool(helperName + "_HintPlayed", false);
-}
+bool JTLayer::hasHintBeenPlayed() { return Engine::instance()->getStore().getBool(helperName + "_HintPlayed", false); }
 
 void JTLayer::setHasHintBeenPlayed(bool played) {
   Store& s = Engine::instance()->getStore();
@@ -128,8 +126,7 @@ void JTLayer::playErrorPrompt(float after) {
   playInRotation(errorPrompts, errorPromptIndex, Narrator::Kind::Correction, after);
 }
 
-void JTLayer::playInRotation(const std::vector<std::string>& prompts, int& index, Narrator::Kind kind,
-                             float after) {
+void JTLayer::playInRotation(const std::vector<std::string>& prompts, int& index, Narrator::Kind kind, float after) {
   if (prompts.empty()) return;
   const int n = static_cast<int>(prompts.size());
   if (index >= n || index < 0) index = 0;  // the list may have been refilled shorter
@@ -159,8 +156,8 @@ void JTLayer::repeatInstruction() {
   if (thumbnail) {
     thumbnail->stopAllActions();
     thumbnail->setScale(1.0f);
-    thumbnail->runAction(Sequence::create(ScaleTo::create(0.08f, 1.25f),
-                                          Ease::create(ScaleTo::create(0.3f, 1.0f), Curve::BounceOut)));
+    thumbnail->runAction(
+        Sequence::create(ScaleTo::create(0.08f, 1.25f), Ease::create(ScaleTo::create(0.3f, 1.0f), Curve::BounceOut)));
   }
 }
 
@@ -208,8 +205,7 @@ void JTLayer::addInstructionsPromptOnTop(bool onTop) {
 
   Size s = above->getContentSize();
   Ref<Label> label = Label::createWithTTF("", "fonts/Trebuchet MS Bold.ttf", 18,
-                                          Size(s.width * 0.75f, s.height * 0.56f), TextHAlign::Left,
-                                          TextVAlign::Top);
+                                          Size(s.width * 0.75f, s.height * 0.56f), TextHAlign::Left, TextVAlign::Top);
   label->setTextColor({61, 43, 61, 255});
   label->setNormalizedPosition(onTop ? Vec2(0.4f, 0.65f) : Vec2(0.61f, 0.25f));
   above->addChild(label);
@@ -221,9 +217,7 @@ void JTLayer::sayClosingLineThenGameOver(const std::string& file, float atLeast)
   runAction(AfterLine::create(narrate(file, Narrator::Kind::Closing), atLeast, [this] { gameOver(); }));
 }
 
-bool JTLayer::playMode() {
-  return Engine::instance()->getStore().getBool(kPlayModeKey, false);
-}
+bool JTLayer::playMode() { return Engine::instance()->getStore().getBool(kPlayModeKey, false); }
 
 void JTLayer::playEndSequence() {
   if (playMode() && backButton) {

@@ -96,8 +96,7 @@ class JTLayer : public engine::Layer {
  private:
   static bool playMode();
   // Plays the entry at `index`, then moves `index` on, back to 0 at the end of the list.
-  void playInRotation(const std::vector<std::string>& prompts, int& index, Narrator::Kind kind,
-                      float after = 0.0f);
+  void playInRotation(const std::vector<std::string>& prompts, int& index, Narrator::Kind kind, float after = 0.0f);
   // A tap on the thumbnail: claimed and swallowed, so the game never sees it.
   void listenToThumbnail();
 };

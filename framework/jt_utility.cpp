@@ -40,7 +40,8 @@ Ref<SpriteFrame> JTUtility::createSpriteFrame(const std::string& name) {
   if (SpriteFrame* cached = eng->getSpriteFrameCache().getSpriteFrameByName(name)) return cached;
   Texture* t = eng->getTextureCache().addImage(name);
   if (!t) return nullptr;
-  Ref<SpriteFrame> f = SpriteFrame::create(t, Rect(0, 0, static_cast<float>(t->width()), static_cast<float>(t->height())));
+  Ref<SpriteFrame> f =
+      SpriteFrame::create(t, Rect(0, 0, static_cast<float>(t->width()), static_cast<float>(t->height())));
   eng->getSpriteFrameCache().addSpriteFrame(f, name);
   return f;
 }
@@ -61,7 +62,8 @@ float JTUtility::getPercentageTransparent(RenderTexture* rt) {
   const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
   std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bytes]);
   if (!buffer) return -1.0f;
-  Ref<MLVPixelReadNode> reader = MLVPixelReadNode::create(Vec2(static_cast<float>(w), static_cast<float>(h)), buffer.get());
+  Ref<MLVPixelReadNode> reader =
+      MLVPixelReadNode::create(Vec2(static_cast<float>(w), static_cast<float>(h)), buffer.get());
   rt->begin();
   rt->visitNode(reader.get());
   rt->end();

@@ -127,8 +127,7 @@ class MiniGame : public JTLayer {
   std::string picture(const std::string& name) const;
   std::string sound(const std::string& name) const;
   // A new sprite of picture(name) at a normalised position in `parent`.
-  engine::Ref<engine::Sprite> addPicture(engine::Node* parent, const std::string& name, engine::Vec2 at,
-                                         int z = 0);
+  engine::Ref<engine::Sprite> addPicture(engine::Node* parent, const std::string& name, engine::Vec2 at, int z = 0);
   // The end's star burst over the whole of `node`.
   void sparkle(engine::Node* node);
 

@@ -17,7 +17,6 @@ void MLVPixelReadNode::draw(Renderer& renderer, const VisitState&) {
   Renderer* r = &renderer;
   // Runs in draw order, while the target the node is drawn into is bound.
   renderer.addCustomCommand([keep, r] {
-    keep->read_ = r->readPixels(0, 0, static_cast<int>(keep->width_), static_cast<int>(keep->height_),
-                                keep->buffer_);
+    keep->read_ = r->readPixels(0, 0, static_cast<int>(keep->width_), static_cast<int>(keep->height_), keep->buffer_);
   });
 }

@@ -223,8 +223,7 @@ float Narrator::musicGain() const {
 void Narrator::applyGain() { SoundManager::getInstance()->setMusicGain(musicGain()); }
 
 bool Narrator::hasWork() const {
-  return isSpeaking() || !queue_.empty() || !held_.empty() || !releases_.empty() ||
-         now() - quietSince_ < kRecover;
+  return isSpeaking() || !queue_.empty() || !held_.empty() || !releases_.empty() || now() - quietSince_ < kRecover;
 }
 
 void Narrator::tick() {
@@ -236,8 +235,8 @@ void Narrator::tick() {
   const double t = now();
   // Held lines that are due join the voice as if said now.
   while (!held_.empty()) {
-    auto due = std::min_element(held_.begin(), held_.end(),
-                                [](const Line& a, const Line& b) { return a.start < b.start; });
+    auto due =
+        std::min_element(held_.begin(), held_.end(), [](const Line& a, const Line& b) { return a.start < b.start; });
     if (due->start > t + 1e-9) break;
     Line line = std::move(*due);
     held_.erase(due);

@@ -15,9 +15,7 @@ engine::AudioEngine* audio() {
 }  // namespace
 
 SoundAction::SoundAction(std::string file, float duration)
-    : ActionInterval(duration),
-      file_(std::move(file)),
-      self_(std::make_shared<SoundAction*>(this)) {}
+    : ActionInterval(duration), file_(std::move(file)), self_(std::make_shared<SoundAction*>(this)) {}
 
 engine::Ref<SoundAction> SoundAction::create(const std::string& file, float duration) {
   engine::Ref<SoundAction> action(new SoundAction(file, duration));

@@ -11,9 +11,7 @@ engine::AudioEngine* audio() {
 }
 
 // Before any music was started there is no id to act on.
-engine::AudioEngine* musicAudio(int id) {
-  return id == engine::AudioEngine::kInvalidId ? nullptr : audio();
-}
+engine::AudioEngine* musicAudio(int id) { return id == engine::AudioEngine::kInvalidId ? nullptr : audio(); }
 
 }  // namespace
 
@@ -114,9 +112,7 @@ void SoundManager::setListenerVolumes(float voice, float effects) {
   effectsGain_ = effects;
 }
 
-void SoundManager::setVoiceFiles(std::function<bool(const std::string&)> isVoice) {
-  isVoice_ = std::move(isVoice);
-}
+void SoundManager::setVoiceFiles(std::function<bool(const std::string&)> isVoice) { isVoice_ = std::move(isVoice); }
 
 float SoundManager::listenerVolume(const std::string& file, float volume) const {
   return volume * (isVoice_ && isVoice_(file) ? voiceGain_ : effectsGain_);

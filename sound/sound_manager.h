@@ -40,8 +40,7 @@ class SoundManager {
   void preloadEffect(const std::string& file);
   // Starts a play and records its id (an invalid one included) for stopAllEffect. `flag` is
   // accepted for the callers that pass it and changes nothing in what is played.
-  int playEffect(const std::string& file, bool loop = false, float volume = 1.0f,
-                 bool flag = false);
+  int playEffect(const std::string& file, bool loop = false, float volume = 1.0f, bool flag = false);
   void stopEffect(int id);
   // Stops every effect played since start, in the order played; ids long finished are sent
   // too, which the audio engine ignores. Plays started by a SoundAction are not among them.

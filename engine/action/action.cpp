@@ -249,8 +249,7 @@ void Repeat::stop() {
 void Repeat::update(float t) {
   Ref<Repeat> keep(this);
   const double now = static_cast<double>(t) * duration_;
-  while (done_ < times_ && target_ &&
-         (t >= 1 || innerLength_ <= 0 || now + kEpsilon >= (done_ + 1) * innerLength_)) {
+  while (done_ < times_ && target_ && (t >= 1 || innerLength_ <= 0 || now + kEpsilon >= (done_ + 1) * innerLength_)) {
     inner_->update(1);
     if (!target_) return;
     inner_->stop();

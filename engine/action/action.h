@@ -116,8 +116,8 @@ class Sequence : public ActionInterval {
   static Ref<Sequence> create(std::vector<Ref<FiniteTimeAction>> parts);
   // Takes raw pointers or Refs of any finite action; null parts are left out.
   template <class... A>
-    requires(sizeof...(A) > 0 && (std::convertible_to<const A&, Ref<FiniteTimeAction>> && ...))
-  static Ref<Sequence> create(const A&... parts) {
+  requires(sizeof...(A) > 0 && (std::convertible_to<const A&, Ref<FiniteTimeAction>> &&
+                                ...)) static Ref<Sequence> create(const A&... parts) {
     return create(std::vector<Ref<FiniteTimeAction>>{Ref<FiniteTimeAction>(parts)...});
   }
   Ref<Action> clone() const override;
@@ -140,8 +140,8 @@ class Spawn : public ActionInterval {
   static Ref<Spawn> create(std::vector<Ref<FiniteTimeAction>> parts);
   // Takes raw pointers or Refs of any finite action; null parts are left out.
   template <class... A>
-    requires(sizeof...(A) > 0 && (std::convertible_to<const A&, Ref<FiniteTimeAction>> && ...))
-  static Ref<Spawn> create(const A&... parts) {
+  requires(sizeof...(A) > 0 &&
+           (std::convertible_to<const A&, Ref<FiniteTimeAction>> && ...)) static Ref<Spawn> create(const A&... parts) {
     return create(std::vector<Ref<FiniteTimeAction>>{Ref<FiniteTimeAction>(parts)...});
   }
   Ref<Action> clone() const override;

@@ -9,8 +9,7 @@ namespace engine {
 
 Ref<Animation> Animation::create() { return makeRef<Animation>(); }
 
-Ref<Animation> Animation::create(const std::vector<Ref<SpriteFrame>>& frames, float delayPerUnit,
-                                 unsigned loops) {
+Ref<Animation> Animation::create(const std::vector<Ref<SpriteFrame>>& frames, float delayPerUnit, unsigned loops) {
   Ref<Animation> a = makeRef<Animation>();
   for (auto& f : frames) a->addSpriteFrame(f);
   a->delay_ = delayPerUnit;
@@ -49,10 +48,8 @@ Ref<Action> Animate::clone() const {
 }
 
 Ref<FiniteTimeAction> Animate::reverse() const {
-  std::vector<Ref<SpriteFrame>> frames(animation_->getFrames().rbegin(),
-                                       animation_->getFrames().rend());
-  Ref<Animation> rev =
-      Animation::create(frames, animation_->getDelayPerUnit(), animation_->getLoops());
+  std::vector<Ref<SpriteFrame>> frames(animation_->getFrames().rbegin(), animation_->getFrames().rend());
+  Ref<Animation> rev = Animation::create(frames, animation_->getDelayPerUnit(), animation_->getLoops());
   rev->setRestoreOriginalFrame(animation_->getRestoreOriginalFrame());
   Ref<Animate> a = create(rev);
   a->duration_ = duration_;
@@ -62,8 +59,7 @@ Ref<FiniteTimeAction> Animate::reverse() const {
 void Animate::start(Node* target) {
   ActionInterval::start(target);
   sprite_ = dynamic_cast<Sprite*>(target);
-  original_ =
-      sprite_ && animation_->getRestoreOriginalFrame() ? sprite_->getSpriteFrame() : nullptr;
+  original_ = sprite_ && animation_->getRestoreOriginalFrame() ? sprite_->getSpriteFrame() : nullptr;
   shown_ = -1;
   update(0);
 }

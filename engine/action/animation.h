@@ -12,8 +12,7 @@ namespace engine {
 class Animation : public RefCounted {
  public:
   static Ref<Animation> create();
-  static Ref<Animation> create(const std::vector<Ref<SpriteFrame>>& frames, float delayPerUnit,
-                               unsigned loops = 1);
+  static Ref<Animation> create(const std::vector<Ref<SpriteFrame>>& frames, float delayPerUnit, unsigned loops = 1);
   Ref<Animation> clone() const;
 
   // A null frame is left out.

@@ -25,13 +25,21 @@ float bounceInOut(float t);
 // The curves an Ease runs on; each has a mirror (in <-> out) that its reverse takes.
 enum class Curve {
   // t^rate at the start (In), at the end (Out), or both; the parameter is the rate.
-  In, Out, InOut,
-  SineIn, SineOut, SineInOut,
+  In,
+  Out,
+  InOut,
+  SineIn,
+  SineOut,
+  SineInOut,
   // The parameter is the period of a swing (0.3 unless given). ElasticOut springs past the end
   // and settles on it: the return of a dragged piece.
-  ElasticIn, ElasticOut, ElasticInOut,
+  ElasticIn,
+  ElasticOut,
+  ElasticInOut,
   // BounceInOut bounces off the start and lands bouncing on the end: produce dropping into place.
-  BounceIn, BounceOut, BounceInOut,
+  BounceIn,
+  BounceOut,
+  BounceInOut,
 };
 
 // Runs an interval action on a curve: same duration, the inner action's time bent by the curve.

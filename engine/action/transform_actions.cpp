@@ -22,9 +22,7 @@ Vec2 ScaleTo::write(Node& n, Vec2 scale) {
 
 // --- ScaleBy -----------------------------------------------------------------------------------
 
-Ref<ScaleBy> ScaleBy::create(float duration, float sx, float sy) {
-  return makeRef<ScaleBy>(duration, sx, sy);
-}
+Ref<ScaleBy> ScaleBy::create(float duration, float sx, float sy) { return makeRef<ScaleBy>(duration, sx, sy); }
 Ref<Action> ScaleBy::clone() const { return create(duration_, byX_, byY_); }
 
 Ref<FiniteTimeAction> ScaleBy::reverse() const {

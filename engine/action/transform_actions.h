@@ -36,9 +36,7 @@ class ScaleTo : public PropertyTo<ScaleTo, Vec2> {
 // scale-bys of x1.5 end at x2.25. The reverse divides by the same factors (none for a factor 0).
 class ScaleBy : public ActionInterval {
  public:
-  static Ref<ScaleBy> create(float duration, float factor) {
-    return create(duration, factor, factor);
-  }
+  static Ref<ScaleBy> create(float duration, float factor) { return create(duration, factor, factor); }
   static Ref<ScaleBy> create(float duration, float sx, float sy);
   Ref<Action> clone() const override;
   Ref<FiniteTimeAction> reverse() const override;

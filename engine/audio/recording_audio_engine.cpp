@@ -10,8 +10,7 @@
 
 namespace engine {
 
-RecordingAudioEngine::RecordingAudioEngine(std::unique_ptr<AudioEngine> inner,
-                                           SoundPathResolver resolver)
+RecordingAudioEngine::RecordingAudioEngine(std::unique_ptr<AudioEngine> inner, SoundPathResolver resolver)
     : inner_(inner ? std::move(inner) : std::make_unique<NullAudioEngine>(std::move(resolver))) {}
 
 void RecordingAudioEngine::record(const std::string& op, int id) {
@@ -141,10 +140,14 @@ std::vector<RecordingAudioEngine::Sounding> RecordingAudioEngine::soundingAt(dou
         continue;
       }
       if (running) heard += c.time - since;
-      if (c.op == "pause") paused = true;
-      else if (c.op == "resume") paused = false;
-      else if (c.op == "pauseAll") suspended = true;
-      else if (c.op == "resumeAll") suspended = false;
+      if (c.op == "pause")
+        paused = true;
+      else if (c.op == "resume")
+        paused = false;
+      else if (c.op == "pauseAll")
+        suspended = true;
+      else if (c.op == "resumeAll")
+        suspended = false;
       since = c.time;
     }
     if (over || paused || suspended) continue;

@@ -71,9 +71,7 @@ void countMixed(void* /*udata*/, Uint8* /*stream*/, int len) {
   mixedBytes.fetch_add(static_cast<std::uint64_t>(len), std::memory_order_relaxed);
 }
 
-int mixerVolume(float volume) {
-  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-}
+int mixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 // Decodes preloads, in the order they were asked for, and hands the results back to the main
 // thread through drain().
@@ -92,8 +90,7 @@ class Loader {
 };
 
 bool takeJob(std::deque<LoadJob>& jobs, std::uint64_t serial, LoadJob& out) {
-  auto it = std::find_if(jobs.begin(), jobs.end(),
-                         [serial](const LoadJob& j) { return j.serial == serial; });
+  auto it = std::find_if(jobs.begin(), jobs.end(), [serial](const LoadJob& j) { return j.serial == serial; });
   if (it == jobs.end()) return false;
   out = std::move(*it);
   jobs.erase(it);
@@ -270,8 +267,7 @@ struct SdlAudioEngine::Impl {
 
   void apply(LoadResult& r) {
     auto it = cache.find(r.file);
-    if (it == cache.end() || it->second.serial != r.serial ||
-        it->second.state != Entry::State::kLoading) {
+    if (it == cache.end() || it->second.serial != r.serial || it->second.state != Entry::State::kLoading) {
       if (r.chunk) Mix_FreeChunk(r.chunk);  // dropped by uncache() while it was decoding
       if (r.music) Mix_FreeMusic(r.music);
       return;
@@ -286,8 +282,7 @@ struct SdlAudioEngine::Impl {
       e.music = r.music;
     } else {
       e.state = Entry::State::kFailed;
-      logWarningOnce("sound-undecodable:" + r.file,
-                     "cannot decode sound file " + r.file + ": " + r.error);
+      logWarningOnce("sound-undecodable:" + r.file, "cannot decode sound file " + r.file + ": " + r.error);
     }
     for (auto& done : e.waiting) notices.push_back({std::move(done), e.state == Entry::State::kReady});
     e.waiting.clear();
@@ -346,8 +341,10 @@ struct SdlAudioEngine::Impl {
   void retire(int id) {
     auto it = plays.find(id);
     if (it == plays.end()) return;
-    if (it->second.channel == kStreamChannel) streamOwner = kInvalidId;
-    else channelOwner[static_cast<std::size_t>(it->second.channel)] = kInvalidId;
+    if (it->second.channel == kStreamChannel)
+      streamOwner = kInvalidId;
+    else
+      channelOwner[static_cast<std::size_t>(it->second.channel)] = kInvalidId;
     plays.erase(it);
   }
 
@@ -357,8 +354,10 @@ struct SdlAudioEngine::Impl {
   }
 
   void halt(const Play& p) {
-    if (p.channel == kStreamChannel) Mix_HaltMusic();
-    else Mix_HaltChannel(p.channel);
+    if (p.channel == kStreamChannel)
+      Mix_HaltMusic();
+    else
+      Mix_HaltChannel(p.channel);
   }
 
   // A second play of a streamed file while the stream is busy: the file is decoded whole after
@@ -430,10 +429,8 @@ std::unique_ptr<AudioEngine> SdlAudioEngine::create(SoundPathResolver resolver, 
   }
   impl->resolver = std::move(resolver);
   impl->ownsAudioSubsystem = ownsSubsystem;
-  impl->bytesPerSecond =
-      std::max(1.0, static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8));
-  impl->channelOwner.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)),
-                            kInvalidId);
+  impl->bytesPerSecond = std::max(1.0, static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8));
+  impl->channelOwner.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)), kInvalidId);
   mixedBytes.store(0);
   Mix_SetPostMix(countMixed, nullptr);
   return std::unique_ptr<AudioEngine>(new SdlAudioEngine(std::move(impl)));
@@ -472,8 +469,7 @@ int SdlAudioEngine::play(const std::string& file, bool loop, float volume) {
   }
   Mix_Volume(channel, mixerVolume(volume));
   if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-    logWarningOnce("sound-unplayable:" + file,
-                   "cannot play sound file " + file + ": " + Mix_GetError());
+    logWarningOnce("sound-unplayable:" + file, "cannot play sound file " + file + ": " + Mix_GetError());
     return kInvalidId;
   }
   const int id = impl_->nextId++;
@@ -503,8 +499,10 @@ void SdlAudioEngine::pause(int id) {
 void SdlAudioEngine::resume(int id) {
   Impl::Play* p = impl_->live(id);
   if (!p) return;
-  if (p->channel == kStreamChannel) Mix_ResumeMusic();
-  else Mix_Resume(p->channel);
+  if (p->channel == kStreamChannel)
+    Mix_ResumeMusic();
+  else
+    Mix_Resume(p->channel);
 }
 
 void SdlAudioEngine::stop(int id) {
@@ -517,8 +515,10 @@ void SdlAudioEngine::stop(int id) {
 void SdlAudioEngine::setVolume(int id, float volume) {
   Impl::Play* p = impl_->live(id);
   if (!p) return;
-  if (p->channel == kStreamChannel) Mix_VolumeMusic(mixerVolume(volume));
-  else Mix_Volume(p->channel, mixerVolume(volume));
+  if (p->channel == kStreamChannel)
+    Mix_VolumeMusic(mixerVolume(volume));
+  else
+    Mix_Volume(p->channel, mixerVolume(volume));
 }
 
 void SdlAudioEngine::preload(const std::string& file, std::function<void(bool ok)> done) {
@@ -547,8 +547,10 @@ void SdlAudioEngine::uncache(const std::string& file) {
   for (auto p = impl_->plays.begin(); p != impl_->plays.end();) {
     if (p->second.file == file) {
       impl_->halt(p->second);
-      if (p->second.channel == kStreamChannel) impl_->streamOwner = kInvalidId;
-      else impl_->channelOwner[static_cast<std::size_t>(p->second.channel)] = kInvalidId;
+      if (p->second.channel == kStreamChannel)
+        impl_->streamOwner = kInvalidId;
+      else
+        impl_->channelOwner[static_cast<std::size_t>(p->second.channel)] = kInvalidId;
       p = impl_->plays.erase(p);
     } else {
       ++p;

@@ -28,8 +28,7 @@ class SdlAudioEngine : public AudioEngine {
  public:
   // Opens the audio device. When none can be opened (no sound card, a bad SDL_AUDIODRIVER),
   // warns once and returns a silent engine instead, so the game runs on without sound.
-  static std::unique_ptr<AudioEngine> create(SoundPathResolver resolver,
-                                             AudioLoading loading = kDefaultAudioLoading);
+  static std::unique_ptr<AudioEngine> create(SoundPathResolver resolver, AudioLoading loading = kDefaultAudioLoading);
 
   static constexpr float kStreamSeconds = 15.0f;
 

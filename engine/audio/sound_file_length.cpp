@@ -68,8 +68,7 @@ bool parseFrameHeader(std::uint32_t h, FrameHeader& out) {
   static constexpr std::array<int, 3> kRates = {44100, 48000, 32000};
   const bool mpeg1 = version == 3;
   const int layerNumber = 4 - static_cast<int>(layer);
-  const std::size_t table =
-      mpeg1 ? static_cast<std::size_t>(layerNumber - 1) : (layerNumber == 1 ? 3 : 4);
+  const std::size_t table = mpeg1 ? static_cast<std::size_t>(layerNumber - 1) : (layerNumber == 1 ? 3 : 4);
   const long bitrate = 1000L * kBitrates[table][bitrateIndex];
   int rate = kRates[rateIndex];
   if (version == 2) rate /= 2;
@@ -95,8 +94,7 @@ float mp3Length(const Bytes& data) {
     const unsigned char* p = &data[pos];
     const std::size_t size = (static_cast<std::size_t>(p[6] & 0x7F) << 21) |
                              (static_cast<std::size_t>(p[7] & 0x7F) << 14) |
-                             (static_cast<std::size_t>(p[8] & 0x7F) << 7) |
-                             static_cast<std::size_t>(p[9] & 0x7F);
+                             (static_cast<std::size_t>(p[8] & 0x7F) << 7) | static_cast<std::size_t>(p[9] & 0x7F);
     pos += 10 + size + ((p[5] & 0x10) ? 10 : 0);
   }
   double seconds = 0;
@@ -105,7 +103,7 @@ float mp3Length(const Bytes& data) {
     FrameHeader frame;
     if (!parseFrameHeader(readBe32(&data[pos]), frame)) {
       if (std::memcmp(&data[pos], "TAG", 3) == 0) break;  // ID3v1 at the end
-      ++pos;  // junk between frames: look for the next sync word
+      ++pos;                                              // junk between frames: look for the next sync word
       continue;
     }
     if (pos + frame.length > data.size()) break;  // a truncated last frame is not played
@@ -161,8 +159,7 @@ float soundFileLength(const std::string& path) {
   Bytes data(static_cast<std::size_t>(size));
   in.seekg(0);
   if (!in.read(reinterpret_cast<char*>(data.data()), size)) return 0.0f;
-  if (data.size() >= 12 && std::memcmp(data.data(), "RIFF", 4) == 0 &&
-      std::memcmp(data.data() + 8, "WAVE", 4) == 0) {
+  if (data.size() >= 12 && std::memcmp(data.data(), "RIFF", 4) == 0 && std::memcmp(data.data() + 8, "WAVE", 4) == 0) {
     return wavLength(data);
   }
   return mp3Length(data);

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <fstream>
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "engine/automation/automation.h"

@@ -39,9 +39,8 @@ void writeNode(std::ostringstream& o, const Node& n, bool parentVisible) {
   const bool visible = n.isVisible();
   Vec2 world = n.convertToWorldSpace(n.getAnchorPointInPoints());
   Rect box = n.getWorldBoundingBox();
-  o << "{\"type\":" << jsonString(className(n)) << ",\"name\":" << jsonString(n.getName())
-    << ",\"tag\":" << n.getTag() << ",\"visible\":" << (visible ? "true" : "false")
-    << ",\"shown\":" << (visible && parentVisible ? "true" : "false")
+  o << "{\"type\":" << jsonString(className(n)) << ",\"name\":" << jsonString(n.getName()) << ",\"tag\":" << n.getTag()
+    << ",\"visible\":" << (visible ? "true" : "false") << ",\"shown\":" << (visible && parentVisible ? "true" : "false")
     << ",\"picture\":" << jsonString(n.automationPicture()) << ",\"text\":" << jsonString(n.automationText())
     << ",\"z\":" << n.getLocalZOrder() << ",\"opacity\":" << static_cast<int>(n.getOpacity())
     << ",\"rotation\":" << num(n.getRotation()) << ",\"scale\":" << num(n.getScaleX())
@@ -52,11 +51,10 @@ void writeNode(std::ostringstream& o, const Node& n, bool parentVisible) {
   // Children in draw order, so a reader can tell what covers what.
   std::vector<const Node*> kids;
   for (auto& c : n.getChildren()) kids.push_back(c.get());
-  std::stable_sort(kids.begin(), kids.end(),
-                   [](const Node* a, const Node* b) {
-                     if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
-                     return a->getOrderOfArrival() < b->getOrderOfArrival();
-                   });
+  std::stable_sort(kids.begin(), kids.end(), [](const Node* a, const Node* b) {
+    if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+    return a->getOrderOfArrival() < b->getOrderOfArrival();
+  });
   for (const Node* c : kids) {
     if (!first) o << ',';
     first = false;
@@ -96,8 +94,10 @@ std::string sceneTreeJson(Engine& engine) {
   Scene* s = engine.getRunningScene();
   // Mid-transition, what matters to a reader is the scene that is coming.
   if (s && s->isTransition()) s = static_cast<TransitionScene*>(s)->getInScene();
-  if (s) writeNode(o, *s, true);
-  else o << "null";
+  if (s)
+    writeNode(o, *s, true);
+  else
+    o << "null";
   o << "}\n";
   return o.str();
 }

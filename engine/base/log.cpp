@@ -22,9 +22,7 @@ void logWarningOnce(const std::string& key, const std::string& message) {
   if (seenKeys().insert(key).second) logWarning(message);
 }
 
-void logInfo(const std::string& message) {
-  std::fprintf(stderr, "jobtown: %s\n", message.c_str());
-}
+void logInfo(const std::string& message) { std::fprintf(stderr, "jobtown: %s\n", message.c_str()); }
 
 int warningCount() { return gWarnings; }
 

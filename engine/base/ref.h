@@ -59,9 +59,13 @@ class Ref {
   T& operator*() const { return *p_; }
   explicit operator bool() const { return p_ != nullptr; }
   template <class U>
-  bool operator==(const Ref<U>& o) const { return p_ == o.get(); }
+  bool operator==(const Ref<U>& o) const {
+    return p_ == o.get();
+  }
   template <class U>
-  bool operator==(const U* p) const { return p_ == p; }
+  bool operator==(const U* p) const {
+    return p_ == p;
+  }
   bool operator==(std::nullptr_t) const { return p_ == nullptr; }
 
  private:

@@ -250,8 +250,7 @@ void Engine::tick(float dt) {
 
 bool Engine::isIdle() const {
   // The settling time after a scene change passes on the game clock, so it must be stepped.
-  if (next_ || time_ < newTouchesFrom_ || (running_ && running_->isTransition()) ||
-      textures_->isPreloading()) {
+  if (next_ || time_ < newTouchesFrom_ || (running_ && running_->isTransition()) || textures_->isPreloading()) {
     return false;
   }
   for (Node* n : active_)

@@ -158,8 +158,8 @@ class Engine {
   std::vector<Node*> active_;
   bool activeDirty_ = false;
 
-  int touchDepth_ = 0;          // > 0 while a touch is being dispatched
-  double tapChangeAt_ = -1;     // when a touch last asked for a scene change not yet applied
+  int touchDepth_ = 0;       // > 0 while a touch is being dispatched
+  double tapChangeAt_ = -1;  // when a touch last asked for a scene change not yet applied
   double newTouchesFrom_ = 0;
 
   bool animating_ = true;

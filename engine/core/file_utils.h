@@ -52,9 +52,7 @@ class FileUtils {
   // Told of each folder listed, before it is looked at: a listing is how the game announces
   // that it will soon need a folder (the rotation lists the next game's pictures), and a
   // platform whose assets arrive in parts (a browser) starts fetching that part then.
-  void setListingHandler(std::function<void(const std::string& folder)> handler) {
-    listing_ = std::move(handler);
-  }
+  void setListingHandler(std::function<void(const std::string& folder)> handler) { listing_ = std::move(handler); }
 
  private:
   std::string root_;

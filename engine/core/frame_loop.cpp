@@ -77,8 +77,7 @@ void FrameLoop::handle(const PlatformEvent& e) {
     // A host's own: a hover (no touch), the adult chord.
     case Type::Hover:
     case Type::QuitChordPressed:
-    case Type::QuitChordReleased:
-      break;
+    case Type::QuitChordReleased: break;
   }
 }
 

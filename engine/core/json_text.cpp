@@ -14,8 +14,10 @@ int nestingDepth(const std::string& text, int limit) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
@@ -38,8 +40,7 @@ bool parseJson(const std::string& text, rapidjson::Document& doc, std::string& e
   if (doc.HasParseError()) {
     error = rapidjson::GetParseError_En(doc.GetParseError());
     if (!error.empty() && error.back() == '.') error.pop_back();
-    error += " at offset " +
-            std::to_string(doc.GetErrorOffset());
+    error += " at offset " + std::to_string(doc.GetErrorOffset());
     return false;
   }
   return true;

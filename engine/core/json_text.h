@@ -13,7 +13,6 @@ constexpr int kMaxJsonDepth = 32;
 // recurses once per level, so a hostile file of a few hundred thousand '[' would overflow the
 // stack; the depth is checked first and the parse itself runs iteratively. False with `error`
 // set ("nested deeper than 32 levels", "invalid value at offset 17", ...) when it does not parse.
-bool parseJson(const std::string& text, rapidjson::Document& doc, std::string& error,
-               int maxDepth = kMaxJsonDepth);
+bool parseJson(const std::string& text, rapidjson::Document& doc, std::string& error, int maxDepth = kMaxJsonDepth);
 
 }  // namespace engine

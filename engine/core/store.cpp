@@ -51,9 +51,7 @@ void Store::load() {
       writable_ = false;
       logWarning("store " + path_ + " is not a regular file: left alone, settings are not kept this run");
       return;
-    case FileRead::Status::TooBig:
-      setAside("larger than " + std::to_string(kMaxBytes) + " bytes");
-      return;
+    case FileRead::Status::TooBig: setAside("larger than " + std::to_string(kMaxBytes) + " bytes"); return;
     case FileRead::Status::Failed:
       if (read.error == EACCES || read.error == EPERM || read.error == EIO) {
         setAside(read.reason());
@@ -88,19 +86,16 @@ void Store::load() {
 }
 
 void Store::setAside(const std::string& why) {
-  std::string aside =
-      path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+  std::string aside = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
   std::error_code ec;
   for (int n = 2; std::filesystem::exists(aside, ec); ++n) {
-    aside = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" +
-            std::to_string(n);
+    aside = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" + std::to_string(n);
   }
   if (std::rename(path_.c_str(), aside.c_str()) == 0) {
-    logWarning("store " + path_ + " is unreadable (" + why + "): moved to " + aside +
-               ", starting from defaults");
+    logWarning("store " + path_ + " is unreadable (" + why + "): moved to " + aside + ", starting from defaults");
   } else {
-    logWarning("store " + path_ + " is unreadable (" + why + ") and could not be moved aside (" +
-               std::strerror(errno) + "), starting from defaults");
+    logWarning("store " + path_ + " is unreadable (" + why + ") and could not be moved aside (" + std::strerror(errno) +
+               "), starting from defaults");
   }
 }
 

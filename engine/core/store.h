@@ -54,7 +54,7 @@ class Store {
   std::string path_;
   std::map<std::string, Value> values_;
   bool dirty_ = false;
-  bool writable_ = true;       // false: the path is not ours to write this run
+  bool writable_ = true;        // false: the path is not ours to write this run
   bool warnedUnsaved_ = false;  // a failed flush has warned; quiet until one succeeds
   std::function<void()> written_;
 };

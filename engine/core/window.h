@@ -9,19 +9,29 @@ namespace engine {
 // What a window tells the game, already in engine terms: no backend type reaches the loop.
 struct PlatformEvent {
   enum class Type {
-    TouchBegan, TouchMoved, TouchEnded, TouchCancelled,
-    BackPressed, BackReleased, Quit, Background, Foreground, Resized, ToggleFullscreen,
+    TouchBegan,
+    TouchMoved,
+    TouchEnded,
+    TouchCancelled,
+    BackPressed,
+    BackReleased,
+    Quit,
+    Background,
+    Foreground,
+    Resized,
+    ToggleFullscreen,
     // The window's close button (Quit: the program is asked to end, by a signal or the system).
     CloseRequested,
     // The mouse moving with no button held (touches come only with the button held).
     Hover,
     // Ctrl+Alt+Q went down (again while held: key repeat), and one of its keys went up.
-    QuitChordPressed, QuitChordReleased
+    QuitChordPressed,
+    QuitChordReleased
   };
   Type type = Type::Quit;
   int touchId = 0;
-  Vec2 pixel;  // window pixels, origin top-left (touches)
-  Size size;   // window pixels (resize)
+  Vec2 pixel;           // window pixels, origin top-left (touches)
+  Size size;            // window pixels (resize)
   bool mouse = false;   // the touch or hover came from the mouse
   bool escape = false;  // the back key was Escape
 };

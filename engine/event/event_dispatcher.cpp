@@ -8,7 +8,7 @@
 namespace engine {
 
 Ref<CustomListener> CustomListener::make(std::string name, std::type_index payload,
-                                          std::function<void(const void*)> call) {
+                                         std::function<void(const void*)> call) {
   Ref<CustomListener> l = makeRef<CustomListener>();
   l->name_ = std::move(name);
   l->payload_ = payload;
@@ -100,8 +100,7 @@ void collectDrawOrder(Node* node, std::vector<Node*>& out, const Less& drawsBefo
   for (auto& c : node->getChildren()) kids.push_back(c.get());
   std::sort(kids.begin(), kids.end(), drawsBefore);
   size_t i = 0;
-  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
-    collectDrawOrder(kids[i], out, drawsBefore);
+  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) collectDrawOrder(kids[i], out, drawsBefore);
   out.push_back(node);
   for (; i < kids.size(); ++i) collectDrawOrder(kids[i], out, drawsBefore);
 }
@@ -114,9 +113,12 @@ std::vector<Ref<T>> EventDispatcher::ordered(Node* running) const {
   for (auto& l : listeners_) {
     T* t = dynamic_cast<T*>(l.get());
     if (!t || !t->isEnabled()) continue;
-    if (t->fixedPriority_ < 0) before.emplace_back(t);
-    else if (t->fixedPriority_ > 0) after.emplace_back(t);
-    else anyGraph = true;
+    if (t->fixedPriority_ < 0)
+      before.emplace_back(t);
+    else if (t->fixedPriority_ > 0)
+      after.emplace_back(t);
+    else
+      anyGraph = true;
   }
   auto byPriority = [](const Ref<T>& a, const Ref<T>& b) {
     if (a->fixedPriority_ != b->fixedPriority_) return a->fixedPriority_ < b->fixedPriority_;

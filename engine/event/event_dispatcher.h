@@ -93,8 +93,7 @@ class CustomListener : public EventListener {
 
  private:
   friend class EventDispatcher;
-  static Ref<CustomListener> make(std::string name, std::type_index payload,
-                                  std::function<void(const void*)> call);
+  static Ref<CustomListener> make(std::string name, std::type_index payload, std::function<void(const void*)> call);
   std::string name_;
   std::type_index payload_ = typeid(void);
   std::function<void(const void*)> call_;

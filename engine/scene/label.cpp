@@ -9,8 +9,8 @@
 
 namespace engine {
 
-Ref<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float size,
-                                Size dimensions, TextHAlign h, TextVAlign v) {
+Ref<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float size, Size dimensions,
+                                TextHAlign h, TextVAlign v) {
   Ref<Label> l = makeRef<Label>();
   l->font_ = fontFile;
   l->size_ = size;

@@ -362,16 +362,18 @@ void Node::tickSchedules(float dt) {
       if (e.elapsed + kEps < due) break;
       e.elapsed = e.interval > 0 || e.delay > 0 ? e.elapsed - due : 0;
       e.delay = 0;
-      if (e.repeatsLeft == 0) e.removed = true;
-      else if (e.repeatsLeft > 0) --e.repeatsLeft;
+      if (e.repeatsLeft == 0)
+        e.removed = true;
+      else if (e.repeatsLeft > 0)
+        --e.repeatsLeft;
       ScheduleFn fn = e.fn;  // the call may reschedule or unschedule this key
       fn(due > 0 ? due : dt);
       if (due <= 0) break;
     }
   }
-  schedules_.erase(std::remove_if(schedules_.begin(), schedules_.end(),
-                                  [](const ScheduleEntry& e) { return e.removed; }),
-                   schedules_.end());
+  schedules_.erase(
+      std::remove_if(schedules_.begin(), schedules_.end(), [](const ScheduleEntry& e) { return e.removed; }),
+      schedules_.end());
 }
 
 void Node::updateActiveRegistration() {
@@ -447,8 +449,7 @@ void Node::visit(Renderer& renderer, const VisitState& parent) {
   VisitState forChildren = mine;
   if (!cascadeOpacity_) forChildren.opacity = 255;
   size_t i = 0;
-  for (; i < children_.size() && children_[i]->localZ_ < 0; ++i)
-    children_[i]->visit(renderer, forChildren);
+  for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) children_[i]->visit(renderer, forChildren);
   draw(renderer, mine);
   for (; i < children_.size(); ++i) children_[i]->visit(renderer, forChildren);
 }

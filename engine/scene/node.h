@@ -65,17 +65,21 @@ class Node : public RefCounted {
   // (0, 0) bottom-left ... (1, 1) top-right of the content.
   virtual void setAnchorPoint(Vec2 anchor);
   Vec2 getAnchorPoint() const { return anchor_; }
-  Vec2 getAnchorPointInPoints() const {
-    return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
-  }
+  Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
   // When off (layers, scenes and menus), the position places the bottom-left corner and the
   // anchor serves only as the centre of rotation and scale.
   void setAnchorHonoured(bool honoured);
   bool isAnchorHonoured() const { return anchorHonoured_; }
   virtual void setContentSize(Size size);
   Size getContentSize() const { return contentSize_; }
-  void setScale(float s) { setScaleX(s); setScaleY(s); }
-  void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
+  void setScale(float s) {
+    setScaleX(s);
+    setScaleY(s);
+  }
+  void setScale(float sx, float sy) {
+    setScaleX(sx);
+    setScaleY(sy);
+  }
   virtual void setScaleX(float s);
   virtual void setScaleY(float s);
   float getScale() const { return scaleX_; }
@@ -112,12 +116,8 @@ class Node : public RefCounted {
   Vec2 convertToNodeSpace(Vec2 world) const { return worldToNodeTransform().apply(world); }
   Vec2 convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
   // Relative to the anchor point rather than the bottom-left corner.
-  Vec2 convertToNodeSpaceAR(Vec2 world) const {
-    return convertToNodeSpace(world) - getAnchorPointInPoints();
-  }
-  Vec2 convertToWorldSpaceAR(Vec2 local) const {
-    return convertToWorldSpace(local + getAnchorPointInPoints());
-  }
+  Vec2 convertToNodeSpaceAR(Vec2 world) const { return convertToNodeSpace(world) - getAnchorPointInPoints(); }
+  Vec2 convertToWorldSpaceAR(Vec2 local) const { return convertToWorldSpace(local + getAnchorPointInPoints()); }
   // The content rectangle in the parent's space (axis-aligned bounds under rotation).
   Rect getBoundingBox() const;
   // The content rectangle in world space.
@@ -137,8 +137,7 @@ class Node : public RefCounted {
   // Calls fn every `interval` seconds (0: every frame) while the node is running, `repeat`
   // extra times after the first (-1: forever), starting after `delay`. A key already in use is
   // rescheduled with the new settings.
-  void schedule(ScheduleFn fn, float interval, const std::string& key, int repeat = -1,
-                float delay = 0);
+  void schedule(ScheduleFn fn, float interval, const std::string& key, int repeat = -1, float delay = 0);
   void scheduleOnce(ScheduleFn fn, float delay, const std::string& key);
   void unschedule(const std::string& key);
   bool isScheduled(const std::string& key) const;

@@ -22,15 +22,13 @@ float randomMinus1To1() {
   return d(e->getRandom());
 }
 
-float varied(float base, float variance) {
-  return variance == 0 ? base : base + variance * randomMinus1To1();
-}
+float varied(float base, float variance) { return variance == 0 ? base : base + variance * randomMinus1To1(); }
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 Color4F variedColor(Color4F base, Color4F var) {
-  return {clamp01(varied(base.r, var.r)), clamp01(varied(base.g, var.g)),
-          clamp01(varied(base.b, var.b)), clamp01(varied(base.a, var.a))};
+  return {clamp01(varied(base.r, var.r)), clamp01(varied(base.g, var.g)), clamp01(varied(base.b, var.b)),
+          clamp01(varied(base.a, var.a))};
 }
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
@@ -113,8 +111,8 @@ void ParticleEmitter::addParticle() {
 
   p.color = variedColor(startColor_, startColorVar_);
   const Color4F end = variedColor(endColor_, endColorVar_);
-  p.deltaColor = {(end.r - p.color.r) * invLife, (end.g - p.color.g) * invLife,
-                  (end.b - p.color.b) * invLife, (end.a - p.color.a) * invLife};
+  p.deltaColor = {(end.r - p.color.r) * invLife, (end.g - p.color.g) * invLife, (end.b - p.color.b) * invLife,
+                  (end.a - p.color.a) * invLife};
 
   p.size = std::max(0.0f, varied(startSize_, startSizeVar_));
   if (endSize_ != kStartSizeEqualToEndSize) {
@@ -199,9 +197,8 @@ void ParticleEmitter::update(float dt) {
 void ParticleEmitter::draw(Renderer& renderer, const VisitState& state) {
   if (!texture_ || particles_.empty()) return;
   // Particles live in their own frame; bring them to where this visit draws the emitter.
-  const AffineTransform t = positionType_ == PositionType::Grouped
-                                ? state.transform
-                                : state.transform * frameTransform().inverted();
+  const AffineTransform t =
+      positionType_ == PositionType::Grouped ? state.transform : state.transform * frameTransform().inverted();
   const float fade = static_cast<float>(state.opacity) / 255.0f * state.alphaScale;
   for (const Particle& p : particles_) {
     const float half = p.size / 2;
@@ -209,9 +206,7 @@ void ParticleEmitter::draw(Renderer& renderer, const VisitState& state) {
     const float rad = p.rotation * kDegToRad;
     const float cs = std::cos(rad), sn = std::sin(rad);
     // Clockwise with y up.
-    auto corner = [&](float x, float y) {
-      return t.apply(Vec2(p.pos.x + x * cs + y * sn, p.pos.y - x * sn + y * cs));
-    };
+    auto corner = [&](float x, float y) { return t.apply(Vec2(p.pos.x + x * cs + y * sn, p.pos.y - x * sn + y * cs)); };
     const Color4B c{toByte(p.color.r), toByte(p.color.g), toByte(p.color.b), toByte(p.color.a * fade)};
     const Vertex q[4] = {{corner(-half, -half), c, 0, 1},
                          {corner(half, -half), c, 1, 1},

@@ -144,8 +144,8 @@ class ParticleEmitter : public Node {
 
  private:
   struct Particle {
-    Vec2 pos;       // in the frame of the position type (see frameTransform)
-    Vec2 birth;     // where it was born, same frame
+    Vec2 pos;                   // in the frame of the position type (see frameTransform)
+    Vec2 birth;                 // where it was born, same frame
     Color4F color, deltaColor;  // per second
     float size = 0, deltaSize = 0;
     float rotation = 0, deltaRotation = 0;

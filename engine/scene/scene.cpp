@@ -56,8 +56,8 @@ void ColorLayer::draw(Renderer& renderer, const VisitState& state) {
   Color4B col{c.r, c.g, c.b, a};
   const float w = getContentSize().width, h = getContentSize().height;
   const AffineTransform& t = state.transform;
-  Vertex q[4] = {{t.apply(Vec2(0, 0)), col}, {t.apply(Vec2(w, 0)), col},
-                 {t.apply(Vec2(0, h)), col}, {t.apply(Vec2(w, h)), col}};
+  Vertex q[4] = {
+      {t.apply(Vec2(0, 0)), col}, {t.apply(Vec2(w, 0)), col}, {t.apply(Vec2(0, h)), col}, {t.apply(Vec2(w, h)), col}};
   renderer.drawQuad(nullptr, q, BlendFunc::alphaNonPremultiplied());
 }
 

@@ -53,9 +53,9 @@ void Sprite::setTexture(const Ref<Texture>& texture) {
   frame_ = nullptr;
   file_ = texture ? texture->path() : std::string();
   const float bleed = texture ? static_cast<float>(texture->bleedX()) : 0.0f;
-  Rect r = texture ? Rect(bleed, 0, static_cast<float>(texture->width()) - 2 * bleed,
-                          static_cast<float>(texture->height()))
-                   : Rect();
+  Rect r = texture
+               ? Rect(bleed, 0, static_cast<float>(texture->width()) - 2 * bleed, static_cast<float>(texture->height()))
+               : Rect();
   setTextureRect(r);
   bleed_ = bleed;
 }
@@ -179,8 +179,10 @@ void TextureCache::preload(const std::string& file) {
 void TextureCache::preloadFolder(const std::string& folder, const std::function<bool(const std::string&)>& wanted) {
   ++batch_;
   for (auto it = preloaded_.begin(); it != preloaded_.end();) {
-    if (it->second.batch < batch_ - 1) it = preloaded_.erase(it);
-    else ++it;
+    if (it->second.batch < batch_ - 1)
+      it = preloaded_.erase(it);
+    else
+      ++it;
   }
   pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [&](const auto& p) { return p.second < batch_ - 1; }),
                  pending_.end());
@@ -208,8 +210,10 @@ Texture* TextureCache::getTextureForKey(const std::string& file) const {
 
 void TextureCache::removeUnusedTextures() {
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second->refCount() == 1) it = textures_.erase(it);
-    else ++it;
+    if (it->second->refCount() == 1)
+      it = textures_.erase(it);
+    else
+      ++it;
   }
 }
 
@@ -220,8 +224,10 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
   for (auto it = frames_.begin(); it != frames_.end();) {
-    if (it->second->refCount() == 1) it = frames_.erase(it);
-    else ++it;
+    if (it->second->refCount() == 1)
+      it = frames_.erase(it);
+    else
+      ++it;
   }
 }
 

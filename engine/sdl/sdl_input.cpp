@@ -47,7 +47,9 @@ void mouseMotion(const SDL_Event& e, Context& c, Out& out) {
 }
 
 void finger(const SDL_Event& e, Context& c, Out& out) {
-  const Type type = e.type == SDL_FINGERDOWN ? Type::TouchBegan : e.type == SDL_FINGERUP ? Type::TouchEnded : Type::TouchMoved;
+  const Type type = e.type == SDL_FINGERDOWN ? Type::TouchBegan
+                    : e.type == SDL_FINGERUP ? Type::TouchEnded
+                                             : Type::TouchMoved;
   const int id = c.input.fingerId(e.tfinger.fingerId, e.type == SDL_FINGERUP);
   emit(out, type, id, {e.tfinger.x * c.pixels.width, e.tfinger.y * c.pixels.height});
 }
@@ -87,9 +89,12 @@ void key(const SDL_Event& e, Context&, Out& out) {
     if (k.key != e.key.keysym.sym) continue;
     // A held key repeats its press; the game hears one.
     if (e.type == SDL_KEYDOWN && e.key.repeat) return;
-    if (e.type == SDL_KEYDOWN) emit(out, k.down);
-    else if (k.hasUp) emit(out, k.up);
-    else return;
+    if (e.type == SDL_KEYDOWN)
+      emit(out, k.down);
+    else if (k.hasUp)
+      emit(out, k.up);
+    else
+      return;
     out.back().escape = k.key == SDLK_ESCAPE;
     return;
   }
@@ -101,9 +106,9 @@ struct WindowRule {
   Type type;
 };
 constexpr WindowRule kWindowEvents[] = {
-    {SDL_WINDOWEVENT_MINIMIZED, Type::Background},    {SDL_WINDOWEVENT_FOCUS_LOST, Type::Background},
-    {SDL_WINDOWEVENT_RESTORED, Type::Foreground},     {SDL_WINDOWEVENT_FOCUS_GAINED, Type::Foreground},
-    {SDL_WINDOWEVENT_SIZE_CHANGED, Type::Resized},    {SDL_WINDOWEVENT_CLOSE, Type::CloseRequested},
+    {SDL_WINDOWEVENT_MINIMIZED, Type::Background}, {SDL_WINDOWEVENT_FOCUS_LOST, Type::Background},
+    {SDL_WINDOWEVENT_RESTORED, Type::Foreground},  {SDL_WINDOWEVENT_FOCUS_GAINED, Type::Foreground},
+    {SDL_WINDOWEVENT_SIZE_CHANGED, Type::Resized}, {SDL_WINDOWEVENT_CLOSE, Type::CloseRequested},
 };
 
 void window(const SDL_Event& e, Context& c, Out& out) {

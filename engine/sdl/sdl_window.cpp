@@ -91,8 +91,8 @@ bool SdlWindow::open(const WindowOptions& o) {
     // frame on the offscreen driver, so go straight to the window surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                               flags);
+    window_ =
+        SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
       logWarning(std::string("cannot make a renderer: ") + SDL_GetError());
@@ -166,7 +166,8 @@ bool SdlWindow::saveScreenshot(const std::string& path) {
     // The screen is opaque; a screenshot must be too, whatever blending left in its alpha.
     auto* px = static_cast<unsigned char*>(s->pixels);
     for (int yy = 0; yy < h; ++yy)
-      for (int xx = 0; xx < w; ++xx) px[static_cast<size_t>(yy) * static_cast<size_t>(s->pitch) + static_cast<size_t>(xx) * 4 + 3] = 255;
+      for (int xx = 0; xx < w; ++xx)
+        px[static_cast<size_t>(yy) * static_cast<size_t>(s->pitch) + static_cast<size_t>(xx) * 4 + 3] = 255;
     ok = IMG_SavePNG(s, path.c_str()) == 0;
   }
   if (!ok) logWarning("cannot write screenshot " + path + ": " + SDL_GetError());

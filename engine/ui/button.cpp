@@ -14,8 +14,7 @@ Color3B multiply(Color3B a, Color3B b) {
 
 }  // namespace
 
-Ref<Button> Button::create(const std::string& normal, const std::string& pressed,
-                           const std::string& disabled) {
+Ref<Button> Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled) {
   Ref<Button> b = makeRef<Button>();
   b->loadTextures(normal, pressed, disabled);
   return b;
@@ -36,8 +35,7 @@ Button::Button() {
   refreshLook();
 }
 
-void Button::loadTextures(const std::string& normal, const std::string& pressed,
-                          const std::string& disabled) {
+void Button::loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled) {
   loadTextureNormal(normal);
   loadTexturePressed(pressed);
   loadTextureDisabled(disabled);

@@ -25,8 +25,7 @@ class Button : public Widget {
                             const std::string& disabled = "");
   Button();
 
-  void loadTextures(const std::string& normal, const std::string& pressed,
-                    const std::string& disabled);
+  void loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled);
   void loadTextureNormal(const std::string& file);
   void loadTexturePressed(const std::string& file);
   void loadTextureDisabled(const std::string& file);

@@ -81,8 +81,7 @@ void Menu::onTouchEnded(Touch* touch) {
   if (!item) return;
   item->unselected();
   // The item may have been hidden or disabled while held; then the touch activates nothing.
-  if (item->isEnabled() && item->isVisible() && itemForTouch(touch->getLocation()) == item)
-    item->activate();
+  if (item->isEnabled() && item->isVisible() && itemForTouch(touch->getLocation()) == item) item->activate();
 }
 
 void Menu::onTouchCancelled(Touch* touch) {

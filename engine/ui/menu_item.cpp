@@ -27,8 +27,7 @@ MenuItemImage::MenuItemImage() {
   }
 }
 
-Ref<MenuItemImage> MenuItemImage::create(const std::string& normal, const std::string& selected,
-                                         Callback callback) {
+Ref<MenuItemImage> MenuItemImage::create(const std::string& normal, const std::string& selected, Callback callback) {
   return create(normal, selected, "", std::move(callback));
 }
 
@@ -52,8 +51,7 @@ Sprite* MenuItemImage::getShownImage() const {
 
 void MenuItemImage::refreshLook() {
   Sprite* shown = getShownImage();
-  for (Sprite* s : {normalImage_.get(), selectedImage_.get(), disabledImage_.get()})
-    s->setVisible(s == shown);
+  for (Sprite* s : {normalImage_.get(), selectedImage_.get(), disabledImage_.get()}) s->setVisible(s == shown);
 }
 
 void MenuItemImage::selected() {
@@ -73,8 +71,7 @@ void MenuItemImage::setEnabled(bool enabled) {
 
 void MenuItemImage::setColor(Color3B color) {
   Node::setColor(color);
-  for (Sprite* s : {normalImage_.get(), selectedImage_.get(), disabledImage_.get()})
-    s->setColor(color);
+  for (Sprite* s : {normalImage_.get(), selectedImage_.get(), disabledImage_.get()}) s->setColor(color);
 }
 
 std::string MenuItemImage::automationPicture() const { return getShownImage()->getPictureFile(); }
@@ -97,9 +94,7 @@ void MenuItemToggle::addSubItem(const Ref<MenuItem>& item) {
   if (items_.size() == 1) setSelectedIndex(0);
 }
 
-MenuItem* MenuItemToggle::getSelectedItem() const {
-  return index_ < items_.size() ? items_[index_].get() : nullptr;
-}
+MenuItem* MenuItemToggle::getSelectedItem() const { return index_ < items_.size() ? items_[index_].get() : nullptr; }
 
 void MenuItemToggle::setSelectedIndex(unsigned index) {
   if (index >= items_.size()) return;

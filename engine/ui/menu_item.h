@@ -37,10 +37,9 @@ class MenuItem : public Node {
 // while disabled. Its content size is the normal picture's; its anchor is the middle.
 class MenuItemImage : public MenuItem {
  public:
-  static Ref<MenuItemImage> create(const std::string& normal, const std::string& selected,
-                                   Callback callback = nullptr);
-  static Ref<MenuItemImage> create(const std::string& normal, const std::string& selected,
-                                   const std::string& disabled, Callback callback);
+  static Ref<MenuItemImage> create(const std::string& normal, const std::string& selected, Callback callback = nullptr);
+  static Ref<MenuItemImage> create(const std::string& normal, const std::string& selected, const std::string& disabled,
+                                   Callback callback);
   MenuItemImage();
 
   void selected() override;

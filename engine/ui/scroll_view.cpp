@@ -100,36 +100,22 @@ void ScrollView::doLayout() {
     const float cw = c->getContentSize().width * std::fabs(c->getScaleX());
     const float ch = c->getContentSize().height * std::fabs(c->getScaleY());
     // Positions place the anchor; layout works with the bottom-left corner.
-    const Vec2 a = c->isAnchorHonoured()
-                       ? Vec2(c->getAnchorPoint().x * cw, c->getAnchorPoint().y * ch)
-                       : Vec2(0, 0);
+    const Vec2 a = c->isAnchorHonoured() ? Vec2(c->getAnchorPoint().x * cw, c->getAnchorPoint().y * ch) : Vec2(0, 0);
     float x = 0, y = 0;
     if (layoutType_ == LayoutType::Horizontal) {
       x = cursor + m.left;
       switch (lp.gravity) {
-        case LinearGravity::CenterVertical:
-          y = m.bottom + (area.height - m.bottom - m.top - ch) / 2;
-          break;
-        case LinearGravity::Bottom:
-          y = m.bottom;
-          break;
-        default:
-          y = area.height - m.top - ch;
-          break;
+        case LinearGravity::CenterVertical: y = m.bottom + (area.height - m.bottom - m.top - ch) / 2; break;
+        case LinearGravity::Bottom: y = m.bottom; break;
+        default: y = area.height - m.top - ch; break;
       }
       cursor = x + cw + m.right;
     } else {
       y = cursor - m.top - ch;
       switch (lp.gravity) {
-        case LinearGravity::CenterHorizontal:
-          x = m.left + (area.width - m.left - m.right - cw) / 2;
-          break;
-        case LinearGravity::Right:
-          x = area.width - m.right - cw;
-          break;
-        default:
-          x = m.left;
-          break;
+        case LinearGravity::CenterHorizontal: x = m.left + (area.width - m.left - m.right - cw) / 2; break;
+        case LinearGravity::Right: x = area.width - m.right - cw; break;
+        default: x = m.left; break;
       }
       cursor = y - m.bottom;
     }
@@ -144,8 +130,7 @@ void ScrollView::setInnerContainerSize(Size size) {
 
 void ScrollView::fitInnerContainer() {
   const Size view = getContentSize();
-  const Size s(std::max(requestedInner_.width, view.width),
-               std::max(requestedInner_.height, view.height));
+  const Size s(std::max(requestedInner_.width, view.width), std::max(requestedInner_.height, view.height));
   const Size old = inner_->getContentSize();
   // A vertical strip reads from the top: a change of either size keeps the gap between the top
   // of the strip and the top of the view.
@@ -178,14 +163,10 @@ void ScrollView::visit(Renderer& renderer, const VisitState& parent) {
 
 Vec2 ScrollView::axisMask() const {
   switch (direction_) {
-    case ScrollDirection::Horizontal:
-      return {1, 0};
-    case ScrollDirection::Vertical:
-      return {0, 1};
-    case ScrollDirection::Both:
-      return {1, 1};
-    case ScrollDirection::None:
-      break;
+    case ScrollDirection::Horizontal: return {1, 0};
+    case ScrollDirection::Vertical: return {0, 1};
+    case ScrollDirection::Both: return {1, 1};
+    case ScrollDirection::None: break;
   }
   return {0, 0};
 }
@@ -257,8 +238,7 @@ void ScrollView::onTouchMoved(Touch* touch) {
   inner_->setPosition(p);
   const double t = now();
   samples_.push_back({t, p});
-  while (samples_.size() > 2 && samples_.front().time < t - kVelocityWindow)
-    samples_.erase(samples_.begin());
+  while (samples_.size() > 2 && samples_.front().time < t - kVelocityWindow) samples_.erase(samples_.begin());
 }
 
 void ScrollView::onTouchEnded(Touch* touch) {
@@ -327,8 +307,7 @@ void ScrollView::scrollToBottom(float seconds, bool attenuated) {
 void ScrollView::scrollTo(Vec2 innerPosition, float seconds, bool attenuated) {
   stopAutoScroll();
   const Vec2 lo = minInnerPosition(), hi = maxInnerPosition();
-  const Vec2 target(std::clamp(innerPosition.x, lo.x, hi.x),
-                    std::clamp(innerPosition.y, lo.y, hi.y));
+  const Vec2 target(std::clamp(innerPosition.x, lo.x, hi.x), std::clamp(innerPosition.y, lo.y, hi.y));
   if (seconds <= 0) {
     inner_->setPosition(target);
     return;

@@ -16,9 +16,7 @@ namespace {
 // How close, in points between world positions, a drop must land to a cupcake's centre.
 constexpr float kDropDistance = 50;
 
-Ref<Sequence> pulse(float to) {
-  return Sequence::create(ScaleTo::create(0.1f, to), ScaleTo::create(0.1f, 1.0f));
-}
+Ref<Sequence> pulse(float to) { return Sequence::create(ScaleTo::create(0.1f, to), ScaleTo::create(0.1f, 1.0f)); }
 
 }  // namespace
 
@@ -91,13 +89,13 @@ void BakerMiniGame::startGame() {
   const Vec2 home = tray->getPosition();
   tray->setNormalizedPosition(Vec2(0, -0.5f));
   tray->setRotation(20);
-  tray->runAction(Sequence::create(
-      Spawn::create(MoveTo::create(0.3f, home), RotateTo::create(0.3f, 0)), DelayTime::create(0.1f),
-      SoundAction::create(sound("tray_entry.mp3"), 0.5f), CallFunc::create([this] {
-        showFrostingOptions();
-        // The hint step waits for the whole invitation (four seconds at least).
-        narrateThen(sound("game_intro.mp3"), 4, [this] { playHintStep(); });
-      })));
+  tray->runAction(Sequence::create(Spawn::create(MoveTo::create(0.3f, home), RotateTo::create(0.3f, 0)),
+                                   DelayTime::create(0.1f), SoundAction::create(sound("tray_entry.mp3"), 0.5f),
+                                   CallFunc::create([this] {
+                                     showFrostingOptions();
+                                     // The hint step waits for the whole invitation (four seconds at least).
+                                     narrateThen(sound("game_intro.mp3"), 4, [this] { playHintStep(); });
+                                   })));
 }
 
 void BakerMiniGame::playHintStep() {
@@ -270,8 +268,7 @@ void BakerMiniGame::playEndSequence() {
   const Size bgSize = background->getContentSize();
   tray->runAction(Sequence::create(
       Spawn::create(MoveTo::create(0.2f, Vec2(bgSize.width / 2, bgSize.height / 2)), ScaleTo::create(0.2f, 1.1f)),
-      CallFunc::create([this] { sparkle(tray); }),
-      DelayTime::create(0.1f),
+      CallFunc::create([this] { sparkle(tray); }), DelayTime::create(0.1f),
       // The closing line is waited for rather than given a half-second step: gameOver stops
       // every sound, so a half-second step would leave the child only its first word.
       CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));

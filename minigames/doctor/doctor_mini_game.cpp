@@ -1,7 +1,7 @@
 #include "minigames/doctor/doctor_mini_game.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -54,12 +54,12 @@ Ref<DoctorMiniGame> DoctorMiniGame::create() { return makeGameLayer<DoctorMiniGa
 DoctorMiniGame::DoctorMiniGame()
     : MiniGame({.helperName = "doctor",
                 .background = "doctor_minigame_bg.jpg",
-                .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3",
-                           "encouragement_1.mp3", "encouragement_2.mp3", "pickup.mp3", "return.mp3",
-                           "correct_syringe.mp3", "pop.mp3", "next_patient.mp3", "end_sound.mp3",
+                .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3", "encouragement_1.mp3",
+                           "encouragement_2.mp3", "pickup.mp3", "return.mp3", "correct_syringe.mp3", "pop.mp3",
+                           "next_patient.mp3", "end_sound.mp3",
                            // the syringes' letters, said as one is picked up
-                           "a.mp3", "b.mp3", "d.mp3", "e.mp3", "f.mp3", "g.mp3", "h.mp3", "m.mp3", "n.mp3",
-                           "q.mp3", "r.mp3", "t.mp3"},
+                           "a.mp3", "b.mp3", "d.mp3", "e.mp3", "f.mp3", "g.mp3", "h.mp3", "m.mp3", "n.mp3", "q.mp3",
+                           "r.mp3", "t.mp3"},
                 .invitation = "Would you like to help me give injections to my patients?",
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"}}) {}
 
@@ -81,10 +81,11 @@ void DoctorMiniGame::startGame() {
   // The waiting room is built when the game ends: under the play scene it would be drawn
   // for nothing every frame. Its pictures load meanwhile, so the end does not wait for them.
   treated = patients;
-  treatedLetters.assign(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(2, letters.size())));
+  treatedLetters.assign(letters.begin(),
+                        letters.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(2, letters.size())));
   TextureCache& pictures = Engine::instance()->getTextureCache();
-  for (const std::string& file : {std::string("doctor_minigame_end_bg.jpg"), std::string("chair.png"),
-                                  std::string("clinic_desk.png")}) {
+  for (const std::string& file :
+       {std::string("doctor_minigame_end_bg.jpg"), std::string("chair.png"), std::string("clinic_desk.png")}) {
     pictures.preload(picture(file));
   }
   for (const std::string& name : treated) pictures.preload(picture(name + ".png"));
@@ -194,10 +195,10 @@ void DoctorMiniGame::showSyringeOptions() {
     restAt(tray.get(), place);
     tray->setPosition(-20 - tray->getContentSize().width, place.y);
     const std::string entry = sound("item_entry_") + std::to_string(k + 1) + ".mp3";
-    tray->runAction(Sequence::create(
-        DelayTime::create(0.5f + 0.2f * static_cast<float>(k)),
-        Spawn::create(MoveTo::create(0.2f, place),
-                      Sequence::create(DelayTime::create(0.2f), SoundAction::create(entry, 0.5f)))));
+    tray->runAction(
+        Sequence::create(DelayTime::create(0.5f + 0.2f * static_cast<float>(k)),
+                         Spawn::create(MoveTo::create(0.2f, place),
+                                       Sequence::create(DelayTime::create(0.2f), SoundAction::create(entry, 0.5f)))));
     trays.push_back(tray.get());
   }
 }
@@ -214,9 +215,9 @@ std::vector<Node*> DoctorMiniGame::dragCandidates() {
 void DoctorMiniGame::onPickUp(Node* syringe) {
   stopAllActions();
   SoundManager::getInstance()->stopAllEffect();
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("pickup.mp3"), 0.5f),
-                             SayAction::create(sound(lower(syringe->getName()) + ".mp3"), 0.5f,
-                                               Narrator::Kind::Answer)));
+  runAction(
+      Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("pickup.mp3"), 0.5f),
+                       SayAction::create(sound(lower(syringe->getName()) + ".mp3"), 0.5f, Narrator::Kind::Answer)));
 }
 
 void DoctorMiniGame::onDrop(Node* syringe) {
@@ -365,7 +366,6 @@ void DoctorMiniGame::playEndSequence() {
 
   // The closing line is waited for rather than given a half-second step: gameOver stops every
   // sound, so a half-second step would leave the child only its first word.
-  runAction(Sequence::create(DelayTime::create(1), CallFunc::create([this] {
-                               sayClosingLineThenGameOver(sound("game_completed.mp3"));
-                             })));
+  runAction(Sequence::create(DelayTime::create(1),
+                             CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }

@@ -33,16 +33,15 @@ Ref<FarmerMiniGame> FarmerMiniGame::create() { return makeGameLayer<FarmerMiniGa
 FarmerMiniGame::FarmerMiniGame()
     : MiniGame({.helperName = "farmer",
                 .background = "farmer_minigame_bg.jpg",
-                .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3",
-                           "encouragement_1.mp3", "encouragement_2.mp3", "pickup.mp3", "items_drop.mp3",
-                           "deposit.mp3", "item_return.mp3", "end_sound.mp3"},
+                .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3", "encouragement_1.mp3",
+                           "encouragement_2.mp3", "pickup.mp3", "items_drop.mp3", "deposit.mp3", "item_return.mp3",
+                           "end_sound.mp3"},
                 .invitation = "Would you like to help me sort these items?",
                 .errorPrompts = {"error_1.mp3", "error_2.mp3"},
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},
                 .variationKey = "FarmerPreviousVaration"}) {}
 
 void FarmerMiniGame::startGame() {
-
   crateSigns.clear();
   for (int i = 0; i < 3; ++i) {
     Ref<Sprite> crate = Sprite::create(picture("crate_back.png"));
@@ -112,20 +111,18 @@ void FarmerMiniGame::addFruits(Node* node) {
 
 void FarmerMiniGame::addVegetables(Node* node) {
   static const Piece kVegetables[] = {
-      {"pepper.png", 1, 0.07f, 0.37f, 0, true},      {"pepper.png", 1, 0.35f, 0.26f, 0, false},
-      {"pepper.png", 1, 0.59f, 0.39f, -20, false},   {"pepper.png", 1, 0.84f, 0.25f, 0, true},
-      {"broccoli.png", 2, 0.19f, 0.26f, 0, false},   {"broccoli.png", 2, 0.44f, 0.4f, -25, true},
-      {"broccoli.png", 2, 0.7f, 0.26f, -15, false},  {"broccoli.png", 2, 0.79f, 0.4f, 5, false},
-      {"tomato.png", 3, 0.25f, 0.4f, -10, false},    {"tomato.png", 3, 0.52f, 0.25f, 0, true},
+      {"pepper.png", 1, 0.07f, 0.37f, 0, true},     {"pepper.png", 1, 0.35f, 0.26f, 0, false},
+      {"pepper.png", 1, 0.59f, 0.39f, -20, false},  {"pepper.png", 1, 0.84f, 0.25f, 0, true},
+      {"broccoli.png", 2, 0.19f, 0.26f, 0, false},  {"broccoli.png", 2, 0.44f, 0.4f, -25, true},
+      {"broccoli.png", 2, 0.7f, 0.26f, -15, false}, {"broccoli.png", 2, 0.79f, 0.4f, 5, false},
+      {"tomato.png", 3, 0.25f, 0.4f, -10, false},   {"tomato.png", 3, 0.52f, 0.25f, 0, true},
       {"tomato.png", 3, 0.95f, 0.34f, -10, false},
   };
   addSet(node, kVegetableSigns, kVegetables, 11);
   itemsRemaining = 11;
 }
 
-void FarmerMiniGame::playIntroSound() {
-  narrate(sound("game_intro.mp3"));
-}
+void FarmerMiniGame::playIntroSound() { narrate(sound("game_intro.mp3")); }
 
 std::vector<Node*> FarmerMiniGame::dragCandidates() { return childrenOf(itemsLayer); }
 
@@ -176,7 +173,6 @@ void FarmerMiniGame::playEndSequence() {
 
   // The closing line is waited for rather than given a half-second step: gameOver stops every
   // sound, so a half-second step would leave the child only its first words.
-  runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] {
-                               sayClosingLineThenGameOver(sound("game_completed.mp3"));
-                             })));
+  runAction(Sequence::create(DelayTime::create(1.0f),
+                             CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }

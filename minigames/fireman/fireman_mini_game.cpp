@@ -64,7 +64,8 @@ void FiremanMiniGame::startGame() {
   } else {
     // The demonstration and its hint wait for the whole invitation.
     runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] {
-                                 narrateThen(sound("game_intro.mp3"), 0.5f, [this] { playIntructionsAndShowGestures(); });
+                                 narrateThen(sound("game_intro.mp3"), 0.5f,
+                                             [this] { playIntructionsAndShowGestures(); });
                                })));
   }
 }
@@ -144,7 +145,6 @@ void FiremanMiniGame::playEndSequence() {
   playEffect(sound("crowd_cheering.mp3"), false, 1.0f);
   // The closing line is said whole before the game ends: a half-second sound step followed by
   // gameOver would cut it to its first word, since gameOver stops every sound.
-  runAction(Sequence::create(DelayTime::create(3.0f), CallFunc::create([this] {
-                               sayClosingLineThenGameOver(sound("game_completed.mp3"));
-                             })));
+  runAction(Sequence::create(DelayTime::create(3.0f),
+                             CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }

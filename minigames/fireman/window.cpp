@@ -92,8 +92,9 @@ void Window::makeSmoke() {
                                        p->runAction(RepeatForever::create(animation("smoke_", 1, 8)));
                                      })));
   }
-  Narrator::getInstance()->say(randomUpTo(1) == 1 ? "sfx/fireman/encouragement_1.mp3" : "sfx/fireman/encouragement_2.mp3",
-                               Narrator::Kind::Answer);
+  Narrator::getInstance()->say(
+      randomUpTo(1) == 1 ? "sfx/fireman/encouragement_1.mp3" : "sfx/fireman/encouragement_2.mp3",
+      Narrator::Kind::Answer);
 }
 
 void Window::stopFireSound() { SoundManager::getInstance()->stopEffect(fireSoundId); }

@@ -58,8 +58,8 @@ GarbageCollectorMiniGame::GarbageCollectorMiniGame()
                 .background = "garbage_minigame_bg.jpg",
                 .sounds = {"game_intro.mp3", "game_hint.mp3", "error_1.mp3", "error_2.mp3", "encouragement_1.mp3",
                            "encouragement_2.mp3", "paper.mp3", "plastic.mp3", "food.mp3", "game_completed1.mp3",
-                           "game_completed2.mp3", "drop_food.mp3", "drop_paper.mp3", "drop_plastic.mp3",
-                           "pickup.mp3", "return.mp3", "stars.mp3"},
+                           "game_completed2.mp3", "drop_food.mp3", "drop_paper.mp3", "drop_plastic.mp3", "pickup.mp3",
+                           "return.mp3", "stars.mp3"},
                 .invitation = "Would you like to help me sort the trash into the right bins?",
                 .errorPrompts = {"error_1.mp3"},
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},
@@ -118,15 +118,14 @@ void GarbageCollectorMiniGame::startGame() {
 
 void GarbageCollectorMiniGame::playBinHint() {
   runAction(Sequence::create(CallFunc::create([this] {
-                               // Stored at once, so leaving during the hint still counts it heard.
-                               setHasHintBeenPlayed(true);
-                               narrate(sound("game_hint.mp3"));
-                               setCurrentInstruction({sound("game_hint.mp3")});
-                               foodBin->runAction(binPulse(1.6f));
-                               paperBin->runAction(binPulse(5.0f));
-                               plasticBin->runAction(Sequence::create(
-                                   binPulse(8.5f), CallFunc::create([this] { enableTouch(); })));
-                             })));
+    // Stored at once, so leaving during the hint still counts it heard.
+    setHasHintBeenPlayed(true);
+    narrate(sound("game_hint.mp3"));
+    setCurrentInstruction({sound("game_hint.mp3")});
+    foodBin->runAction(binPulse(1.6f));
+    paperBin->runAction(binPulse(5.0f));
+    plasticBin->runAction(Sequence::create(binPulse(8.5f), CallFunc::create([this] { enableTouch(); })));
+  })));
 }
 
 void GarbageCollectorMiniGame::addTrashSet1(Node* parent) { addTrashSet(parent, 1); }
@@ -152,9 +151,7 @@ void GarbageCollectorMiniGame::playHintForItem(Node* item) {
   }
 }
 
-void GarbageCollectorMiniGame::playIntroSound() {
-  narrate(sound("game_intro.mp3"));
-}
+void GarbageCollectorMiniGame::playIntroSound() { narrate(sound("game_intro.mp3")); }
 
 void GarbageCollectorMiniGame::enableTouch() { touchListener->setEnabled(true); }
 

@@ -55,16 +55,15 @@ Ref<Scene> GardnerMiniGame::createScene() { return makeGameScene<GardnerMiniGame
 GardnerMiniGame::GardnerMiniGame()
     : MiniGame({.helperName = "gardner",
                 .background = "gardner_minigame_bg.jpg",
-                .sounds = {"game_intro.mp3", "error_1.mp3", "error_2.mp3", "encouragement_1.mp3",
-                           "encouragement_2.mp3", "game_completed.mp3", "leaves_spreadout.mp3", "placement.mp3",
-                           "pickup.mp3", "return.mp3", "stars.mp3"},
+                .sounds = {"game_intro.mp3", "error_1.mp3", "error_2.mp3", "encouragement_1.mp3", "encouragement_2.mp3",
+                           "game_completed.mp3", "leaves_spreadout.mp3", "placement.mp3", "pickup.mp3", "return.mp3",
+                           "stars.mp3"},
                 .invitation = "Would you like to make a design with these items?",
                 .errorPrompts = {"error_1.mp3", "error_2.mp3"},
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},
                 .variationKey = "GardnerPreviousVaration"}) {}
 
 void GardnerMiniGame::startGame() {
-
   Ref<Sprite> shadow = Sprite::create(picture("canvas_shadow.png"));
   shadow->setPosition(0.71f * visibleSize.width, 0.54f * visibleSize.height);
   addChild(shadow);
@@ -191,8 +190,7 @@ void GardnerMiniGame::playEndSequence() {
 
   canvasShadow->runAction(Sequence::create(
       DelayTime::create(0.3f), MoveTo::create(0.5f, Vec2(0.53f * visibleSize.width, 0.53f * visibleSize.height)),
-      CallFunc::create([this] { sparkle(canvas); }),
-      DelayTime::create(1.0f),
+      CallFunc::create([this] { sparkle(canvas); }), DelayTime::create(1.0f),
       // The closing line is waited for rather than given a half-second step (plus the short
       // pause after it): gameOver stops every sound, so a fixed step would cut it to a word.
       CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3"), 0.8f); })));

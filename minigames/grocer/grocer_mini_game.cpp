@@ -46,12 +46,14 @@ Ref<GrocerMiniGame> GrocerMiniGame::create() { return makeGameLayer<GrocerMiniGa
 GrocerMiniGame::GrocerMiniGame()
     : MiniGame({.helperName = "grocer",
                 .background = "grocer_minigame_bg.jpg",
-                .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3", "error_3.mp3",
-                           "encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3", "milk.mp3",
-                           "yoghurt.mp3", "cheese.mp3", "grapes.mp3", "apple.mp3", "banana.mp3", "key_press.mp3",
-                           "correct_key.mp3", "incorrect_key.mp3", "new_batch.mp3", "next_item.mp3",
-                           "moving_belt.mp3", "all_done.mp3", "count_1.mp3", "lets_count_1.mp3", "count_2.mp3",
-                           "lets_count_2.mp3", "count_3.mp3", "lets_count_3.mp3", "count_4.mp3", "count_5.mp3"},
+                .sounds = {"game_intro.mp3",    "game_completed.mp3",  "error_1.mp3",         "error_2.mp3",
+                           "error_3.mp3",       "encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3",
+                           "milk.mp3",          "yoghurt.mp3",         "cheese.mp3",          "grapes.mp3",
+                           "apple.mp3",         "banana.mp3",          "key_press.mp3",       "correct_key.mp3",
+                           "incorrect_key.mp3", "new_batch.mp3",       "next_item.mp3",       "moving_belt.mp3",
+                           "all_done.mp3",      "count_1.mp3",         "lets_count_1.mp3",    "count_2.mp3",
+                           "lets_count_2.mp3",  "count_3.mp3",         "lets_count_3.mp3",    "count_4.mp3",
+                           "count_5.mp3"},
                 .promptOnTop = true,
                 .invitation = "Would you like to help me count the items bought by this customer?",
                 .errorPrompts = {"error_1.mp3", "error_2.mp3", "error_3.mp3"},
@@ -100,9 +102,9 @@ void GrocerMiniGame::buildScreen() {
   menu->setPosition(0, 0);
   menu->setContentSize(keypad->getContentSize());
   for (int k = 1; k <= kKeyCount; ++k) {
-    Ref<MenuItemImage> key = MenuItemImage::create(picture(named("keypad_", k, ".png")),
-                                                   picture(named("keypad_pressed_", k, ".png")),
-                                                   [this](MenuItem* pressed) { keyPressed(pressed); });
+    Ref<MenuItemImage> key =
+        MenuItemImage::create(picture(named("keypad_", k, ".png")), picture(named("keypad_pressed_", k, ".png")),
+                              [this](MenuItem* pressed) { keyPressed(pressed); });
     const int column = (k - 1) % 3;
     const int row = (k - 1) / 3;
     key->setNormalizedPosition({0.25f + 0.25f * static_cast<float>(column), 0.565f - 0.16f * static_cast<float>(row)});
@@ -169,12 +171,12 @@ void GrocerMiniGame::highightItemOnDisplay() {
   const std::string letsCount = sound(named("lets_count_", letsCountIndex + 1, ".mp3"));
   const std::string name = sound(named("", itemDisplay->getName(), ".mp3"));
   setCurrentInstruction({letsCount, name});
-  itemDisplay->runAction(Sequence::create(DelayTime::create(0.1f), SayAction::create(letsCount, 0.5f),
-                                          CallFunc::create([this, name] {
-                                            // Straight on from the let's-count line.
-                                            Narrator::getInstance()->sayNext(name);
-                                            itemDisplay->runAction(pulse(1.4f));
-                                          })));
+  itemDisplay->runAction(
+      Sequence::create(DelayTime::create(0.1f), SayAction::create(letsCount, 0.5f), CallFunc::create([this, name] {
+                         // Straight on from the let's-count line.
+                         Narrator::getInstance()->sayNext(name);
+                         itemDisplay->runAction(pulse(1.4f));
+                       })));
   letsCountIndex = (letsCountIndex + 1) % 3;
 }
 
@@ -256,12 +258,12 @@ void GrocerMiniGame::afterTheCount(bool last) {
 
 void GrocerMiniGame::carryShoppingAway() {
   playEffect(sound("moving_belt.mp3"), false, 1.0f);
-  beltContainer->runAction(Sequence::create(MoveTo::create(kBeltSeconds, {getContentSize().width, 0}),
-                                            CallFunc::create([this] {
-                                              beltContainer->removeAllChildren();
-                                              beltContainer->setPosition(0, 0);
-                                              playEndSequence();
-                                            })));
+  beltContainer->runAction(
+      Sequence::create(MoveTo::create(kBeltSeconds, {getContentSize().width, 0}), CallFunc::create([this] {
+                         beltContainer->removeAllChildren();
+                         beltContainer->setPosition(0, 0);
+                         playEndSequence();
+                       })));
 }
 
 void GrocerMiniGame::enableKeyPad() {
@@ -286,7 +288,6 @@ void GrocerMiniGame::playEndSequence() {
 
   // The closing line is waited for rather than given a half-second step: gameOver stops every
   // sound, so a fixed step would leave the child only its first word.
-  runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] {
-                               sayClosingLineThenGameOver(sound("game_completed.mp3"));
-                             })));
+  runAction(Sequence::create(DelayTime::create(1.0f),
+                             CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }

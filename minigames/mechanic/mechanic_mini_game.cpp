@@ -29,18 +29,18 @@ Ref<Scene> MechanicMiniGame::createScene() { return makeGameScene<MechanicMiniGa
 Ref<MechanicMiniGame> MechanicMiniGame::create() { return makeGameLayer<MechanicMiniGame>(); }
 
 MechanicMiniGame::MechanicMiniGame()
-    : MiniGame({.helperName = "mechanic",
-                .background = "mechanic_minigame_bg.png",
-                // The spray loop is not among them: it is only ever played through the sound
-                // manager while a gun is dragged.
-                .sounds = {"game_intro.mp3", "error_1.mp3", "incorrect.mp3", "encouragement_1.mp3",
-                           "encouragement_2.mp3", "game_completed.mp3", "pickup.mp3", "item_return.mp3",
-                           "wheel_placement.mp3", "wheel_hint.mp3", "paint_hint.mp3", "car_exit.mp3", "next_car.mp3",
-                           "end_sound.mp3", "error_2.mp3", "error_3.mp3"},
-                .promptOnTop = true,
-                .invitation = "Would you like to help me finish up the work on some cars?",
-                .errorPrompts = {"error_1.mp3"},
-                .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"}}) {}
+    : MiniGame(
+          {.helperName = "mechanic",
+           .background = "mechanic_minigame_bg.png",
+           // The spray loop is not among them: it is only ever played through the sound
+           // manager while a gun is dragged.
+           .sounds = {"game_intro.mp3", "error_1.mp3", "incorrect.mp3", "encouragement_1.mp3", "encouragement_2.mp3",
+                      "game_completed.mp3", "pickup.mp3", "item_return.mp3", "wheel_placement.mp3", "wheel_hint.mp3",
+                      "paint_hint.mp3", "car_exit.mp3", "next_car.mp3", "end_sound.mp3", "error_2.mp3", "error_3.mp3"},
+           .promptOnTop = true,
+           .invitation = "Would you like to help me finish up the work on some cars?",
+           .errorPrompts = {"error_1.mp3"},
+           .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"}}) {}
 
 void MechanicMiniGame::startGame() {
   wheelNumbers = {1, 2, 3};
@@ -73,9 +73,8 @@ void MechanicMiniGame::addCarWithWheelOption(int wheelNumber, const std::string&
 
   Ref<Sprite> carRef = Sprite::create(picture("grey_car.png"));
   const Size size = carRef->getContentSize();
-  Ref<RenderTexture> coat =
-      RenderTexture::create(static_cast<int>(carRef->getBoundingBox().size.width),
-                            static_cast<int>(carRef->getBoundingBox().size.height));
+  Ref<RenderTexture> coat = RenderTexture::create(static_cast<int>(carRef->getBoundingBox().size.width),
+                                                  static_cast<int>(carRef->getBoundingBox().size.height));
   if (coat) {
     Ref<Sprite> grey = Sprite::create(picture("grey_car.png"));
     grey->setPosition(Vec2(size.width / 2, size.height / 2));
@@ -150,8 +149,8 @@ void MechanicMiniGame::showColorOptions() {
   for (size_t i = 0; i < order.size(); ++i) {
     Ref<Sprite> tile = Sprite::create(picture("color_option_bg.png"));
     addChild(tile);
-    tile->setPosition(Vec2((0.70f - 0.20f * static_cast<float>(i)) * getContentSize().width,
-                           0.14f * getContentSize().height));
+    tile->setPosition(
+        Vec2((0.70f - 0.20f * static_cast<float>(i)) * getContentSize().width, 0.14f * getContentSize().height));
     Ref<Sprite> gun = Sprite::create(picture(order[i] + "_spray_gun.png"));
     tile->addChild(gun);
     gun->setNormalizedPosition(Vec2(0.5f, 0.5f));
@@ -246,8 +245,8 @@ void MechanicMiniGame::onDrop(Node* item) {
                                CallFunc::create([this] { playEncouragementPrompt(); })));
     if (!paintHintPlayed) {
       // It waits for the praise if that is still speaking.
-      runAction(Sequence::create(DelayTime::create(2.0f),
-                                 CallFunc::create([this] { narrate(sound("paint_hint.mp3")); })));
+      runAction(
+          Sequence::create(DelayTime::create(2.0f), CallFunc::create([this] { narrate(sound("paint_hint.mp3")); })));
       paintHintPlayed = true;
     }
     return;
@@ -304,11 +303,11 @@ void MechanicMiniGame::moveCarOutAndShowAnotherCar(bool showAnother) {
     return;
   }
   car->runAction(Sequence::create(drive, CallFunc::create([this] {
-    carColour = colours[static_cast<size_t>(carIndex)];
-    playEffect(sound("next_car.mp3"), false, 1.0f);
-    addCarWithWheelOption(wheelNumbers[static_cast<size_t>(carIndex)], carColour);
-    showWheelOptions();
-  })));
+                                    carColour = colours[static_cast<size_t>(carIndex)];
+                                    playEffect(sound("next_car.mp3"), false, 1.0f);
+                                    addCarWithWheelOption(wheelNumbers[static_cast<size_t>(carIndex)], carColour);
+                                    showWheelOptions();
+                                  })));
 }
 
 void MechanicMiniGame::playEndSequence() {
@@ -318,10 +317,7 @@ void MechanicMiniGame::playEndSequence() {
   instructionsLabel->setString("You're a pro! My customers are gonna be so delighted.");
   // The closing line is waited for rather than given a half-second step: gameOver stops every
   // sound, so a half-second step would leave the child only its first words.
-  runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([this] {
-                               playEffect(sound("end_sound.mp3"), false, 1.0f);
-                             }),
-                             DelayTime::create(1.0f), CallFunc::create([this] {
-                               sayClosingLineThenGameOver(sound("game_completed.mp3"));
-                             })));
+  runAction(Sequence::create(
+      DelayTime::create(2.0f), CallFunc::create([this] { playEffect(sound("end_sound.mp3"), false, 1.0f); }),
+      DelayTime::create(1.0f), CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }

@@ -50,6 +50,7 @@ class MechanicMiniGame : public MiniGame {
   engine::Sprite* getRearWheel() const { return rearWheel; }
   engine::Sprite* getFrontWheel() const { return frontWheel; }
   engine::RenderTexture* getOverlay() const { return overlay; }
+
  private:
   void startGame() override;
   std::vector<engine::Node*> dragCandidates() override;

@@ -60,15 +60,15 @@ Ref<Scene> PlumberMiniGame::createScene() { return makeGameScene<PlumberMiniGame
 Ref<PlumberMiniGame> PlumberMiniGame::create() { return makeGameLayer<PlumberMiniGame>(); }
 
 PlumberMiniGame::PlumberMiniGame()
-    : MiniGame({.helperName = "plumber",
-                .background = "plumber_minigame_bg.jpg",
-                .sounds = {"game_intro.mp3", "error_1.mp3", "incorrect.mp3", "encouragement_1.mp3",
-                           "game_completed.mp3", "start_sound.mp3", "pickup.mp3", "return.mp3", "fit_pipe.mp3",
-                           "water_flow.mp3"},
-                .invitation = "Would you like to help me fix these pipes?",
-                .errorPrompts = {"error_1.mp3"},
-                .encouragementPrompts = {"encouragement_1.mp3"},
-                .variationKey = "PlumberPreviousVaration"}) {}
+    : MiniGame(
+          {.helperName = "plumber",
+           .background = "plumber_minigame_bg.jpg",
+           .sounds = {"game_intro.mp3", "error_1.mp3", "incorrect.mp3", "encouragement_1.mp3", "game_completed.mp3",
+                      "start_sound.mp3", "pickup.mp3", "return.mp3", "fit_pipe.mp3", "water_flow.mp3"},
+           .invitation = "Would you like to help me fix these pipes?",
+           .errorPrompts = {"error_1.mp3"},
+           .encouragementPrompts = {"encouragement_1.mp3"},
+           .variationKey = "PlumberPreviousVaration"}) {}
 
 bool PlumberMiniGame::init() {
   if (!MiniGame::init()) return false;
@@ -125,13 +125,9 @@ void PlumberMiniGame::addNewPipeAtPosition(PipePosition row) {
   newPieces.push_back(piece.get());
 }
 
-void PlumberMiniGame::playIntroSound() {
-  narrate(sound("game_intro.mp3"));
-}
+void PlumberMiniGame::playIntroSound() { narrate(sound("game_intro.mp3")); }
 
-void PlumberMiniGame::onPickUp(Node*) {
-  playEffect(sound("pickup.mp3"), false, 1.0f);
-}
+void PlumberMiniGame::onPickUp(Node*) { playEffect(sound("pickup.mp3"), false, 1.0f); }
 
 void PlumberMiniGame::onDrop(Node* piece) {
   const Vec2 at = worldPositionOf(piece);
@@ -180,7 +176,6 @@ void PlumberMiniGame::playEndSequence() {
 
   // The closing line is waited for rather than given a half-second step: gameOver stops every
   // sound, so a half-second step would leave the child only its first word.
-  runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] {
-                               sayClosingLineThenGameOver(sound("game_completed.mp3"));
-                             })));
+  runAction(Sequence::create(DelayTime::create(1.0f),
+                             CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }

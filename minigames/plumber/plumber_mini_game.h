@@ -50,6 +50,7 @@ class PlumberMiniGame : public MiniGame {
   engine::Sprite* getTap() const { return tap; }
   const std::vector<engine::Sprite*>& getOutlines() const { return outlines; }
   const std::vector<engine::Sprite*>& getNewPieces() const { return newPieces; }
+
  private:
   void startGame() override;
   std::vector<engine::Node*> dragCandidates() override { return {newPieces.begin(), newPieces.end()}; }

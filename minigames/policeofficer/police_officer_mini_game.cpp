@@ -34,16 +34,16 @@ Ref<Scene> PoliceOfficerMiniGame::createScene() { return makeGameScene<PoliceOff
 Ref<PoliceOfficerMiniGame> PoliceOfficerMiniGame::create() { return makeGameLayer<PoliceOfficerMiniGame>(); }
 
 PoliceOfficerMiniGame::PoliceOfficerMiniGame()
-    : MiniGame({.helperName = "policeofficer",
-                .background = "police_minigame_bg.jpg",
-                // The options' own lines are not among them: each is played once, when its page
-                // opens.
-                .sounds = {"game_intro.mp3", "game_hint.mp3", "error_1.mp3", "encouragement_1.mp3",
-                           "game_completed.mp3", "pickup.mp3", "feature_place.mp3", "wrong_selection.mp3",
-                           "captured.mp3", "next_feature.mp3"},
-                .invitation = "Would you like to help me draw a poster of the wanted criminal?",
-                .errorPrompts = {"error_1.mp3"},
-                .encouragementPrompts = {"encouragement_1.mp3"}}) {}
+    : MiniGame(
+          {.helperName = "policeofficer",
+           .background = "police_minigame_bg.jpg",
+           // The options' own lines are not among them: each is played once, when its page
+           // opens.
+           .sounds = {"game_intro.mp3", "game_hint.mp3", "error_1.mp3", "encouragement_1.mp3", "game_completed.mp3",
+                      "pickup.mp3", "feature_place.mp3", "wrong_selection.mp3", "captured.mp3", "next_feature.mp3"},
+           .invitation = "Would you like to help me draw a poster of the wanted criminal?",
+           .errorPrompts = {"error_1.mp3"},
+           .encouragementPrompts = {"encouragement_1.mp3"}}) {}
 
 void PoliceOfficerMiniGame::startGame() {
   // The poster and its empty face. The parts are added ears first, so hair, eyes, mouth and
@@ -267,7 +267,6 @@ void PoliceOfficerMiniGame::playEndSequence() {
 
   // The closing line is waited for rather than given a half-second step: gameOver stops every
   // sound, so a half-second step would leave the child only its first word.
-  runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([this] {
-                               sayClosingLineThenGameOver(sound("game_completed.mp3"));
-                             })));
+  runAction(Sequence::create(DelayTime::create(2.0f),
+                             CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }

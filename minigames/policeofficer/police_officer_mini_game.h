@@ -51,6 +51,7 @@ class PoliceOfficerMiniGame : public MiniGame {
   const std::vector<engine::Sprite*>& getFaceParts() const { return faceParts; }
   const std::vector<engine::Sprite*>& getPages() const { return pages; }
   const std::vector<engine::Ref<Feature>>& getCriminalFeatures() const { return criminalFeatures; }
+
  private:
   void startGame() override;
   std::vector<engine::Node*> dragCandidates() override;

@@ -117,11 +117,11 @@ void PostmanMiniGame::addPackagesToBeDelivered() {
     Sprite* p = parcel.get();
     const Vec2 place(visibleSize.width * f, visibleSize.height * 0.13f);
     restAt(parcel.get(), place);
-    parcel->runAction(Sequence::create(DelayTime::create(0.3f + 0.2f * static_cast<float>(n)),
-                                       CallFunc::create([this, p, n, place] {
-                                         playEffect(sound(numbered("item_entry_", n + 1, ".mp3")), false, 1.0f);
-                                         p->runAction(MoveTo::create(0.1f, place));
-                                       })));
+    parcel->runAction(
+        Sequence::create(DelayTime::create(0.3f + 0.2f * static_cast<float>(n)), CallFunc::create([this, p, n, place] {
+                           playEffect(sound(numbered("item_entry_", n + 1, ".mp3")), false, 1.0f);
+                           p->runAction(MoveTo::create(0.1f, place));
+                         })));
     parcels.push_back(parcel);
   }
   parcelsLeft = 3;
@@ -177,9 +177,9 @@ void PostmanMiniGame::deliver(Sprite* mailbox) {
   touchListener->setEnabled(false);
   parcel->runAction(Sequence::create(
       Spawn::create(MoveTo::create(0.2f, inside), ScaleTo::create(0.2f, 0.5f),
-                    Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("delivery.mp3"), 0.5f),
-                                     SayAction::create(sound(numbered("number_", number, ".mp3")), 0.5f,
-                                                       Narrator::Kind::Answer))),
+                    Sequence::create(
+                        DelayTime::create(0.1f), SoundAction::create(sound("delivery.mp3"), 0.5f),
+                        SayAction::create(sound(numbered("number_", number, ".mp3")), 0.5f, Narrator::Kind::Answer))),
       CallFunc::create([this] { touchListener->setEnabled(true); })));
 
   mailbox->setTag(-1);
@@ -196,8 +196,8 @@ void PostmanMiniGame::nextStreet() {
   }
   houseNumbers.erase(houseNumbers.begin(), houseNumbers.begin() + 3);
   // The old street slides out to the left and stays there, out of sight.
-  street->runAction(MoveTo::create(0.3f, Vec2(street->getPosition().x - street->getContentSize().width,
-                                              street->getPosition().y)));
+  street->runAction(
+      MoveTo::create(0.3f, Vec2(street->getPosition().x - street->getContentSize().width, street->getPosition().y)));
   addHousesAnimated(true);
   addPackagesToBeDelivered();
 }
@@ -220,8 +220,7 @@ void PostmanMiniGame::playEndSequence() {
   // The street as it was, drawn once into a texture that darkens what lies under it by its own
   // alpha: the end scene shows first as the street's dark silhouette, which then fades away.
   const Size size = getContentSize();
-  Ref<RenderTexture> snapshot =
-      RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+  Ref<RenderTexture> snapshot = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
   Sprite* truckSprite = truck.get();
   if (!snapshot) {
     // No drawing target on this device: the end scene just shows at once.
@@ -245,9 +244,8 @@ void PostmanMiniGame::playEndSequence() {
   street->removeFromParentAndCleanup(true);
   street = nullptr;
 
-  shadow->runAction(Sequence::create(FadeTo::create(1, 0), CallFunc::create([this, truckSprite, wheels] {
-                                       driveOff(truckSprite, wheels);
-                                     })));
+  shadow->runAction(Sequence::create(FadeTo::create(1, 0),
+                                     CallFunc::create([this, truckSprite, wheels] { driveOff(truckSprite, wheels); })));
 }
 
 void PostmanMiniGame::driveOff(Sprite* truck, const std::vector<Sprite*>& wheels) {

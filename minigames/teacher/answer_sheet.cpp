@@ -121,8 +121,8 @@ void QuestionAnswer::showCorrectAnswer() {
   right->setNormalizedPosition(Vec2(0.5f, 0.5f));
   circle->addChild(right, 100);
   Ref<Animation> drawing = JTUtility::AnimationWithFormat(std::string(kFolder) + "correction_circle0", 1, 5, 0.1f);
-  circle->runAction(Spawn::create(SoundAction::create("sfx/teacher/sheet_marked.mp3", 0.5f),
-                                  Animate::create(drawing.get())));
+  circle->runAction(
+      Spawn::create(SoundAction::create("sfx/teacher/sheet_marked.mp3", 0.5f), Animate::create(drawing.get())));
 }
 
 Ref<AnswerSheet> AnswerSheet::initWithObjects(const std::vector<std::string>& words) {
@@ -187,8 +187,8 @@ bool AnswerSheet::isCorrectionComplete() const {
 void AnswerSheet::highlightInValid() {
   for (QuestionAnswer* r : rows) {
     if (r->isValid()) continue;
-    r->runAction(Sequence::create(ScaleTo::create(0.1f, 1.2f), ScaleTo::create(0.1f, 0.9f),
-                                  ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.1f, 1.0f)));
+    r->runAction(Sequence::create(ScaleTo::create(0.1f, 1.2f), ScaleTo::create(0.1f, 0.9f), ScaleTo::create(0.1f, 1.1f),
+                                  ScaleTo::create(0.1f, 1.0f)));
   }
 }
 

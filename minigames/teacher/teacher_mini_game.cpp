@@ -28,10 +28,9 @@ Ref<TeacherMiniGame> TeacherMiniGame::create() { return makeGameLayer<TeacherMin
 TeacherMiniGame::TeacherMiniGame()
     : MiniGame({.helperName = "teacher",
                 .background = "teacher_minigame_bg.png",
-                .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3",
-                           "encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3", "new_sheet.mp3",
-                           "sheet_marked.mp3", "sheet_incomplete.mp3", "tick.mp3", "cross.mp3", "all_done.mp3",
-                           "game_rule.mp3"},
+                .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3", "encouragement_1.mp3",
+                           "encouragement_2.mp3", "encouragement_3.mp3", "new_sheet.mp3", "sheet_marked.mp3",
+                           "sheet_incomplete.mp3", "tick.mp3", "cross.mp3", "all_done.mp3", "game_rule.mp3"},
                 .invitation = "Would you like to help me mark these worksheets?",
                 .errorPrompts = {"error_1.mp3", "error_2.mp3"},
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3"}}) {}
@@ -63,16 +62,15 @@ void TeacherMiniGame::showNextSheetWithIntro(bool withIntro) {
   const Size size = sheet->getContentSize();
   sheet->setPosition(size.width, -size.height * 0.5f);
   sheet->setRotation(45);
-  Ref<Sequence> intro = Sequence::create(
-      Spawn::create(SoundAction::create(sound("new_sheet.mp3"), 0.5f), MoveTo::create(0.3f, place),
-                    RotateTo::create(0.3f, 0)),
-      DelayTime::create(0.1f), SayAction::create(sound("game_intro.mp3"), 0.5f),
-      // The rule, once, straight after the invitation; the thumbnail says it again.
-      CallFunc::create([this] {
-        Narrator::getInstance()->sayNext(sound("game_rule.mp3"));
-        setCurrentInstruction({sound("game_rule.mp3")});
-      }),
-      DelayTime::create(kIntroHold));
+  Ref<Sequence> intro = Sequence::create(Spawn::create(SoundAction::create(sound("new_sheet.mp3"), 0.5f),
+                                                       MoveTo::create(0.3f, place), RotateTo::create(0.3f, 0)),
+                                         DelayTime::create(0.1f), SayAction::create(sound("game_intro.mp3"), 0.5f),
+                                         // The rule, once, straight after the invitation; the thumbnail says it again.
+                                         CallFunc::create([this] {
+                                           Narrator::getInstance()->sayNext(sound("game_rule.mp3"));
+                                           setCurrentInstruction({sound("game_rule.mp3")});
+                                         }),
+                                         DelayTime::create(kIntroHold));
   intro->setTag(kIntroTag);
   sheet->runAction(intro);
 }

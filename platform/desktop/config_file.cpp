@@ -60,7 +60,13 @@ void readConfigFile(const std::string& path, Options& o, std::string& warnings) 
       o.moreGamesUrl = value;
     else
       ok = false;
-    if (!ok) warnings.append(path).append(":").append(std::to_string(number)).append(": cannot read \"").append(line).append("\"\n");
+    if (!ok)
+      warnings.append(path)
+          .append(":")
+          .append(std::to_string(number))
+          .append(": cannot read \"")
+          .append(line)
+          .append("\"\n");
   }
 }
 

@@ -172,8 +172,8 @@ class Program : public engine::AutomationTarget {
       const FrameRecord& f = frames_[i];
       char buf[200];
       std::snprintf(buf, sizeof buf,
-                    "%s{\"time\":%.4f,\"updateMs\":%.3f,\"drawMs\":%.3f,\"drawCalls\":%d,\"cpuMs\":%.3f}",
-                    i ? "," : "", f.time, f.updateMs, f.drawMs, f.drawCalls, f.cpuMs);
+                    "%s{\"time\":%.4f,\"updateMs\":%.3f,\"drawMs\":%.3f,\"drawCalls\":%d,\"cpuMs\":%.3f}", i ? "," : "",
+                    f.time, f.updateMs, f.drawMs, f.drawCalls, f.cpuMs);
       o << buf;
     }
     o << "]\n";

@@ -63,8 +63,8 @@ class PageInput {
     using Type = engine::PlatformEvent::Type;
     const bool back = e.type == Type::BackPressed || e.type == Type::BackReleased;
     if (e.type == Type::Quit || (back && eng.sceneStackDepth() <= 1)) return true;
-    const bool input = back || e.type == Type::TouchBegan || e.type == Type::TouchMoved ||
-                       e.type == Type::TouchEnded || e.type == Type::TouchCancelled;
+    const bool input = back || e.type == Type::TouchBegan || e.type == Type::TouchMoved || e.type == Type::TouchEnded ||
+                       e.type == Type::TouchCancelled;
     if (input && (pageWaitingForPack() || !held_.empty())) {
       held_.push_back(e);
       return true;
@@ -166,9 +166,7 @@ EMSCRIPTEN_KEEPALIVE void jt_visible(int visible) {
 EMSCRIPTEN_KEEPALIVE const char* jt_tree() {
   return answer(program->loop ? engine::sceneTreeJson(*program->engine) : "null");
 }
-EMSCRIPTEN_KEEPALIVE const char* jt_sounds() {
-  return answer(program->recorder ? program->recorder->toJson() : "[]");
-}
+EMSCRIPTEN_KEEPALIVE const char* jt_sounds() { return answer(program->recorder ? program->recorder->toJson() : "[]"); }
 EMSCRIPTEN_KEEPALIVE const char* jt_store() { return answer(program->store->toJson()); }
 
 // How world points map to canvas pixels, for a driver that taps what the tree shows: a pixel is
@@ -190,8 +188,7 @@ EMSCRIPTEN_KEEPALIVE const char* jt_stats() {
   std::snprintf(buf, sizeof buf,
                 "{\"frames\":%d,\"meanFrameMs\":%.3f,\"worstFrameMs\":%.3f,\"heapInUse\":%d,"
                 "\"heapSize\":%u,\"gameTime\":%.3f}",
-                c.frames, c.frames ? c.totalMs / c.frames : 0.0, c.worstMs, m.uordblks,
-                heapSize(),
+                c.frames, c.frames ? c.totalMs / c.frames : 0.0, c.worstMs, m.uordblks, heapSize(),
                 program->engine->getTime());
   return answer(buf);
 }

@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr int kChannelTolerance = 24;  // of 255
-constexpr double kMaxMismatched = 0.001;  // of the pixels: a short line of text is more
+constexpr int kChannelTolerance = 24;       // of 255
+constexpr double kMaxMismatched = 0.001;    // of the pixels: a short line of text is more
 constexpr double kMaxMeanDifference = 1.0;  // of 255, over every channel
 
 SDL_Surface* loadRgba(const std::string& path) {
@@ -74,8 +74,10 @@ int main(int argc, char** argv) {
   std::string diffPath;
   for (int i = 3; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--update") update = true;
-    else if (a == "--diff" && i + 1 < argc) diffPath = argv[++i];
+    if (a == "--update")
+      update = true;
+    else if (a == "--diff" && i + 1 < argc)
+      diffPath = argv[++i];
   }
   IMG_Init(IMG_INIT_PNG);
   SDL_Surface* full = loadRgba(actualPath);
@@ -120,10 +122,11 @@ int main(int argc, char** argv) {
   const double fraction = static_cast<double>(mismatched) / pixels;
   const double mean = total / (pixels * 3);
   const bool match = fraction <= kMaxMismatched && mean < kMaxMeanDifference;
-  std::printf("frame_compare: %s: %.3f%% of pixels off by more than %d (limit %.1f%%), mean difference %.2f "
-              "(limit %.1f): %s\n",
-              actualPath.c_str(), fraction * 100, kChannelTolerance, kMaxMismatched * 100, mean, kMaxMeanDifference,
-              match ? "match" : "DIFFERENT");
+  std::printf(
+      "frame_compare: %s: %.3f%% of pixels off by more than %d (limit %.1f%%), mean difference %.2f "
+      "(limit %.1f): %s\n",
+      actualPath.c_str(), fraction * 100, kChannelTolerance, kMaxMismatched * 100, mean, kMaxMeanDifference,
+      match ? "match" : "DIFFERENT");
   if (!match && !diffPath.empty()) IMG_SavePNG(actual, diffPath.c_str());
   SDL_FreeSurface(actual);
   SDL_FreeSurface(golden);

@@ -48,9 +48,7 @@ class Probe : public ActionInterval {
 class Stretchy : public ActionInterval {
  public:
   Stretchy(float duration, float grown) : ActionInterval(duration), grown_(grown) {}
-  static Ref<Stretchy> create(float duration, float grown) {
-    return makeRef<Stretchy>(duration, grown);
-  }
+  static Ref<Stretchy> create(float duration, float grown) { return makeRef<Stretchy>(duration, grown); }
   Ref<Action> clone() const override { return create(duration_, grown_); }
   void update(float) override { setDuration(grown_); }
   void stop() override {
@@ -100,15 +98,14 @@ TEST_F(ActionTest, CompositesFireTheirCallbacksOnTheExactFrame) {
   const std::vector<Case> cases = {
       {"delay, interval, call",
        [](Timeline& t) {
-         return Sequence::create(DelayTime::create(0.1f), MoveBy::create(0.5f, {10, 0}),
-                                 t.mark("done"));
+         return Sequence::create(DelayTime::create(0.1f), MoveBy::create(0.5f, {10, 0}), t.mark("done"));
        },
        {{"done", 36}},
        40},
       {"calls between parts",
        [](Timeline& t) {
-         return Sequence::create(t.mark("a"), DelayTime::create(0.25f), t.mark("b"),
-                                 DelayTime::create(0.25f), t.mark("c"));
+         return Sequence::create(t.mark("a"), DelayTime::create(0.25f), t.mark("b"), DelayTime::create(0.25f),
+                                 t.mark("c"));
        },
        {{"a", 1}, {"b", 15}, {"c", 30}},
        40},
@@ -117,8 +114,7 @@ TEST_F(ActionTest, CompositesFireTheirCallbacksOnTheExactFrame) {
          return Sequence::create(
              Spawn::create(
                  Sequence::create(DelayTime::create(0.2f), t.mark("short")),
-                 Sequence::create(DelayTime::create(0.1f),
-                                  Sequence::create(DelayTime::create(0.3f), t.mark("long")))),
+                 Sequence::create(DelayTime::create(0.1f), Sequence::create(DelayTime::create(0.3f), t.mark("long")))),
              t.mark("after"));
        },
        {{"short", 12}, {"long", 24}, {"after", 24}},
@@ -127,16 +123,13 @@ TEST_F(ActionTest, CompositesFireTheirCallbacksOnTheExactFrame) {
        [](Timeline& t) {
          return Spawn::create(
              Sequence::create(DelayTime::create(0.1f),
-                              Spawn::create(DelayTime::create(0.5f), RotateBy::create(0.2f, 90)),
-                              t.mark("inner")),
+                              Spawn::create(DelayTime::create(0.5f), RotateBy::create(0.2f, 90)), t.mark("inner")),
              Sequence::create(DelayTime::create(0.7f), t.mark("outer")));
        },
        {{"inner", 36}, {"outer", 42}},
        50},
       {"repeat",
-       [](Timeline& t) {
-         return Repeat::create(Sequence::create(DelayTime::create(0.25f), t.mark("r")), 3);
-       },
+       [](Timeline& t) { return Repeat::create(Sequence::create(DelayTime::create(0.25f), t.mark("r")), 3); },
        {{"r", 15}, {"r", 30}, {"r", 45}},
        90},
   };
@@ -199,8 +192,7 @@ TEST_F(ActionTest, RepeatForeverKeepsTimeWithoutDrift) {
 TEST_F(ActionTest, RepeatForeverAcrossALongFrameRunsEveryRoundItCovers) {
   Ref<Node> n = addNode();
   int rounds = 0;
-  n->runAction(RepeatForever::create(
-      Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++rounds; }))));
+  n->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++rounds; }))));
   h.eng->tick(0.55f);
   EXPECT_EQ(rounds, 5);
   h.eng->tick(0.05f);
@@ -215,26 +207,16 @@ TEST_F(ActionTest, StoppingANodesActionsStopsTheRunningParts) {
     std::function<Ref<Action>(Probe*, Timeline&)> build;
   };
   const std::vector<Case> cases = {
-      {"sequence",
-       [](Probe* p, Timeline& t) {
-         return Sequence::create(DelayTime::create(0.1f), p, t.mark("late"));
-       }},
+      {"sequence", [](Probe* p, Timeline& t) { return Sequence::create(DelayTime::create(0.1f), p, t.mark("late")); }},
       {"spawn in a sequence",
        [](Probe* p, Timeline& t) {
          return Sequence::create(Spawn::create(DelayTime::create(0.2f), p), t.mark("late"));
        }},
       {"repeat forever",
-       [](Probe* p, Timeline& t) {
-         return RepeatForever::create(Sequence::create(p, t.mark("late")));
-       }},
-      {"repeat",
-       [](Probe* p, Timeline& t) {
-         return Sequence::create(Repeat::create(p, 3), t.mark("late"));
-       }},
+       [](Probe* p, Timeline& t) { return RepeatForever::create(Sequence::create(p, t.mark("late"))); }},
+      {"repeat", [](Probe* p, Timeline& t) { return Sequence::create(Repeat::create(p, 3), t.mark("late")); }},
       {"ease",
-       [](Probe* p, Timeline& t) {
-         return Sequence::create(Ease::create(p, Curve::SineInOut), t.mark("late"));
-       }},
+       [](Probe* p, Timeline& t) { return Sequence::create(Ease::create(p, Curve::SineInOut), t.mark("late")); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,11 +255,10 @@ TEST_F(ActionTest, ACallbackMayStopItsNodesActionsOrRemoveItsNode) {
     Timeline tl;
     Ref<Node> n = addNode();
     Node* raw = n.get();
-    n->runAction(Sequence::create(DelayTime::create(0.1f),
-                                  CallFunc::create([raw] { raw->stopAllActions(); }),
+    n->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([raw] { raw->stopAllActions(); }),
                                   tl.mark("after stop")));
-    n->runAction(RepeatForever::create(Sequence::create(
-        DelayTime::create(0.05f), CallFunc::create([raw] { raw->stopAllActions(); }))));
+    n->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(0.05f), CallFunc::create([raw] { raw->stopAllActions(); }))));
     step(tl, 30);
     EXPECT_TRUE(tl.events.empty());
     EXPECT_EQ(n->getNumberOfRunningActions(), 0);
@@ -287,11 +268,10 @@ TEST_F(ActionTest, ACallbackMayStopItsNodesActionsOrRemoveItsNode) {
     // The scene holds the only reference: the call-back's removal frees the node mid-step.
     Timeline tl;
     Node* raw = addNode().get();
-    raw->runAction(Spawn::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([raw] {
-                                                    raw->removeFromParent();
-                                                  }),
-                                                  tl.mark("after removal")),
-                                 Sequence::create(DelayTime::create(0.1f), tl.mark("sibling"))));
+    raw->runAction(
+        Spawn::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([raw] { raw->removeFromParent(); }),
+                                       tl.mark("after removal")),
+                      Sequence::create(DelayTime::create(0.1f), tl.mark("sibling"))));
     step(tl, 30);
     EXPECT_EQ(scene->getChildrenCount(), 0);
     EXPECT_TRUE(tl.events.empty()) << "removal with clean-up ends the rest of the spawn";
@@ -299,8 +279,7 @@ TEST_F(ActionTest, ACallbackMayStopItsNodesActionsOrRemoveItsNode) {
   {
     Timeline tl;
     Node* raw = addNode().get();
-    raw->runAction(
-        Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), tl.mark("after")));
+    raw->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), tl.mark("after")));
     step(tl, 30);
     EXPECT_EQ(scene->getChildrenCount(), 0);
     EXPECT_TRUE(tl.events.empty());
@@ -379,9 +358,8 @@ TEST_F(ActionTest, ReversesUndoTheirAction) {
   n->setPosition(100, 100);
   n->setOpacity(255);
   Ref<ScaleBy> pulse = ScaleBy::create(0.1f, 1.4f);
-  Ref<Sequence> forth =
-      Sequence::create(pulse, MoveBy::create(0.2f, {40, -10}), RotateBy::create(0.1f, 30),
-                       FadeOut::create(0.1f), TintBy::create(0.1f, -100, 0, -50));
+  Ref<Sequence> forth = Sequence::create(pulse, MoveBy::create(0.2f, {40, -10}), RotateBy::create(0.1f, 30),
+                                         FadeOut::create(0.1f), TintBy::create(0.1f, -100, 0, -50));
   Ref<FiniteTimeAction> back = forth->reverse();
   ASSERT_TRUE(back);
   n->runAction(Sequence::create(forth, back));
@@ -445,8 +423,7 @@ TEST_F(ActionTest, BlinkTogglesOnItsSlicesAndRestoresVisibility) {
     h.frames(1);
     seen += n->isVisible() ? '#' : '.';
   }
-  EXPECT_EQ(seen,
-            std::string(7, '.') + std::string(7, '#') + std::string(8, '.') + std::string(10, '#'));
+  EXPECT_EQ(seen, std::string(7, '.') + std::string(7, '#') + std::string(8, '.') + std::string(10, '#'));
 
   // Stopped while hidden, the node shows again; a hidden node stays hidden after a blink.
   n->runAction(Blink::create(0.5f, 2));
@@ -464,8 +441,8 @@ TEST_F(ActionTest, BlinkTogglesOnItsSlicesAndRestoresVisibility) {
 
 TEST_F(ActionTest, InstantActionsAndClones) {
   Ref<Node> n = addNode();
-  n->runAction(Sequence::create(Hide::create(), DelayTime::create(0.1f), Place::create({5, 6}),
-                                Show::create(), ToggleVisibility::create()));
+  n->runAction(Sequence::create(Hide::create(), DelayTime::create(0.1f), Place::create({5, 6}), Show::create(),
+                                ToggleVisibility::create()));
   h.frames(1);
   EXPECT_FALSE(n->isVisible());
   h.advance(0.1);
@@ -556,8 +533,7 @@ TEST_F(ActionTest, EasedMovesOvershootOnTheWayAndLandOnTheirTarget) {
   // Reverse and clone keep the curve and the inner action.
   Ref<FiniteTimeAction> back = Ease::create(MoveBy::create(0.5f, {100, 0}), Curve::ElasticOut)->reverse();
   ASSERT_TRUE(back);
-  elastic->runAction(
-      Sequence::create(back, Ease::create(MoveBy::create(0.2f, {0, 5}), Curve::InOut, 2)->clone()));
+  elastic->runAction(Sequence::create(back, Ease::create(MoveBy::create(0.2f, {0, 5}), Curve::InOut, 2)->clone()));
   h.advance(0.7);
   EXPECT_NEAR(elastic->getPositionX(), 0, 1e-3);
   EXPECT_NEAR(elastic->getPositionY(), 5, 1e-3);
@@ -625,8 +601,7 @@ TEST_F(AnimateTest, ShowsEachFrameForItsDelayInOrderAndStaysOnTheLast) {
     for (int f = 1; f <= c.count * c.framesPerPicture + 20; ++f) {
       h.frames(1);
       // Picture k from frame k x delay on; the last stays.
-      ASSERT_EQ(shown(s.get(), frames), std::min(f / c.framesPerPicture, c.count - 1))
-          << "at frame " << f;
+      ASSERT_EQ(shown(s.get(), frames), std::min(f / c.framesPerPicture, c.count - 1)) << "at frame " << f;
     }
     EXPECT_EQ(s->getNumberOfRunningActions(), 0);
     const float lastWidth = 10.0f + static_cast<float>(c.count - 1);

@@ -84,8 +84,8 @@ void writeMp3(const fs::path& path, int frames, bool id3, bool infoFrame) {
 class TempFolder {
  public:
   TempFolder() {
-    path_ = fs::temp_directory_path() /
-            ("jt_audio_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
+    path_ =
+        fs::temp_directory_path() / ("jt_audio_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
     fs::create_directories(path_);
   }
   ~TempFolder() {
@@ -125,10 +125,9 @@ TEST(SoundFileLength, ReadsWavAndMp3Headers) {
   writeMp3(dir.path() / "tagged.mp3", 100, true, true);
   std::ofstream(dir.path() / "junk.mp3") << "not a sound at all, just some text\n";
   EXPECT_NEAR(engine::soundFileLength((dir.path() / "a.wav").string()), 1.25f, 1e-4f);
-  EXPECT_NEAR(engine::soundFileLength((dir.path() / "plain.mp3").string()), 100 * 1152 / 44100.0f,
+  EXPECT_NEAR(engine::soundFileLength((dir.path() / "plain.mp3").string()), 100 * 1152 / 44100.0f, 1e-4f);
+  EXPECT_NEAR(engine::soundFileLength((dir.path() / "tagged.mp3").string()), (100 * 1152 - kLameTrim) / 44100.0f,
               1e-4f);
-  EXPECT_NEAR(engine::soundFileLength((dir.path() / "tagged.mp3").string()),
-              (100 * 1152 - kLameTrim) / 44100.0f, 1e-4f);
   EXPECT_EQ(engine::soundFileLength((dir.path() / "junk.mp3").string()), 0.0f);
   EXPECT_EQ(engine::soundFileLength((dir.path() / "none.wav").string()), 0.0f);
 }
@@ -166,8 +165,7 @@ TEST_F(SdlAudioTest, PlaysGetUniqueIdsAndTheLengthOfTheirFile) {
   EXPECT_NEAR(audio_->duration(a), 0.5f, 1e-3f);
   EXPECT_NEAR(audio_->duration(b), 0.5f, 1e-3f);
   // The decoder's length agrees with the one read from the headers (the recording engine's).
-  EXPECT_NEAR(audio_->duration(c), engine::soundFileLength((dir_.path() / "tune.mp3").string()),
-              1e-3f);
+  EXPECT_NEAR(audio_->duration(c), engine::soundFileLength((dir_.path() / "tune.mp3").string()), 1e-3f);
   EXPECT_LE(audio_->duration(AudioEngine::kInvalidId), 0.0f);
   EXPECT_LE(audio_->duration(12345), 0.0f);
 }
@@ -490,8 +488,7 @@ TEST_F(RecordingAudioTest, UncacheEndsThePlaysOfItsFile) {
   audio_.update(0.5);
   audio_.uncache("two.wav");
   EXPECT_FALSE(audio_.isPlaying(a));
-  EXPECT_EQ(audio_.soundingAt(0.4),
-            (std::vector<Sounding>{{a, "two.wav"}, {b, "one.wav"}, {c, "tune.mp3"}}));
+  EXPECT_EQ(audio_.soundingAt(0.4), (std::vector<Sounding>{{a, "two.wav"}, {b, "one.wav"}, {c, "tune.mp3"}}));
   EXPECT_EQ(audio_.soundingAt(0.6), (std::vector<Sounding>{{b, "one.wav"}, {c, "tune.mp3"}}));
   EXPECT_EQ(audio_.soundingAt(3.0), (std::vector<Sounding>{{b, "one.wav"}}));
 }

@@ -68,8 +68,8 @@ TEST(ScriptRunner, BadCommandsStopTheRunNamingTheirLine) {
   const char* bad[] = {
       "wait 1e7",          // would run for days of game time
       "wait 35791394.14",  // 2^31 frames: once read as a negative count, ran nothing and said ok
-      "wait -1",           "wait nan",     "down 1 2 10",  "down 1 2 1.5",
-      "up 1 2 -1",         "move 1 2 3 4", "tap 1 2 3",    "drag 1 2 3 4 1e9",
+      "wait -1",          "wait nan",     "down 1 2 10", "down 1 2 1.5",
+      "up 1 2 -1",        "move 1 2 3 4", "tap 1 2 3",   "drag 1 2 3 4 1e9",
   };
   for (const char* line : bad) {
     SCOPED_TRACE(line);

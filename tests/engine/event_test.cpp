@@ -101,9 +101,7 @@ TEST_F(TouchDispatch, SwallowingStopsTheTouchAtTheClaimant) {
   };
   const Case cases[] = {
       {true, true, {"began top", "moved top", "ended top"}},
-      {false,
-       true,
-       {"began top", "began bottom", "moved top", "moved bottom", "ended top", "ended bottom"}},
+      {false, true, {"began top", "began bottom", "moved top", "moved bottom", "ended top", "ended bottom"}},
       // Swallowing matters only for a touch the listener claimed.
       {true, false, {"began top", "began bottom", "moved bottom", "ended bottom"}},
   };
@@ -222,14 +220,15 @@ TEST_F(TouchDispatch, AClaimantDisabledOrRemovedMidTouchHearsNoMoreOfIt) {
   Probe& removed = probe("removed", scene.get(), 1);
   probe("kept", scene.get(), 0);
   h.eng->touchBegan(0, {1, 1});
-  EXPECT_EQ(h.eng->getEventDispatcher().claimantsOf(0),
-            (std::vector<TouchListener*>{disabled.listener.get(), removed.listener.get(), probes.back()->listener.get()}));
+  EXPECT_EQ(
+      h.eng->getEventDispatcher().claimantsOf(0),
+      (std::vector<TouchListener*>{disabled.listener.get(), removed.listener.get(), probes.back()->listener.get()}));
   disabled.listener->setEnabled(false);
   h.eng->getEventDispatcher().removeEventListener(removed.listener.get());
   h.eng->touchMoved(0, {2, 2});
   h.eng->touchEnded(0, {3, 3});
-  EXPECT_EQ(log, (Log{"began disabled", "began removed", "began kept", "moved kept", "cancelled disabled",
-                      "ended kept"}));
+  EXPECT_EQ(log,
+            (Log{"began disabled", "began removed", "began kept", "moved kept", "cancelled disabled", "ended kept"}));
   EXPECT_EQ(removed.listener->refCount(), 1) << "the touch does not keep a removed listener";
 }
 

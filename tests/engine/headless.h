@@ -54,9 +54,8 @@ class Headless {
     device = engine::sdl::SdlDevice::create(o);
     // The process id too: under AddressSanitizer two test processes run in parallel can place
     // their harness at the same address, and would share one store file.
-    storePath = std::filesystem::temp_directory_path() /
-                ("jt_store_" + std::to_string(::getpid()) + "_" +
-                 std::to_string(reinterpret_cast<uintptr_t>(this)) + ".json");
+    storePath = std::filesystem::temp_directory_path() / ("jt_store_" + std::to_string(::getpid()) + "_" +
+                                                          std::to_string(reinterpret_cast<uintptr_t>(this)) + ".json");
     std::filesystem::remove(storePath);
     store = std::make_unique<engine::Store>(storePath.string());
     if (!audio) {

@@ -72,8 +72,10 @@ class ForcedRenderer {
     setenv("SDL_RENDER_DRIVER", name, 1);
   }
   ~ForcedRenderer() {
-    if (old_) setenv("SDL_RENDER_DRIVER", old_->c_str(), 1);
-    else unsetenv("SDL_RENDER_DRIVER");
+    if (old_)
+      setenv("SDL_RENDER_DRIVER", old_->c_str(), 1);
+    else
+      unsetenv("SDL_RENDER_DRIVER");
   }
 
  private:
@@ -246,8 +248,9 @@ TEST_P(OpaquePictures, FadeAndTintAsAnyPictureAndFaintLayersAreSkipped) {
   ForcedRenderer forced(GetParam() ? "software" : "opengl");
   testing_support::Headless h;
   ASSERT_EQ(h.device->isSoftware(), GetParam()) << h.device->rendererName();
-  const std::string bmp = (std::filesystem::temp_directory_path() /
-                           ("jt_render_test_blue_" + std::to_string(::getpid()) + ".bmp")).string();
+  const std::string bmp =
+      (std::filesystem::temp_directory_path() / ("jt_render_test_blue_" + std::to_string(::getpid()) + ".bmp"))
+          .string();
   {
     // A 40 x 40 picture of 24-bit pixels, all blue: no alpha at all.
     std::ofstream out(bmp, std::ios::binary);
@@ -370,7 +373,9 @@ TEST(ScreenDrawing, ScreenshotHasTheWindowsSize) {
   Ref<Scene> scene = Scene::create();
   h.run(scene);
   h.eng->drawFrame();
-  const std::string path = (std::filesystem::temp_directory_path() / ("jt_render_test_shot_" + std::to_string(::getpid()) + ".png")).string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("jt_render_test_shot_" + std::to_string(::getpid()) + ".png"))
+          .string();
   ASSERT_TRUE(h.device->saveScreenshot(path));
   std::ifstream in(path, std::ios::binary);
   unsigned char head[24] = {};

@@ -26,8 +26,7 @@ std::string readText(const fs::path& path) {
 
 std::vector<std::string> namesIn(const fs::path& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir))
-    names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -35,9 +34,8 @@ std::vector<std::string> namesIn(const fs::path& dir) {
 class StoreTest : public ::testing::Test {
  protected:
   StoreTest() {
-    dir_ = fs::temp_directory_path() /
-           ("jt_store_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("jt_store_test_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -181,8 +179,7 @@ TEST_F(StoreTest, FlushMakesAMissingFolder) {
   engine::Store store((dir_ / "a" / "b" / "store.json").string());
   store.setBool("ShouldContinueToNextGame", true);
   ASSERT_TRUE(store.flush());
-  EXPECT_TRUE(engine::Store((dir_ / "a" / "b" / "store.json").string())
-                  .getBool("ShouldContinueToNextGame", false));
+  EXPECT_TRUE(engine::Store((dir_ / "a" / "b" / "store.json").string()).getBool("ShouldContinueToNextGame", false));
 }
 
 }  // namespace

@@ -200,10 +200,8 @@ TEST_F(Ui, ZoomScalesTheShownPictureWhileHeld) {
     float heldScale;
   };
   const Case cases[] = {
-      {"default grows a tenth", NAN, false, true, 1.1f},
-      {"negative shrinks", -0.1f, false, true, 0.9f},
-      {"zero keeps the size", 0, false, true, 1.0f},
-      {"pressed picture is zoomed too", 0.1f, true, true, 1.1f},
+      {"default grows a tenth", NAN, false, true, 1.1f}, {"negative shrinks", -0.1f, false, true, 0.9f},
+      {"zero keeps the size", 0, false, true, 1.0f},     {"pressed picture is zoomed too", 0.1f, true, true, 1.1f},
       {"pressed action off", 0.1f, false, false, 1.0f},
   };
   for (const Case& c : cases) {
@@ -299,11 +297,8 @@ TEST_F(Ui, ClickHandlerMayRemoveItsButton) {
 TEST_F(Ui, ToggleMovesToItsNextStateBeforeCallingBack) {
   std::vector<unsigned> seen;
   Ref<MenuItemToggle> t = MenuItemToggle::create(
-      [&](MenuItem* item) {
-        seen.push_back(static_cast<MenuItemToggle*>(item)->getSelectedIndex());
-      },
-      {MenuItemImage::create(red, blue), MenuItemImage::create(blue, red),
-       MenuItemImage::create(gray, gray)});
+      [&](MenuItem* item) { seen.push_back(static_cast<MenuItemToggle*>(item)->getSelectedIndex()); },
+      {MenuItemImage::create(red, blue), MenuItemImage::create(blue, red), MenuItemImage::create(gray, gray)});
   t->activate();
   t->activate();
   t->activate();
@@ -318,9 +313,8 @@ TEST_F(Ui, ToggleMovesToItsNextStateBeforeCallingBack) {
 TEST_F(Ui, MenuSelectsWhileHeldAndActivatesOnRelease) {
   listenBelow();
   int toggled = 0, contacted = 0;
-  Ref<MenuItemToggle> music =
-      MenuItemToggle::create([&](MenuItem*) { ++toggled; },
-                             {MenuItemImage::create(red, blue), MenuItemImage::create(blue, red)});
+  Ref<MenuItemToggle> music = MenuItemToggle::create(
+      [&](MenuItem*) { ++toggled; }, {MenuItemImage::create(red, blue), MenuItemImage::create(blue, red)});
   Ref<MenuItemImage> contact = MenuItemImage::create(gray, tall, [&](MenuItem*) { ++contacted; });
   Ref<Menu> menu = Menu::create({music, contact});
   EXPECT_EQ(menu->getContentSize(), h.eng->getVisibleSize());
@@ -562,8 +556,8 @@ TEST_F(Strip, ScrollToLeftTakesItsTimeToTheFrame) {
   // Started from a call-back 0.5 s into a sequence, it arrives 1.0 s after the call, not a
   // frame early.
   sv->setInnerContainerPosition({-960, 0});
-  sv->runAction(Sequence::create(DelayTime::create(0.5f).get(),
-                                 CallFunc::create([&] { sv->scrollToLeft(1.0f, false); }).get()));
+  sv->runAction(
+      Sequence::create(DelayTime::create(0.5f).get(), CallFunc::create([&] { sv->scrollToLeft(1.0f, false); }).get()));
   h.frames(89);
   EXPECT_LT(sv->getInnerContainerPosition().x, 0);
   h.frames(1);

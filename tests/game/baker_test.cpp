@@ -8,8 +8,8 @@
 #include "engine/scene/particle_emitter.h"
 #include "engine/scene/scene.h"
 #include "game_harness.h"
-#include "sound/narrator.h"
 #include "minigames/baker/baker_mini_game.h"
+#include "sound/narrator.h"
 
 using engine::Node;
 using engine::Ref;
@@ -51,7 +51,8 @@ class BakerTest : public ::testing::Test {
     return game_->getFrostingOptions()[static_cast<size_t>(game_->getFrostingPattern()[static_cast<size_t>(column)])];
   }
   Sprite* otherFrostingFor(int column) const {
-    return game_->getFrostingOptions()[static_cast<size_t>(1 - game_->getFrostingPattern()[static_cast<size_t>(column)])];
+    return game_
+        ->getFrostingOptions()[static_cast<size_t>(1 - game_->getFrostingPattern()[static_cast<size_t>(column)])];
   }
   Sprite* toppingFor(int column) const {
     // Frosting k always goes with topping k.
@@ -109,7 +110,8 @@ TEST_F(BakerTest, PlaysAlternateBetweenTheTwoVariationsFromAFreshStore) {
       const Sprite* model = game_->getCupcakes()[static_cast<size_t>(c)];
       EXPECT_EQ(model->getPictureFile(), "images/baker/" + plays[n].frostings[static_cast<size_t>(k)] + "_cupcake.png");
       auto* topping = dynamic_cast<Sprite*>(model->getChildren().front().get());
-      EXPECT_EQ(topping->getPictureFile(), "images/baker/" + plays[n].toppings[static_cast<size_t>(k)] + "_topping.png");
+      EXPECT_EQ(topping->getPictureFile(),
+                "images/baker/" + plays[n].toppings[static_cast<size_t>(k)] + "_topping.png");
       // The columns alternate between the two combinations.
       if (c > 0) {
         EXPECT_NE(k, game_->getFrostingPattern()[static_cast<size_t>(c - 1)]);
@@ -159,29 +161,65 @@ TEST_F(BakerTest, FrostingDropsAreJudgedByDistanceAndTagLeftToRight) {
     std::vector<bool> frostedAfter;
   };
   const std::vector<Case> cases = {
-      {"right frosting on its cupcake", nullptr, [](BakerTest& t) { return t.frostingFor(0); },
-       [](BakerTest& t) { return worldOf(t.plain(0)); }, 0, 0, {true, false, false, false}},
-      {"just inside 50 points", nullptr, [](BakerTest& t) { return t.frostingFor(1); },
-       [](BakerTest& t) { return worldOf(t.plain(1)) + Vec2(30, -39); }, 0, 0, {false, true, false, false}},
-      {"just outside 50 points: home, no correction", nullptr, [](BakerTest& t) { return t.frostingFor(1); },
-       [](BakerTest& t) { return worldOf(t.plain(1)) + Vec2(0, 52); }, 0, 1, {false, false, false, false}},
-      {"the other frosting: a correction, home", nullptr, [](BakerTest& t) { return t.otherFrostingFor(2); },
-       [](BakerTest& t) { return worldOf(t.plain(2)); }, 1, 1, {false, false, false, false}},
-      {"far from every cupcake: only home", nullptr, [](BakerTest& t) { return t.frostingFor(0); },
-       [](BakerTest&) { return Vec2(650, 660); }, 0, 1, {false, false, false, false}},
-      {"on the model above: models are never targets", nullptr, [](BakerTest& t) { return t.frostingFor(3); },
-       [](BakerTest& t) { return worldOf(t.game_->getCupcakes()[3]); }, 0, 1, {false, false, false, false}},
+      {"right frosting on its cupcake",
+       nullptr,
+       [](BakerTest& t) { return t.frostingFor(0); },
+       [](BakerTest& t) { return worldOf(t.plain(0)); },
+       0,
+       0,
+       {true, false, false, false}},
+      {"just inside 50 points",
+       nullptr,
+       [](BakerTest& t) { return t.frostingFor(1); },
+       [](BakerTest& t) { return worldOf(t.plain(1)) + Vec2(30, -39); },
+       0,
+       0,
+       {false, true, false, false}},
+      {"just outside 50 points: home, no correction",
+       nullptr,
+       [](BakerTest& t) { return t.frostingFor(1); },
+       [](BakerTest& t) { return worldOf(t.plain(1)) + Vec2(0, 52); },
+       0,
+       1,
+       {false, false, false, false}},
+      {"the other frosting: a correction, home",
+       nullptr,
+       [](BakerTest& t) { return t.otherFrostingFor(2); },
+       [](BakerTest& t) { return worldOf(t.plain(2)); },
+       1,
+       1,
+       {false, false, false, false}},
+      {"far from every cupcake: only home",
+       nullptr,
+       [](BakerTest& t) { return t.frostingFor(0); },
+       [](BakerTest&) { return Vec2(650, 660); },
+       0,
+       1,
+       {false, false, false, false}},
+      {"on the model above: models are never targets",
+       nullptr,
+       [](BakerTest& t) { return t.frostingFor(3); },
+       [](BakerTest& t) { return worldOf(t.game_->getCupcakes()[3]); },
+       0,
+       1,
+       {false, false, false, false}},
       {"near a frosted cupcake: its tag is -1, a correction",
        [](BakerTest& t) {
          t.drag(t.frostingFor(0), worldOf(t.plain(0)));
          t.g_.h.advance(0.3);
        },
-       [](BakerTest& t) { return t.frostingFor(0); }, [](BakerTest& t) { return worldOf(t.plain(0)); }, 1, 1,
+       [](BakerTest& t) { return t.frostingFor(0); },
+       [](BakerTest& t) { return worldOf(t.plain(0)); },
+       1,
+       1,
        {true, false, false, false}},
       {"within 50 points of two: the left one corrects, the right one is frosted",
        [](BakerTest& t) { t.plain(1)->setPosition(t.plain(0)->getPosition() + Vec2(60, 0)); },
        [](BakerTest& t) { return t.frostingFor(1); },
-       [](BakerTest& t) { return worldOf(t.plain(0)) + Vec2(30, 0); }, 1, 0, {false, true, false, false}},
+       [](BakerTest& t) { return worldOf(t.plain(0)) + Vec2(30, 0); },
+       1,
+       0,
+       {false, true, false, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

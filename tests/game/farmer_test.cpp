@@ -1,5 +1,5 @@
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -62,10 +62,10 @@ class FarmerTest : public ::testing::Test {
       if (p->getScale() > 0.01f) out.push_back(p);
     return out;
   }
-  Sprite* signFor(const Node* piece) const {
-    return game_->getCrateSigns()[static_cast<size_t>(piece->getTag() - 1)];
+  Sprite* signFor(const Node* piece) const { return game_->getCrateSigns()[static_cast<size_t>(piece->getTag() - 1)]; }
+  Sprite* otherSignFor(const Node* piece) const {
+    return game_->getCrateSigns()[static_cast<size_t>(piece->getTag() % 3)];
   }
-  Sprite* otherSignFor(const Node* piece) const { return game_->getCrateSigns()[static_cast<size_t>(piece->getTag() % 3)]; }
 
   // A finger from `from` to `to` over a few frames, lifted there.
   void drag(Vec2 from, Vec2 to) {

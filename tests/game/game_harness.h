@@ -9,8 +9,8 @@
 #include "app/game_application.h"
 #include "engine/audio/recording_audio_engine.h"
 #include "engine/audio/sound_file_length.h"
-#include "engine/scene/scene.h"
 #include "engine/core/file_utils.h"
+#include "engine/scene/scene.h"
 #include "headless.h"
 #include "sound/sound_manager.h"
 

@@ -86,9 +86,9 @@ TEST_F(GarbageCollectorTest, SetsAlternateFromAFreshStoreWithTheirPiecesInPlace)
     int tag;
     float x, y;
   };
-  const std::vector<Piece> set1 = {{"paper", 2, 0.08f, 0.35f},        {"toothbrush", 3, 0.19f, 0.23f},
-                                   {"bananapeel", 1, 0.38f, 0.29f},   {"plasticbottle", 3, 0.57f, 0.34f},
-                                   {"newspaper", 2, 0.69f, 0.24f},    {"drumstick", 1, 0.91f, 0.32f}};
+  const std::vector<Piece> set1 = {{"paper", 2, 0.08f, 0.35f},      {"toothbrush", 3, 0.19f, 0.23f},
+                                   {"bananapeel", 1, 0.38f, 0.29f}, {"plasticbottle", 3, 0.57f, 0.34f},
+                                   {"newspaper", 2, 0.69f, 0.24f},  {"drumstick", 1, 0.91f, 0.32f}};
   const std::vector<Piece> set2 = {{"plasticbag", 3, 0.08f, 0.36f}, {"magazines", 2, 0.24f, 0.25f},
                                    {"spray", 3, 0.43f, 0.31f},      {"pizza", 1, 0.60f, 0.34f},
                                    {"box", 2, 0.74f, 0.28f},        {"apple", 1, 0.91f, 0.32f}};

@@ -282,7 +282,8 @@ TEST_F(GardnerTest, APieceGrabbedDuringTheFanOutStaysUnderTheFingerAndThePieceOn
   ASSERT_TRUE(torso && wing);
   wing->setPosition(torso->getPosition());
   g_.h.eng->touchBegan(1, worldOf(wing));
-  EXPECT_EQ(game_->getSelectedItem(), wing) << (game_->getSelectedItem() ? game_->getSelectedItem()->getName() : "none");
+  EXPECT_EQ(game_->getSelectedItem(), wing)
+      << (game_->getSelectedItem() ? game_->getSelectedItem()->getName() : "none");
   g_.h.eng->touchCancelled(1);
 }
 

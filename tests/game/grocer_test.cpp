@@ -1,7 +1,7 @@
 // The grocer's counting game on the real engine, with the built pictures and sounds and a
 // recording audio engine: what the child sees on the keypad and the belt, and what is heard when.
-#include <functional>
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <algorithm>
 #include <cmath>

@@ -3,13 +3,13 @@
 // that is searched before the asset folder, so the game's real list never decides a result).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/helper_selection_screen.h"
@@ -40,22 +40,19 @@ constexpr const char* kWhisk = "sfx/baker/whisk.mp3";
 // none; every other helper has an empty page so that each can be opened.
 std::string fixtureItemList() {
   std::string json = "{\n";
-  json +=
-      R"("baker": {"Items": [{"name": "oven", "pos": "{0.3,0.5}"},)"
-      R"( {"name": "whisk", "pos": "{0.33,0.5}"}, {"name": "odd", "pos": "0.7,0.7"}],)"
-      R"( "HelpPos": "{0.5,0.6}", "Other": 1})";
+  json += R"("baker": {"Items": [{"name": "oven", "pos": "{0.3,0.5}"},)"
+          R"( {"name": "whisk", "pos": "{0.33,0.5}"}, {"name": "odd", "pos": "0.7,0.7"}],)"
+          R"( "HelpPos": "{0.5,0.6}", "Other": 1})";
   for (const std::string& name : MiniGames::helperNames())
     if (name != "baker") json += ",\n\"" + name + R"(": {"Items": [], "HelpPos": "{0.5,0.6}"})";
   return json + "\n}\n";
 }
 
-
 class LearnTest : public ::testing::Test {
  protected:
   LearnTest() : savedGames_(MiniGames::swapRegistryForTests({})) {
     static int counter = 0;
-    dir_ = fs::temp_directory_path() /
-           ("jt_learn_" + std::to_string(getpid()) + "_" + std::to_string(++counter));
+    dir_ = fs::temp_directory_path() / ("jt_learn_" + std::to_string(getpid()) + "_" + std::to_string(++counter));
     fs::create_directories(dir_ / "json");
     writeItemList(fixtureItemList());
     // Item pictures and sounds of the fixture, copied from built files so they have a size and
@@ -252,7 +249,9 @@ TEST_F(LearnTest, AnUnusableItemListStillOpensThePageAndWarnsNamingTheFile) {
       {"not an object", "[1, 2]", {}},
       {"no page for the helper", R"({"doctor": {"Items": [], "HelpPos": "{0,0}"}})", {}},
       {"page of the wrong type", R"({"policeofficer": [1]})", {}},
-      {"Items not an array", R"({"policeofficer": {"Items": {"name": "cap"}, "HelpPos": "{0.5,0.6}"}})", {},
+      {"Items not an array",
+       R"({"policeofficer": {"Items": {"name": "cap"}, "HelpPos": "{0.5,0.6}"}})",
+       {},
        {0.5f, 0.6f}},
       {"no HelpPos, an item without name",
        R"({"policeofficer": {"Items": [{"pos": "{0.1,0.1}"}, {"name": "cap", "pos": "{0.2,0.2}"}]}})",
@@ -260,8 +259,10 @@ TEST_F(LearnTest, AnUnusableItemListStillOpensThePageAndWarnsNamingTheFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.list == "-") fs::remove(dir_ / "json/iteminfo.json");
-    else writeItemList(c.list);
+    if (c.list == "-")
+      fs::remove(dir_ / "json/iteminfo.json");
+    else
+      writeItemList(c.list);
     // The game's own list, searched after the fixture folder, must not stand in for it.
     g.h.eng->getFileUtils().setDefaultRoot(dir_.string());
     g.h.eng->getFileUtils().addSearchPath(dir_.string());
@@ -461,11 +462,21 @@ TEST(PointStringTest, ReadsBracedPairsAndNothingElse) {
     const char* text;
     Vec2 point;
   } cases[] = {
-      {"{0.5,0.25}", {0.5f, 0.25f}}, {"{ 0.5 , 0.25 }", {0.5f, 0.25f}}, {"{-1,2e-1}", {-1, 0.2f}},
-      {"{1,2}", {1, 2}},             {"0.5,0.25", {}},                  {"{0.5}", {}},
-      {"{0.5,}", {}},                {"{a,b}", {}},                     {"{0.5,0.25", {}},
-      {"{0.5,0.25}x", {}},           {"", {}},                          {"(0.5,0.25)", {}},
-      {"{nan,inf}", {}},             {"{0.5,-inf}", {}},                {"{1e39,0.5}", {}},
+      {"{0.5,0.25}", {0.5f, 0.25f}},
+      {"{ 0.5 , 0.25 }", {0.5f, 0.25f}},
+      {"{-1,2e-1}", {-1, 0.2f}},
+      {"{1,2}", {1, 2}},
+      {"0.5,0.25", {}},
+      {"{0.5}", {}},
+      {"{0.5,}", {}},
+      {"{a,b}", {}},
+      {"{0.5,0.25", {}},
+      {"{0.5,0.25}x", {}},
+      {"", {}},
+      {"(0.5,0.25)", {}},
+      {"{nan,inf}", {}},
+      {"{0.5,-inf}", {}},
+      {"{1e39,0.5}", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(InfoScreen::pointFromString(c.text), c.point) << c.text;
 }

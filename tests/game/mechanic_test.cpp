@@ -288,10 +288,10 @@ TEST_F(MechanicTest, LeavingTheGameUnloadsItsFourteenSounds) {
   g_.h.eng->popScene();
   g_.h.frames(2);
   const std::vector<std::string> preloaded = {
-      "game_intro.mp3", "error_1.mp3",       "incorrect.mp3",       "encouragement_1.mp3", "encouragement_2.mp3",
-      "game_completed.mp3", "pickup.mp3",    "item_return.mp3",     "wheel_placement.mp3", "wheel_hint.mp3",
-      "paint_hint.mp3", "car_exit.mp3",      "next_car.mp3",        "end_sound.mp3",       "error_2.mp3",
-      "error_3.mp3"};
+      "game_intro.mp3",      "error_1.mp3",        "incorrect.mp3",  "encouragement_1.mp3",
+      "encouragement_2.mp3", "game_completed.mp3", "pickup.mp3",     "item_return.mp3",
+      "wheel_placement.mp3", "wheel_hint.mp3",     "paint_hint.mp3", "car_exit.mp3",
+      "next_car.mp3",        "end_sound.mp3",      "error_2.mp3",    "error_3.mp3"};
   for (const std::string& f : preloaded) {
     bool dropped = false;
     for (auto& c : g_.audio.calls())

@@ -72,17 +72,17 @@ TEST_F(MiniGamesTest, ShuffleIsTheForwardFisherYatesWalkOnRand) {
   const std::vector<Case> cases = {
       {"rand() always 0: each step swaps with the front",
        [](int) { return 0; },
-       {"postman", "policeofficer", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman",
-        "teacher", "garbagecollector", "gardner", "grocer"}},
+       {"postman", "policeofficer", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman", "teacher",
+        "garbagecollector", "gardner", "grocer"}},
       {"rand() = i at step i: no swap", [](int i) { return i; }, kTableOrder},
       {"rand() = i + 1 at step i: (i + 1) mod (i + 1) is 0 again",
        [](int i) { return i + 1; },
-       {"postman", "policeofficer", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman",
-        "teacher", "garbagecollector", "gardner", "grocer"}},
+       {"postman", "policeofficer", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman", "teacher",
+        "garbagecollector", "gardner", "grocer"}},
       {"rand() = 1 at every step: swaps with position 1 but for step 1",
        [](int) { return 1; },
-       {"policeofficer", "postman", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman",
-        "teacher", "garbagecollector", "gardner", "grocer"}},
+       {"policeofficer", "postman", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman", "teacher",
+        "garbagecollector", "gardner", "grocer"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/action/action.h"
-#include "engine/scene/scene.h"
 #include "engine/event/event_dispatcher.h"
+#include "engine/scene/scene.h"
 #include "framework/jt_layer.h"
 #include "game_harness.h"
 #include "sound/narrator.h"

@@ -253,9 +253,9 @@ TEST_F(PlumberTest, LeavingTheGameUnloadsItsTenSounds) {
   const double t0 = now();
   g_.h.eng->popScene();
   g_.h.frames(2);
-  const std::vector<std::string> ten = {"game_intro.mp3", "error_1.mp3",  "incorrect.mp3", "encouragement_1.mp3",
-                                        "game_completed.mp3", "start_sound.mp3", "pickup.mp3", "return.mp3",
-                                        "fit_pipe.mp3", "water_flow.mp3"};
+  const std::vector<std::string> ten = {"game_intro.mp3",     "error_1.mp3",     "incorrect.mp3", "encouragement_1.mp3",
+                                        "game_completed.mp3", "start_sound.mp3", "pickup.mp3",    "return.mp3",
+                                        "fit_pipe.mp3",       "water_flow.mp3"};
   for (const std::string& f : ten) {
     bool dropped = false;
     for (auto& c : g_.audio.calls())

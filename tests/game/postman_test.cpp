@@ -152,7 +152,8 @@ TEST_F(PostmanTest, AGameIsTwoStreetsOfThreeMatchingNumbersThenTheVanDrivesOff) 
   Sprite* truck = nullptr;
   bool snapshot = false;
   for (auto& c : game->getChildren()) {
-    if (auto* s = dynamic_cast<Sprite*>(c.get()); s && s->getPictureFile() == "images/postman/mail_truck1.png") truck = s;
+    if (auto* s = dynamic_cast<Sprite*>(c.get()); s && s->getPictureFile() == "images/postman/mail_truck1.png")
+      truck = s;
     if (dynamic_cast<engine::RenderTexture*>(c.get())) snapshot = true;
   }
   ASSERT_NE(truck, nullptr);
@@ -171,7 +172,7 @@ TEST_F(PostmanTest, AGameIsTwoStreetsOfThreeMatchingNumbersThenTheVanDrivesOff) 
 TEST_F(PostmanTest, AReleaseIsADeliveryOnlyWithin100PointsOfTheRightMailbox) {
   struct Case {
     const char* what;
-    Vec2 offset;      // from the mailbox's anchor point
+    Vec2 offset;  // from the mailbox's anchor point
     bool otherMailbox;
     bool delivered;
   };

@@ -24,9 +24,7 @@ Vec2 centre(Node* n) {
 
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g.addAssets();
-  }
+  void SetUp() override { g.addAssets(); }
   SettingsMenu* open(bool musicOff) {
     g.h.store->setBool("MusicOff", musicOff);
     home = JTHomeScreen::createScene();

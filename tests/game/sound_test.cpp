@@ -60,8 +60,8 @@ class SoundTest : public ::testing::Test {
  protected:
   SoundTest() {
     static int counter = 0;
-    dir_ = fs::temp_directory_path() /
-           ("jt_sound_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    dir_ =
+        fs::temp_directory_path() / ("jt_sound_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     fs::create_directories(dir_);
     writeWav(dir_ / "short.wav", 0.05);
     writeWav(dir_ / "half.wav", 0.5);
@@ -254,8 +254,8 @@ TEST_F(SoundTest, SoundStopsWhenItsSequenceEndsAndIsReleased) {
 }
 
 TEST_F(SoundTest, StopAllEffectSparesSoundActionsButStoppingTheNodesActionsSilencesThem) {
-  scene_->runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create("long.wav", 0.5f),
-                                     DelayTime::create(2)));
+  scene_->runAction(
+      Sequence::create(DelayTime::create(0.1f), SoundAction::create("long.wav", 0.5f), DelayTime::create(2)));
   sound()->playEffect("two.wav");
   h_->advance(0.3);
   EXPECT_EQ(sounding(), (std::vector<std::string>{"two.wav", "long.wav"}));
@@ -269,8 +269,7 @@ TEST_F(SoundTest, AStartedSoundActionPlaysOnlyOnceButItsCloneIsFresh) {
   engine::Ref<SoundAction> line = SoundAction::create("short.wav", 0.5f);
   settle();
   int rounds = 0;
-  scene_->runAction(
-      engine::Repeat::create(Sequence::create(line, CallFunc::create([&] { ++rounds; })), 3));
+  scene_->runAction(engine::Repeat::create(Sequence::create(line, CallFunc::create([&] { ++rounds; })), 3));
   h_->advance(1.6);
   EXPECT_EQ(rounds, 3);
   EXPECT_EQ(plays("short.wav").size(), 1u);

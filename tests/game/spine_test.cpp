@@ -142,7 +142,8 @@ TEST(Startup, SoundStopsAndGoesOnWithTheFrameLoop) {
 
 TEST(Startup, ANoAssetFolderStopsTheStartWithOneWarning) {
   GameHarness g;  // the asset folder is not added: the program's folder has none here
-  const std::filesystem::path empty = std::filesystem::temp_directory_path() / ("jt_no_assets_" + std::to_string(::getpid()));
+  const std::filesystem::path empty =
+      std::filesystem::temp_directory_path() / ("jt_no_assets_" + std::to_string(::getpid()));
   std::filesystem::create_directories(empty);
   g.h.eng->getFileUtils().setDefaultRoot(empty.string());
   GameApplication app;
@@ -287,15 +288,18 @@ TEST(GameLayer, LimitInsideBoxAndReparentingKeepNodesOnScreen) {
 TEST(GameLayer, SpeechBubbleInBothCornersWithWrappedText) {
   GameHarness g;
   g.addAssets();
-  const char* text = "Would you like to help me decorate these cupcakes? Drag the frosting onto the plain "
-                     "cupcakes so they look like the ones on top.";
+  const char* text =
+      "Would you like to help me decorate these cupcakes? Drag the frosting onto the plain "
+      "cupcakes so they look like the ones on top.";
   std::filesystem::path shots = std::filesystem::path(JT_RESOURCES_DIR).parent_path() / "shots";
   std::filesystem::create_directories(shots);
   for (bool top : {false, true}) {
     TestGame* game = nullptr;
     Ref<Scene> s = testGameScene(&game);
-    if (g.h.eng->getRunningScene()) g.h.eng->replaceScene(s);
-    else g.h.eng->runWithScene(s);
+    if (g.h.eng->getRunningScene())
+      g.h.eng->replaceScene(s);
+    else
+      g.h.eng->runWithScene(s);
     g.h.frames(1);
     Ref<Sprite> bg = Sprite::create("images/homescreen/home_screen_bg.jpg");
     bg->setNormalizedPosition({0.5f, 0.5f});

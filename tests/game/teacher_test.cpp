@@ -37,9 +37,7 @@ class TeacherTest : public ::testing::Test {
     EXPECT_TRUE(game_);
     return game_;
   }
-  void tap(MenuItemToggle* toggle) {
-    g_.h.tap(toggle->getParent()->convertToWorldSpace(toggle->getPosition()));
-  }
+  void tap(MenuItemToggle* toggle) { g_.h.tap(toggle->getParent()->convertToWorldSpace(toggle->getPosition())); }
   // Marks a row: tick (true) or cross (false); a row that already has that mark keeps it.
   void mark(QuestionAnswer* row, bool tick) {
     MenuItemToggle* t = tick ? row->getTickToggle() : row->getCrossToggle();
@@ -104,10 +102,10 @@ TEST_F(TeacherTest, MarksMoveBetweenTickAndCrossAndAreJudgedAgainstTheLetter) {
   };
   // Each tap follows the one before on the same row.
   const Case cases[] = {
-      {true, false, 0, 1, false},   // crossing a right row
-      {true, true, 1, 0, true},     // the other button moves the mark
-      {true, true, 0, 1, false},    // a ticked tick moves the mark to the cross
-      {false, true, 1, 0, false},   // ticking a wrong row
+      {true, false, 0, 1, false},  // crossing a right row
+      {true, true, 1, 0, true},    // the other button moves the mark
+      {true, true, 0, 1, false},   // a ticked tick moves the mark to the cross
+      {false, true, 1, 0, false},  // ticking a wrong row
       {false, false, 0, 1, true},
   };
   for (const Case& c : cases) {
@@ -194,7 +192,8 @@ TEST_F(TeacherTest, TwoSheetsFromWrongMarkingToTheEnd) {
   // Praise half a second after the last circle starts, a second's pause, half a second of flight.
   g_.h.advance(0.5 + 1.0 + 0.5 + 0.1);
   int praise = 0;
-  for (const char* f : {"encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3"}) praise += g_.playsOf(kSfx + f);
+  for (const char* f : {"encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3"})
+    praise += g_.playsOf(kSfx + f);
   EXPECT_EQ(praise, 1);
   AnswerSheet* second = game_->getCurrentSheet();
   ASSERT_TRUE(second);
