@@ -70,10 +70,11 @@ def ticks(pid):
     return int(fields[11]) + int(fields[12])
 
 
-def rss_mib(pid):
+def rss_mib(pid, field="VmRSS"):
+    """A memory figure of /proc/PID/status in MiB (VmRSS now, VmHWM the most it ever held)."""
     with open(f"/proc/{pid}/status") as f:
         for line in f:
-            if line.startswith("VmRSS:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1]) / 1024
     return 0.0
 
