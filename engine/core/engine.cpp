@@ -216,7 +216,10 @@ void Engine::tick(float dt) {
     releaseFreeMemory();
   }
   audio_->update(time_);
-  textures_->pump();
+  // The next batch of pictures waits for the scene left to let its own go: loaded while both
+  // are held, a game's pictures and the next one's would add up to the process's peak. Nor is
+  // any loaded ahead in the very first step: the first frame shows as soon as it can.
+  if (!trimAtFrame_ && frames_ > 1) textures_->pump();
   // Step every node that has actions or schedules. The list may change during the step: nodes
   // that join wait for the next frame, nodes that leave are skipped.
   std::vector<Ref<Node>> snapshot;
