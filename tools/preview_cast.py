@@ -21,8 +21,8 @@ import zlib
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 HELPERS = os.path.join(ROOT, 'assets', 'images', 'helpers', 'cast.family.py')
 THUMBNAILS = os.path.join(ROOT, 'assets', 'images', 'common', 'thumbnails.family.py')
-KEYS = ('policeofficer', 'mechanic', 'doctor', 'plumber', 'baker', 'farmer', 'fireman',
-        'teacher', 'garbagecollector', 'gardner', 'grocer', 'postman')
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from helper_list import HELPERS as KEYS  # noqa: E402
 FIGURE_HEIGHT = 440
 
 

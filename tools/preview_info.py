@@ -30,8 +30,8 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 W, H = 1363, 768
-KEYS = ("policeofficer", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman", "teacher",
-        "garbagecollector", "gardner", "grocer", "postman")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from helper_list import HELPERS as KEYS  # noqa: E402
 FIGURE_AT = (0.95, 0.03)
 FIGURE_SCALE = 1.2
 BACK_CENTRE = (60, H - 60)

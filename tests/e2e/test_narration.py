@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""What a child hears, over all twelve games: one voice at a time, and every line heard whole.
+"""What a child hears, over every game: one voice at a time, and every line heard whole.
 
 The children cannot read, so the spoken lines are the whole interface. For each game, on a
 fresh store and in learn mode:
@@ -34,8 +34,8 @@ from jobtown_driver import FRAME, Jobtown, sound_lengths  # noqa: E402
 import strategies  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-HELPERS = ["policeofficer", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman", "teacher",
-           "garbagecollector", "gardner", "grocer", "postman"]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from helper_list import HELPERS  # noqa: E402
 TITLE = "sfx/common/jobtown_title.mp3"
 WAIT = 16.0
 # Two lines may touch for a frame where one hands over to the next.
