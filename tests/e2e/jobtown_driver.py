@@ -417,9 +417,11 @@ class Jobtown:
         return self.proc.returncode
 
     def close(self):
-        self.quit()
-        self._stderr.close()
-        shutil.rmtree(self.dir, ignore_errors=True)
+        try:
+            self.quit()
+        finally:
+            self._stderr.close()
+            shutil.rmtree(self.dir, ignore_errors=True)
 
     def __enter__(self):
         return self
