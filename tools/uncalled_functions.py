@@ -55,7 +55,8 @@ def main():
     # The browser page calls the web host's exported functions by name.
     scripts = sorted((ROOT / "platform").rglob("*.js")) + sorted((ROOT / "tests").rglob("*.mjs"))
     for path in [*code_files(CODE), *scripts]:
-        words.update(re.findall(r"[A-Za-z_]\w*", path.read_text(encoding="utf-8", errors="replace")))
+        # Emscripten exports a C function f as _f to the page's JavaScript.
+        words.update(w.lstrip("_") for w in re.findall(r"[A-Za-z_]\w*", path.read_text(encoding="utf-8", errors="replace")))
 
     uncalled = []
     for name, where in declared.items():
