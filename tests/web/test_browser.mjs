@@ -10,7 +10,7 @@
 // as PNG files into DIR. Ends with a "N passed, N failed" line; the exit status is 1 on a failure.
 import fs from "node:fs";
 import path from "node:path";
-import { base, byPicture, center, find, findAll, gameOf, launch, stem } from "./page_driver.mjs";
+import { base, byPicture, center, find, findAll, gameOf, helpers, launch, stem } from "./page_driver.mjs";
 
 const args = process.argv.slice(2);
 const site = args[0];
@@ -131,7 +131,7 @@ async function main() {
       // The rotation is shuffled at each start: leave each other game by its back button until
       // the baker comes (at most once round the cycle).
       for (let tries = 0; ; tries++) {
-        assert(tries < 12, "the baker came round");
+        assert(tries < helpers.length, "the baker came round");
         const home = await p.home();
         await p.tapNode(find(home.scene, byPicture("play_default.png")));
         const t = await p.arrived(gameOf, "a game to open");
