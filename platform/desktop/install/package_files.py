@@ -7,6 +7,8 @@
   copyright FONTS_TSV OUT        the machine-readable Debian copyright file: our own work, and each
                                  bundled font with its copyright and licence as its Debian package
                                  gives them
+  ar-modes DEB...                sets each member of the packages' outer ar archive to mode 644
+                                 (CPack writes them with the packer's umask), as dpkg-deb does
 
 Options give the version, the maintainer and the addresses. Output depends only on the inputs, so
 two builds of one commit write the same bytes.
@@ -199,6 +201,22 @@ def copyright_file(args):
     Path(args.out).write_text("\n".join(out) + "\n", encoding="utf-8")
 
 
+def ar_modes(args):
+    for path in args.debs:
+        data = bytearray(Path(path).read_bytes())
+        if data[:8] != b"!<arch>\n":
+            fail(f"{path}: not an ar archive")
+        at = 8
+        while at + 60 <= len(data):
+            header = data[at:at + 60]
+            if header[58:60] != b"`\n":
+                fail(f"{path}: a broken ar member header at {at}")
+            data[at + 40:at + 48] = b"100644  "
+            size = int(header[48:58].decode().strip())
+            at += 60 + size + (size & 1)
+        Path(path).write_bytes(bytes(data))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     sub = ap.add_subparsers(dest="what", required=True)
@@ -226,8 +244,10 @@ def main():
     r.add_argument("--vendor", required=True)
     r.add_argument("--notes", required=True)
     r.add_argument("--homepage", default="")
+    a = sub.add_parser("ar-modes")
+    a.add_argument("debs", nargs="+")
     args = ap.parse_args()
-    {"metainfo": metainfo, "changelog": changelog, "copyright": copyright_file}[args.what](args)
+    {"metainfo": metainfo, "changelog": changelog, "copyright": copyright_file, "ar-modes": ar_modes}[args.what](args)
 
 
 if __name__ == "__main__":
