@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -39,6 +40,9 @@ class AutomationTarget {
 constexpr double kMaxWaitSeconds = 3600;
 // Touch ids a script may name (`down X Y ID`): fingers, not arbitrary numbers.
 constexpr int kMaxTouchId = 9;
+
+// A script line is a command and a few numbers or a file name; a longer one is an error.
+constexpr std::size_t kMaxScriptLine = 4096;
 
 // Runs a script, one command a line (blank lines and lines starting with '#' are skipped).
 // After each command prints "ok N" to `out` and flushes it. Returns the exit status: 0 after

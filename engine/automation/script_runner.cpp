@@ -46,6 +46,33 @@ bool parseFloats(std::istringstream& in, std::vector<float>& v, size_t need, siz
   return v.size() >= need;
 }
 
+// Reads one line of at most `most` bytes (the newline not kept). False at the end of the input
+// with nothing read; `tooLong` when the line goes on past `most` (the rest is not read: a
+// script of /dev/zero is one endless line).
+bool readLine(std::istream& in, std::string& line, std::size_t most, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  std::streambuf* buf = in.rdbuf();
+  if (!buf) return false;
+  for (;;) {
+    const int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) return !line.empty();
+    if (c == '\n') return true;
+    if (line.size() >= most) {
+      tooLong = true;
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+}
+
+// A line quoted back in an error: cut short, so a megabyte of junk is not echoed whole.
+std::string shortened(const std::string& line) {
+  constexpr std::size_t kMost = 120;
+  if (line.size() <= kMost) return line;
+  return line.substr(0, kMost) + "... (" + std::to_string(line.size() - kMost) + " more bytes)";
+}
+
 }  // namespace
 
 int runScript(std::istream& script, AutomationTarget& target, std::ostream& out, std::ostream& err) {
@@ -56,11 +83,13 @@ int runScript(std::istream& script, AutomationTarget& target, std::ostream& out,
     for (int i = 0; i < n && !target.ended(); ++i) target.stepFrame();
   };
   auto bad = [&](const std::string& why) {
-    err << "jobtown: script line " << lineNo << ": " << why << ": " << line << std::endl;
+    err << "jobtown: script line " << lineNo << ": " << why << ": " << shortened(line) << std::endl;
     return 2;
   };
-  while (std::getline(script, line)) {
+  bool tooLong = false;
+  while (readLine(script, line, kMaxScriptLine, tooLong)) {
     ++lineNo;
+    if (tooLong) return bad("longer than " + std::to_string(kMaxScriptLine) + " bytes");
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::istringstream in(line);
     std::string cmd;

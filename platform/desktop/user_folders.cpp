@@ -1,0 +1,106 @@
+#include "platform/desktop/user_folders.h"
+
+#include <pwd.h>
+#include <sys/auxv.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/file_utils.h"
+#include "engine/core/json_text.h"
+
+namespace desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isFolder(const char* path) {
+  std::error_code ec;
+  return path && path[0] == '/' && fs::is_directory(path, ec);
+}
+
+}  // namespace
+
+std::string homeFolder() {
+  const char* home = std::getenv("HOME");
+  if (isFolder(home)) return home;
+  // getpwuid_r with a buffer of its own: nothing else in the program uses the shared one.
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      isFolder(found->pw_dir))
+    return found->pw_dir;
+  return "";
+}
+
+std::string xdgFolder(const char* xdgVariable, const char* fallbackUnderHome) {
+  const char* xdg = std::getenv(xdgVariable);
+  if (xdg && xdg[0] == '/') return xdg;
+  const std::string home = homeFolder();
+  if (home.empty()) return "";
+  return home + "/" + fallbackUnderHome;
+}
+
+std::string defaultStorePath(const std::string& organisation, const std::string& name) {
+  const std::string base = xdgFolder("XDG_DATA_HOME", ".local/share");
+  if (base.empty()) return "";
+  return base + "/" + organisation + "/" + name + "/store.json";
+}
+
+std::string programFolder(const char* argv0) {
+  std::error_code ec;
+  fs::path exe;
+  // What execve was given: a path with a slash, as the kernel resolved it against the folder
+  // the program was started in.
+  if (const char* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN)); started && *started)
+    exe = started;
+  if (exe.empty() && argv0) exe = argv0;
+  if (!exe.empty() && exe.string().find('/') == std::string::npos) {
+    // A bare name was found on PATH by whoever started the program.
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "";
+    while (!rest.empty()) {
+      const std::size_t colon = rest.find(':');
+      const fs::path candidate = fs::path(std::string(rest.substr(0, colon))) / exe;
+      if (::access(candidate.c_str(), X_OK) == 0) {
+        exe = candidate;
+        break;
+      }
+      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+  }
+  const fs::path resolved = fs::weakly_canonical(fs::absolute(exe, ec), ec);
+  return (ec || resolved.empty() ? fs::absolute(exe, ec) : resolved).parent_path().string();
+}
+
+bool isAssetFolder(const std::string& folder, std::string& why) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    why = "missing, or not a folder";
+    return false;
+  }
+  engine::FileRead read = engine::readFileBounded(folder + "/manifest.json", engine::kMaxManifestBytes);
+  if (!read.ok()) {
+    why = read.status == engine::FileRead::Status::Missing ? "it has no manifest.json"
+                                                            : "its manifest.json is " + read.reason();
+    return false;
+  }
+  rapidjson::Document doc;
+  std::string error;
+  if (!engine::parseJson(read.text, doc, error)) {
+    why = "its manifest.json is " + error;
+    return false;
+  }
+  if (!doc.IsObject() || !doc.HasMember("files") || !doc["files"].IsArray()) {
+    why = "its manifest.json lists no files";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace desktop
