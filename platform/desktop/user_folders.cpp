@@ -32,8 +32,7 @@ std::string homeFolder() {
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-      isFolder(found->pw_dir))
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && isFolder(found->pw_dir))
     return found->pw_dir;
   return "";
 }
@@ -57,8 +56,7 @@ std::string programFolder(const char* argv0) {
   fs::path exe;
   // What execve was given: a path with a slash, as the kernel resolved it against the folder
   // the program was started in.
-  if (const char* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN)); started && *started)
-    exe = started;
+  if (const char* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN)); started && *started) exe = started;
   if (exe.empty() && argv0) exe = argv0;
   if (!exe.empty() && exe.string().find('/') == std::string::npos) {
     // A bare name was found on PATH by whoever started the program.
@@ -87,7 +85,7 @@ bool isAssetFolder(const std::string& folder, std::string& why) {
   engine::FileRead read = engine::readFileBounded(folder + "/manifest.json", engine::kMaxManifestBytes);
   if (!read.ok()) {
     why = read.status == engine::FileRead::Status::Missing ? "it has no manifest.json"
-                                                            : "its manifest.json is " + read.reason();
+                                                           : "its manifest.json is " + read.reason();
     return false;
   }
   rapidjson::Document doc;
