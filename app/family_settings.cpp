@@ -1,15 +1,15 @@
 #include "app/family_settings.h"
 
-#include <rapidjson/document.h>
 #include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/host.h"
-#include "engine/core/json_text.h"
+#include "engine/core/manifest.h"
 #include "engine/core/store.h"
 #include "sound/sound_manager.h"
 
@@ -53,15 +53,11 @@ std::shared_ptr<std::set<std::string>> readVoiceFiles() {
   if (!e) return files;
   FileRead read = e->getFileUtils().readTextFile("manifest.json", kMaxManifestBytes);
   if (!read.ok()) return files;
-  rapidjson::Document doc;
+  std::vector<ManifestEntry> entries;
   std::string error;
-  if (!parseJson(read.text, doc, error) || !doc.IsObject() || !doc.HasMember("files") || !doc["files"].IsArray())
-    return files;
-  for (const auto& f : doc["files"].GetArray()) {
-    if (!f.IsObject() || !f.HasMember("path") || !f.HasMember("kind")) continue;
-    if (f["kind"].IsString() && std::string(f["kind"].GetString()) == "voice" && f["path"].IsString())
-      files->insert(f["path"].GetString());
-  }
+  if (!readManifest(read.text, entries, error)) return files;
+  for (const ManifestEntry& f : entries)
+    if (f.kind == "voice") files->insert(f.path);
   return files;
 }
 

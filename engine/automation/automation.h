@@ -28,6 +28,9 @@ class AutomationTarget {
   virtual std::string soundsJson() = 0;
   virtual std::string storeJson() = 0;
   virtual std::string framesJson() = 0;
+  // Writes a command's output file (tree, sounds, store, frames) whole: beside, then renamed, so a
+  // driver that sees "ok" never reads half a file.
+  virtual bool writeText(const std::string& path, const std::string& content, std::string& error);
   // Drops what `sounds` would report so far, but for the plays still sounding (a long run
   // would otherwise keep every call of every game).
   virtual void forgetSounds() {}

@@ -13,7 +13,6 @@ namespace engine {
 namespace {
 
 bool writeFile(const std::string& path, const std::string& content, std::string& error) {
-  // Written beside, then renamed, so a driver that sees "ok" never reads half a file.
   std::string tmp = path + ".part";
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
@@ -74,6 +73,10 @@ std::string shortened(const std::string& line) {
 }
 
 }  // namespace
+
+bool AutomationTarget::writeText(const std::string& path, const std::string& content, std::string& error) {
+  return writeFile(path, content, error);
+}
 
 int runScript(std::istream& script, AutomationTarget& target, std::ostream& out, std::ostream& err) {
   std::string line;
@@ -152,7 +155,7 @@ int runScript(std::istream& script, AutomationTarget& target, std::ostream& out,
                            : cmd == "sounds" ? target.soundsJson()
                            : cmd == "store"  ? target.storeJson()
                                              : target.framesJson();
-        ok = writeFile(arg, json, error);
+        ok = target.writeText(arg, json, error);
       }
       if (!ok) return bad(error);
     } else {

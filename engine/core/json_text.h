@@ -2,13 +2,9 @@
 
 #include <rapidjson/document.h>
 
-#include <cstddef>
 #include <string>
 
 namespace engine {
-
-// The asset folder's manifest lists every file it holds: a few hundred kilobytes.
-constexpr std::size_t kMaxManifestBytes = 16u << 20;
 
 // Deeper than any file of ours nests: the store is one level, the item list four.
 constexpr int kMaxJsonDepth = 32;

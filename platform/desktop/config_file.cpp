@@ -46,7 +46,11 @@ void readConfigFile(const std::string& path, Options& o, std::string& warnings) 
     warnings.append(path).append(": not read (").append(file.reason()).append(")\n");
     return;
   }
-  std::istringstream in(file.text);
+  readConfigText(file.text, path, o, warnings);
+}
+
+void readConfigText(const std::string& text, const std::string& path, Options& o, std::string& warnings) {
+  std::istringstream in(text);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {

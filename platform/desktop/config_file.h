@@ -24,5 +24,7 @@ std::string quotedLine(const std::string& line, std::size_t most);
 // not a regular file or larger than kMaxConfigBytes is not read (one warning); a line that
 // cannot be read is skipped with a warning in `warnings`, one line each.
 void readConfigFile(const std::string& path, Options& options, std::string& warnings);
+// The same from the file's text; `path` names it in the warnings.
+void readConfigText(const std::string& text, const std::string& path, Options& options, std::string& warnings);
 
 }  // namespace desktop

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/file_utils.h"
-#include "engine/core/json_text.h"
+#include "engine/core/manifest.h"
 
 namespace desktop {
 namespace {
@@ -88,14 +88,10 @@ bool isAssetFolder(const std::string& folder, std::string& why) {
                                                            : "its manifest.json is " + read.reason();
     return false;
   }
-  rapidjson::Document doc;
+  std::vector<engine::ManifestEntry> files;
   std::string error;
-  if (!engine::parseJson(read.text, doc, error)) {
-    why = "its manifest.json is " + error;
-    return false;
-  }
-  if (!doc.IsObject() || !doc.HasMember("files") || !doc["files"].IsArray()) {
-    why = "its manifest.json lists no files";
+  if (!engine::readManifest(read.text, files, error)) {
+    why = "its manifest.json is unusable: " + error;
     return false;
   }
   return true;
