@@ -12,18 +12,17 @@ bool readManifest(const std::string& text, std::vector<ManifestEntry>& files, st
     error = "not a JSON object";
     return false;
   }
-  auto list = doc.FindMember("files");
-  if (list == doc.MemberEnd() || !list->value.IsArray()) {
+  if (!doc.HasMember("files") || !doc["files"].IsArray()) {
     error = "no list of files";
     return false;
   }
-  for (const auto& f : list->value.GetArray()) {
-    if (!f.IsObject()) continue;
-    auto path = f.FindMember("path");
-    auto kind = f.FindMember("kind");
-    if (path == f.MemberEnd() || kind == f.MemberEnd() || !path->value.IsString() || !kind->value.IsString()) continue;
-    files.push_back({std::string(path->value.GetString(), path->value.GetStringLength()),
-                     std::string(kind->value.GetString(), kind->value.GetStringLength())});
+  for (const auto& f : doc["files"].GetArray()) {
+    if (!f.IsObject() || !f.HasMember("path") || !f.HasMember("kind")) continue;
+    const rapidjson::Value& path = f["path"];
+    const rapidjson::Value& kind = f["kind"];
+    if (!path.IsString() || !kind.IsString()) continue;
+    files.push_back(
+        {std::string(path.GetString(), path.GetStringLength()), std::string(kind.GetString(), kind.GetStringLength())});
   }
   return true;
 }

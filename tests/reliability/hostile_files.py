@@ -343,8 +343,17 @@ def run_case(program, case, pristine, work):
         case.check(store)
 
 
+ASSETS = []  # the pristine asset folder, once main() knows it
+
+
+def assets():
+    return ASSETS[0] if ASSETS else None
+
+
 def run_program(program, script, *args, env=None, cwd=None, timeout=120, user=None):
     """The program on a script given whole; its exit status, standard output and error."""
+    if "--assets" not in args and assets():
+        args = (*args, "--assets", assets())
     full = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
     full.update(env or {})
     full = {k: v for k, v in full.items() if v is not None}
@@ -363,7 +372,7 @@ PLAY_AND_QUIT = f"wait 3\ntap {PLAY[0]:.1f} {PLAY[1]:.1f}\nwait 1.5\nquit\n"
 def check_asset_folder(program):
     """A folder that is not the game's asset folder (missing, empty, another folder, the sources,
     one whose manifest is broken) stops the start with one message naming it."""
-    pristine = os.path.join(os.path.dirname(os.path.abspath(program)), "JobtownResources")
+    pristine = assets()
     sources = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
     with tempfile.TemporaryDirectory() as d:
         empty = os.path.join(d, "empty")
@@ -408,7 +417,8 @@ def check_script(program):
             f.write("wait 1\ntap 1 " + "2" * (10 << 20) + "\nquit\n")
         for script in ("/dev/zero", long_line):
             env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
-            p = subprocess.run([program, "--script", script, "--store", os.path.join(d, "s.json")], env=env,
+            p = subprocess.run([program, "--script", script, "--store", os.path.join(d, "s.json"),
+                                "--assets", assets()], env=env,
                                capture_output=True, text=True, timeout=60)
             assert p.returncode == 2, (script, p.returncode, p.stderr[-2000:])
             assert "longer than" in p.stderr and len(p.stderr) < 2000, (script, len(p.stderr), p.stderr[:300])
@@ -419,9 +429,9 @@ def check_two_copies(program):
     the next start finds the first one's settings intact."""
     with tempfile.TemporaryDirectory() as d:
         store = os.path.join(d, "store.json")
-        with Jobtown(program, seed=5, store=store) as a:
+        with Jobtown(program, seed=5, store=store, assets=assets()) as a:
             a.wait(0.1)  # the first copy holds the store from here
-            with Jobtown(program, game="baker", seed=6, store=store) as b:
+            with Jobtown(program, game="baker", seed=6, store=store, assets=assets()) as b:
                 a.wait(3.0)
                 b.wait(3.0)
                 a.tap(*LEARN)  # learn mode, written at once
@@ -485,7 +495,7 @@ def check_replay(program):
     start is the same every time."""
     opened = set()
     for _ in range(4):
-        with Jobtown(program, game="baker", seed=3) as jt:
+        with Jobtown(program, game="baker", seed=3, assets=assets()) as jt:
             jt.wait(3.0)
             back_home(jt)
             jt.wait(1.0)
@@ -514,6 +524,7 @@ def main():
     ap.add_argument("--only")
     a = ap.parse_args()
     pristine = a.assets or os.path.join(os.path.dirname(os.path.abspath(a.program)), "JobtownResources")
+    ASSETS.append(os.path.abspath(pristine))
     failures = []
     cases = asset_cases() + store_cases()
     if a.only:
