@@ -51,20 +51,16 @@ std::string defaultStorePath(const std::string& organisation, const std::string&
   return base + "/" + organisation + "/" + name + "/store.json";
 }
 
-std::string programFolder(const char* argv0) {
+std::string programFolderFrom(const std::string& started) {
   std::error_code ec;
-  fs::path exe;
-  // What execve was given: a path with a slash, as the kernel resolved it against the folder
-  // the program was started in.
-  if (const char* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN)); started && *started) exe = started;
-  if (exe.empty() && argv0) exe = argv0;
-  if (!exe.empty() && exe.string().find('/') == std::string::npos) {
+  fs::path exe = started;
+  if (!started.empty() && started.find('/') == std::string::npos) {
     // A bare name was found on PATH by whoever started the program.
     const char* path = std::getenv("PATH");
     std::string_view rest = path ? path : "";
     while (!rest.empty()) {
       const std::size_t colon = rest.find(':');
-      const fs::path candidate = fs::path(std::string(rest.substr(0, colon))) / exe;
+      const fs::path candidate = fs::path(std::string(rest.substr(0, colon))) / started;
       if (::access(candidate.c_str(), X_OK) == 0) {
         exe = candidate;
         break;
@@ -72,8 +68,16 @@ std::string programFolder(const char* argv0) {
       rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
     }
   }
-  const fs::path resolved = fs::weakly_canonical(fs::absolute(exe, ec), ec);
-  return (ec || resolved.empty() ? fs::absolute(exe, ec) : resolved).parent_path().string();
+  fs::path resolved = fs::weakly_canonical(fs::absolute(exe, ec), ec);
+  if (ec || resolved.empty()) resolved = fs::absolute(exe, ec);
+  return resolved.parent_path().string();
+}
+
+std::string programFolder(const char* argv0) {
+  // What execve was given, as the kernel resolved it against the folder it was started in.
+  const char* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+  if (started && *started) return programFolderFrom(started);
+  return programFolderFrom(argv0 ? argv0 : "");
 }
 
 bool isAssetFolder(const std::string& folder, std::string& why) {

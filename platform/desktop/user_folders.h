@@ -21,6 +21,8 @@ std::string defaultStorePath(const std::string& organisation, const std::string&
 // The folder this program's file is in, found without /proc: the path the program was started
 // by (from the kernel's auxiliary vector, else argv[0] looked up on PATH), with links resolved.
 std::string programFolder(const char* argv0);
+// The folder of the program started as `started` (a path, or a bare name looked up on PATH).
+std::string programFolderFrom(const std::string& started);
 
 // The mark of the game's asset folder is its manifest.json, an object with a list of "files".
 // False, with the reason in `why`, for any other folder.
