@@ -154,8 +154,8 @@ bool parsePackText(const std::string& text, PackText& out, std::string& error) {
 }
 
 std::string newId() {
-  static std::mt19937_64 random(std::random_device{}() ^
-                                static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  static std::mt19937_64 random(
+      std::random_device{}() ^ static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   char buf[32];
   std::snprintf(buf, sizeof buf, "pack-%012llx", static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
   return buf;
@@ -241,8 +241,7 @@ bool readTar(const std::string& file, const Catalogue& catalogue, std::vector<En
     const char* h = file.data() + pos;
     if (std::all_of(h, h + kBlock, [](char c) { return c == 0; })) break;
     unsigned sum = 0;
-    for (std::size_t i = 0; i < kBlock; ++i)
-      sum += (i >= 148 && i < 156) ? ' ' : static_cast<unsigned char>(h[i]);
+    for (std::size_t i = 0; i < kBlock; ++i) sum += (i >= 148 && i < 156) ? ' ' : static_cast<unsigned char>(h[i]);
     std::uintmax_t stored = 0;
     if (!parseOctal(h + 148, 8, stored) || stored != sum) {
       error = pos == 0 ? "not a voice pack (not a pack file this game wrote)"
@@ -311,8 +310,8 @@ int sayingRank(const Line& l) {
   const std::string name = l.file.substr(l.file.rfind('/') + 1);
   if (name.rfind("intro_with_hint", 0) == 0) return 8;
   if (l.info) return 9;
-  static const std::pair<const char*, int> kRanks[] = {
-      {"game_intro", 0}, {"game_hint", 1}, {"encouragement", 4}, {"error", 5}, {"game_completed", 6}, {"end_", 6}};
+  static const std::pair<const char*, int> kRanks[] = {{"game_intro", 0}, {"game_hint", 1},      {"encouragement", 4},
+                                                       {"error", 5},      {"game_completed", 6}, {"end_", 6}};
   for (const auto& [prefix, rank] : kRanks)
     if (name.rfind(prefix, 0) == 0) return rank;
   return name.find("hint") != std::string::npos ? 2 : 3;

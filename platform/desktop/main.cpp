@@ -21,6 +21,7 @@
 #include "engine/core/host.h"
 #include "engine/core/store.h"
 #include "engine/scene/node.h"
+#include "engine/sdl/sdl_audio_capture.h"
 #include "engine/sdl/sdl_device.h"
 #include "platform/desktop/app_factory.h"
 #include "platform/desktop/config_file.h"
@@ -286,6 +287,9 @@ int main(int argc, char** argv) {
   engine::AudioEngine& sound = *playing;
 
   engine::Engine eng(device.get(), &sound, &store);
+  // The microphone, for the grown-ups' Voices page.
+  engine::sdl::SdlAudioCapture capture;
+  engine::AudioCapture::setInstance(&capture);
   eng.getFileUtils().setDefaultRoot(assetRoot(programFolder(argv[0]), config.assetFolder));
   if (!opt.assets.empty()) eng.getFileUtils().redirect(config.assetFolder, opt.assets);
   eng.setFrameSize(device->outputPixels());
@@ -360,5 +364,6 @@ int main(int argc, char** argv) {
     status = loop.run();
   }
   engine::Host::setInstance(nullptr);
+  engine::AudioCapture::setInstance(nullptr);
   return status;
 }

@@ -146,8 +146,7 @@ TEST(VoiceSound, ATakeIsTrimmedBroughtToTheVoicesLoudnessAndMeasuredExactly) {
   EXPECT_NEAR(engine::soundFileLength(file.string()), d.seconds, 1e-4);
   // And SDL_mixer plays it for that long.
   {
-    std::unique_ptr<engine::AudioEngine> audio =
-        engine::SdlAudioEngine::create([](const std::string& f) { return f; });
+    std::unique_ptr<engine::AudioEngine> audio = engine::SdlAudioEngine::create([](const std::string& f) { return f; });
     const int id = audio->play(file.string(), false, 1.0f);
     ASSERT_NE(id, engine::AudioEngine::kInvalidId);
     EXPECT_NEAR(audio->duration(id), d.seconds, 2e-3);
@@ -174,7 +173,10 @@ TEST(VoiceSound, DecodingRefusesWhatThisGameDidNotWrite) {
     const char* what;
     std::function<void(std::vector<std::uint8_t>&)> spoil;
   } cases[] = {
-      {"not a WAV", [](auto& w) { w.assign({'h', 'e', 'l', 'l', 'o'}); }},
+      {"not a WAV",
+       [](auto& w) {
+         w.assign({'h', 'e', 'l', 'l', 'o'});
+       }},
       {"other rate", [](auto& w) { w[24] = 0x44; }},
       {"PCM", [](auto& w) { w[20] = 1; }},
       {"bad block", [](auto& w) { w[60 + 2] = 200; }},
@@ -288,7 +290,8 @@ TEST_F(VoicePackTest, HostilePacksAreRefusedAndThePackInUseStaysAsItWas) {
     const char* message;
     fs::path path = {};
   } cases[] = {
-      {"a path with ..", packText() + tarFile("../sfx/baker/game_intro.wav", good) + tarEnd(), "has \"..\" in its path"},
+      {"a path with ..", packText() + tarFile("../sfx/baker/game_intro.wav", good) + tarEnd(),
+       "has \"..\" in its path"},
       {"a path with .. inside", packText() + tarFile("sfx/baker/../../../x.wav", good) + tarEnd(), "has \"..\""},
       {"an absolute path", packText() + tarFile("/etc/cron.d/x.wav", good) + tarEnd(), "is an absolute path"},
       {"a symbolic link", packText() + tarHeader("sfx/baker/game_intro.wav", 0, '2', "/etc/passwd") + tarEnd(),
@@ -302,15 +305,16 @@ TEST_F(VoicePackTest, HostilePacksAreRefusedAndThePackInUseStaysAsItWas) {
       {"truncated between entries", goodPack.substr(0, goodPack.size() - 1024), "truncated"},
       {"not audio", packText() + tarFile("sfx/baker/game_intro.wav", "this is no sound\n") + tarEnd(),
        "is not a recording of a line: not a WAV file"},
-      {"an unknown line name", packText() + tarFile("sfx/baker/secret.wav", good) + tarEnd(), "is no line of this game"},
+      {"an unknown line name", packText() + tarFile("sfx/baker/secret.wav", good) + tarEnd(),
+       "is no line of this game"},
       {"an effect, not a line", packText() + tarFile("sfx/baker/end_sound.wav", good) + tarEnd(), "is no line"},
       {"empty", std::string(), "the file is empty"},
       {"no lines", packText() + tarEnd(), "holds no recorded lines"},
       {"no pack.txt", tarFile("sfx/baker/game_intro.wav", good) + tarEnd(), "has no pack.txt"},
       {"no language", tarFile("pack.txt", "name = x\n") + tarFile("sfx/baker/game_intro.wav", good) + tarEnd(),
        "no language tag"},
-      {"a line twice", packText() + tarFile("sfx/baker/game_intro.wav", good) + tarFile("sfx/baker/game_intro.wav", good) +
-                           tarEnd(),
+      {"a line twice",
+       packText() + tarFile("sfx/baker/game_intro.wav", good) + tarFile("sfx/baker/game_intro.wav", good) + tarEnd(),
        "is in the pack twice"},
       {"not a pack at all", std::string(4096, 'x'), "not a voice pack"},
   };
