@@ -86,7 +86,8 @@ void BigButton::setChosen(bool on) { outline_->setVisible(on); }
 void BigButton::refresh() {
   Color3B c = colour_;
   if (!enabled_) c = {170, 170, 170};
-  if (pressed_) c = {static_cast<uint8_t>(c.r * 3 / 4), static_cast<uint8_t>(c.g * 3 / 4), static_cast<uint8_t>(c.b * 3 / 4)};
+  if (pressed_)
+    c = {static_cast<uint8_t>(c.r * 3 / 4), static_cast<uint8_t>(c.g * 3 / 4), static_cast<uint8_t>(c.b * 3 / 4)};
   setColor(c);
   label_->setTextColor({255, 255, 255, static_cast<uint8_t>(enabled_ ? 255 : 200)});
 }

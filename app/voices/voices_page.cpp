@@ -36,16 +36,23 @@ constexpr Color4B kInk = {30, 30, 40, 255};
 
 const char* const kNames[] = {"Family voices", "Mum", "Dad", "Grandma", "Grandpa", "Our teacher", "Our class"};
 // Tags of the languages most spoken in homes and classrooms; "und" is "not said yet".
-const char* const kLanguages[] = {"und", "en", "fr", "de", "es", "it",    "pt", "nl", "pl", "ro", "tr", "ar", "fa",
+const char* const kLanguages[] = {"und", "en", "fr", "de", "es", "it", "pt", "nl", "pl", "ro", "tr", "ar", "fa",
                                   "ur",  "hi", "bn", "zh", "ja", "ko", "ru", "uk", "sv", "da", "nb", "fi", "el",
                                   "he",  "sw", "so", "am", "yo", "ha", "vi", "th", "id", "tl", "cy", "ga", "eu"};
 
 std::string helperName(const std::string& key) {
-  static const std::pair<const char*, const char*> kTitles[] = {
-      {"policeofficer", "Police officer"}, {"mechanic", "Mechanic"}, {"doctor", "Doctor"},
-      {"plumber", "Plumber"},             {"baker", "Baker"},       {"farmer", "Farmer"},
-      {"fireman", "Fireman"},             {"teacher", "Teacher"},   {"garbagecollector", "Garbage collector"},
-      {"gardner", "Gardener"},            {"grocer", "Grocer"},     {"postman", "Postman"}};
+  static const std::pair<const char*, const char*> kTitles[] = {{"policeofficer", "Police officer"},
+                                                                {"mechanic", "Mechanic"},
+                                                                {"doctor", "Doctor"},
+                                                                {"plumber", "Plumber"},
+                                                                {"baker", "Baker"},
+                                                                {"farmer", "Farmer"},
+                                                                {"fireman", "Fireman"},
+                                                                {"teacher", "Teacher"},
+                                                                {"garbagecollector", "Garbage collector"},
+                                                                {"gardner", "Gardener"},
+                                                                {"grocer", "Grocer"},
+                                                                {"postman", "Postman"}};
   for (const auto& [k, title] : kTitles)
     if (key == k) return title;
   return key;
@@ -65,8 +72,7 @@ std::string lineKind(const voices::Line& l) {
   return "a line of the game";
 }
 
-Ref<Label> text(const std::string& s, float size, Color4B colour, Size box = Size(),
-                TextHAlign h = TextHAlign::Left) {
+Ref<Label> text(const std::string& s, float size, Color4B colour, Size box = Size(), TextHAlign h = TextHAlign::Left) {
   Ref<Label> l = Label::createWithTTF(s, kFont, size, box, h, TextVAlign::Center);
   l->setTextColor(colour);
   l->setAnchorPoint({0, 0.5f});
@@ -127,7 +133,8 @@ bool VoicesPage::init() {
   packLabel_ = pack.get();
   auto button = [this](const std::string& s, Size size, Color3B c, Vec2 centre, void (VoicesPage::*fn)(),
                        const std::string& name, float font = 28) {
-    Ref<BigButton> b = BigButton::create(s, size, c, [this, fn] { (this->*fn)(); }, font);
+    Ref<BigButton> b = BigButton::create(
+        s, size, c, [this, fn] { (this->*fn)(); }, font);
     b->placeCentre(centre);
     b->setName(name);
     addChild(b, 2);
@@ -136,11 +143,11 @@ bool VoicesPage::init() {
   done_ = button("Done", {170, 66}, kGreen, {v.width - 105, v.height - 44}, &VoicesPage::leave, "voices.done");
   const float barY = v.height - 123;
   const float w = (v.width - 40 - 5 * 14) / 6;
-  const char* barNames[] = {"New pack", "Pack in use", "Name", "Language", "Export", "Import"};
-  void (VoicesPage::*barFns[])() = {&VoicesPage::newPack,      &VoicesPage::cyclePack,  &VoicesPage::cycleName,
+  const char* barNames[] = {"New pack", "Use another", "Name", "Language", "Export", "Import"};
+  void (VoicesPage::*barFns[])() = {&VoicesPage::newPack,       &VoicesPage::cyclePack,  &VoicesPage::cycleName,
                                     &VoicesPage::cycleLanguage, &VoicesPage::exportPack, &VoicesPage::importPack};
-  const char* barKeys[] = {"voices.new", "voices.pack", "voices.name", "voices.language", "voices.export",
-                           "voices.import"};
+  const char* barKeys[] = {"voices.new",      "voices.pack",   "voices.name",
+                           "voices.language", "voices.export", "voices.import"};
   BigButton** bar[] = {&newPack_, &pack_, &name_, &language_, &export_, &import_};
   for (int i = 0; i < 6; ++i)
     *bar[i] = button(barNames[i], {w, 70}, kTeal, {20 + w / 2 + static_cast<float>(i) * (w + 14), barY}, barFns[i],
@@ -151,7 +158,8 @@ bool VoicesPage::init() {
   for (std::size_t i = 0; i < helpers_.size(); ++i) {
     const float x = 20 + hw / 2 + static_cast<float>(i % 2) * (hw + 12);
     const float y = v.height - 222 - static_cast<float>(i / 2) * (hh + 10);
-    Ref<BigButton> b = BigButton::create("", {hw, hh}, kBlue, [this, i] { chooseHelper(i); }, 24);
+    Ref<BigButton> b = BigButton::create(
+        "", {hw, hh}, kBlue, [this, i] { chooseHelper(i); }, 24);
     b->placeCentre({x, y});
     b->setName("voices.helper." + helpers_[i]);
     addChild(b, 2);
@@ -291,8 +299,7 @@ void VoicesPage::showLine() {
     setStatus("Not recorded yet: the game's own voice says it (" + seconds(l->builtSeconds) + ").");
   } else {
     engine::FileRead r = engine::readFileBounded(own, voices::kMaxLineBytes);
-    const voices::Decoded d =
-        voices::decodeLine(reinterpret_cast<const std::uint8_t*>(r.text.data()), r.text.size());
+    const voices::Decoded d = voices::decodeLine(reinterpret_cast<const std::uint8_t*>(r.text.data()), r.text.size());
     setStatus("Recorded (" + seconds(d.seconds) + "). Listen, or record it again.");
   }
   showPack();
@@ -393,6 +400,11 @@ void VoicesPage::update(float) {
     }
   }
   if (mode_ == Mode::Recording && capture) {
+    // A hand-stepped run's clock runs ahead of the microphone: it is held to within a tenth of
+    // a second of it, so the meter shows what is being said. On the wall clock the device is
+    // never that far behind and this does not wait.
+    const double behind = (now - modeStart_ - 0.1) * voices::kRate;
+    if (behind > 0) capture->waitFor(static_cast<std::size_t>(behind), 0.05);
     const std::vector<std::int16_t> last = capture->latest(voices::kRate / 20);
     meter_->setScaleX(voices::meterLevel(last.data(), last.size()));
     meter_->setColor(voices::meterLevel(last.data(), last.size()) > 0.95f ? kRed : kGreen);
@@ -446,8 +458,8 @@ void VoicesPage::finishTake() {
   takeSeconds_ = voices::decodeLine(take_).seconds;
   // A new name for each take: the audio cache knows a file by its name.
   takePath_ = (fs::path(VoicePacks::instance().folder()) / (".take-" + std::to_string(++takeCount_) + ".wav")).string();
-  std::ofstream(takePath_, std::ios::binary).write(reinterpret_cast<const char*>(take_.data()),
-                                                   static_cast<std::streamsize>(take_.size()));
+  std::ofstream(takePath_, std::ios::binary)
+      .write(reinterpret_cast<const char*>(take_.data()), static_cast<std::streamsize>(take_.size()));
   mode_ = Mode::Review;
   setStatus("Recorded " + seconds(takeSeconds_) + ". Listen, then Keep it or Redo.");
   showButtons();
@@ -563,7 +575,8 @@ void VoicesPage::exportPack() {
   const voices::PackInfo p = packs.current();
   if (p.id.empty()) return;
   std::string base = "Jobtown voices - " + p.name + " (" + p.language + ")";
-  std::replace_if(base.begin(), base.end(), [](char c) { return c == '/' || c == '\\'; }, '-');
+  std::replace_if(
+      base.begin(), base.end(), [](char c) { return c == '/' || c == '\\'; }, '-');
   const std::string path = (fs::path(shareFolder()) / (base + ".jobtown-voices")).string();
   std::string error;
   if (packs.exportPack(p.id, path, error))

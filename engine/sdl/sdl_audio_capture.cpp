@@ -97,9 +97,9 @@ std::vector<std::int16_t> SdlAudioCapture::latest(std::size_t n) const {
 bool SdlAudioCapture::waitFor(std::size_t n, double seconds) {
   std::unique_lock<std::mutex> lock(mutex_);
   const std::size_t wanted = std::min(n, max_);
-  return arrived_.wait_for(lock, std::chrono::duration<double>(seconds),
-                           [&] { return samples_.size() >= wanted || device_ == 0; }) &&
-         samples_.size() >= wanted;
+  return arrived_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
+    return samples_.size() >= wanted || device_ == 0;
+  }) && samples_.size() >= wanted;
 }
 
 }  // namespace engine::sdl
