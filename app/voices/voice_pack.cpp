@@ -496,6 +496,7 @@ std::vector<std::string> VoicePacks::allLines() const {
 
 void VoicePacks::changed(const std::vector<std::string>& files) {
   if (onChange_) onChange_(files);
+  if (onWritten_) onWritten_();
 }
 
 bool VoicePacks::use(const std::string& id, std::string& error) {
@@ -553,7 +554,9 @@ bool VoicePacks::rename(const std::string& id, const std::string& name, const st
     error = "a pack needs a name and a language tag such as \"fr\"";
     return false;
   }
-  return writeText(fs::path(packDir(id)) / kPackText, packText(name, language), error);
+  if (!writeText(fs::path(packDir(id)) / kPackText, packText(name, language), error)) return false;
+  if (onWritten_) onWritten_();
+  return true;
 }
 
 bool VoicePacks::remove(const std::string& id, std::string& error) {
@@ -566,6 +569,7 @@ bool VoicePacks::remove(const std::string& id, std::string& error) {
   std::error_code ec;
   fs::remove_all(packDir(id), ec);
   if (ec) error = "cannot remove the pack: " + ec.message();
+  if (onWritten_) onWritten_();
   return !ec;
 }
 
@@ -592,6 +596,8 @@ bool VoicePacks::keepLine(const std::string& id, const std::string& file, const 
   if (id == current_) {
     recorded_[file] = p.string();
     changed({file});
+  } else if (onWritten_) {
+    onWritten_();
   }
   return true;
 }
@@ -601,6 +607,7 @@ bool VoicePacks::deleteLine(const std::string& id, const std::string& file) {
   std::error_code ec;
   const bool removed = fs::remove(fs::path(packDir(id)) / Catalogue::entryFor(file), ec);
   if (id == current_ && recorded_.erase(file)) changed({file});
+  if (onWritten_) onWritten_();
   return removed;
 }
 

@@ -101,6 +101,9 @@ class VoicePacks {
   // Told of every line whose sound may have changed (the audio cache must let it go).
   void setChangeHandler(std::function<void(const std::vector<std::string>& files)> fn) { onChange_ = std::move(fn); }
 
+  // Told after every change written to the folder (a browser copies it to lasting storage).
+  void setWrittenHandler(std::function<void()> fn) { onWritten_ = std::move(fn); }
+
   // For tests: the n-th file write from now fails as on a full disk (0: never).
   static void failWriteAfter(int n);
 
@@ -117,6 +120,7 @@ class VoicePacks {
   std::string current_;
   std::map<std::string, std::string> recorded_;  // line file -> path, of the pack in use
   std::function<void(const std::vector<std::string>&)> onChange_;
+  std::function<void()> onWritten_;
 };
 
 }  // namespace voices

@@ -94,7 +94,13 @@ std::string shareFolder() {
   return fs::is_directory(downloads, ec) ? downloads.string() : std::string(home);
 }
 
+VoicesPage::Sharing gSharing;
+VoicesPage* gOpen = nullptr;
+
 }  // namespace
+
+void VoicesPage::setSharing(Sharing sharing) { gSharing = std::move(sharing); }
+VoicesPage* VoicesPage::openPage() { return gOpen; }
 
 Ref<Scene> VoicesPage::createScene() {
   Ref<Scene> scene = Scene::create();
@@ -110,7 +116,10 @@ Ref<VoicesPage> VoicesPage::create() {
   return p;
 }
 
-VoicesPage::~VoicesPage() { dropTake(); }
+VoicesPage::~VoicesPage() {
+  if (gOpen == this) gOpen = nullptr;
+  dropTake();
+}
 
 bool VoicesPage::init() {
   Engine* e = Engine::instance();
@@ -183,15 +192,15 @@ bool VoicesPage::init() {
   file->setPosition(left, v.height - 424);
   addChild(file);
   fileLabel_ = file.get();
-  Ref<Label> status = text("", 30, kInk, Size(width, 46));
+  Ref<Label> status = text("", 28, kInk, Size(width, 66));
   status->setPosition(left, v.height - 458);
   addChild(status);
   status_ = status.get();
   Ref<ColorLayer> meterBack = ColorLayer::create({210, 205, 200, 255}, width, 26);
-  meterBack->setPosition(left, v.height - 505);
+  meterBack->setPosition(left, v.height - 515);
   addChild(meterBack);
   Ref<ColorLayer> meter = ColorLayer::create({kGreen.r, kGreen.g, kGreen.b, 255}, width, 26);
-  meter->setPosition(left, v.height - 505);
+  meter->setPosition(left, v.height - 515);
   meter->setScaleX(0);
   meter->setAnchorPoint({0, 0});
   addChild(meter);
@@ -224,6 +233,7 @@ bool VoicesPage::init() {
   schedule([this](float dt) { update(dt); }, 0.0f, kUpdateKey);
   SoundManager::getInstance()->pauseBackgroundMusic();
   chooseHelper(0);
+  gOpen = this;
   return true;
 }
 
@@ -577,16 +587,28 @@ void VoicesPage::exportPack() {
   std::string base = "Jobtown voices - " + p.name + " (" + p.language + ")";
   std::replace_if(
       base.begin(), base.end(), [](char c) { return c == '/' || c == '\\'; }, '-');
-  const std::string path = (fs::path(shareFolder()) / (base + ".jobtown-voices")).string();
+  const std::string name = base + ".jobtown-voices";
+  const std::string path = (fs::path(gSharing.offer ? VoicePacks::instance().folder() : shareFolder()) /
+                            (gSharing.offer ? ".export.jobtown-voices" : name))
+                               .string();
   std::string error;
-  if (packs.exportPack(p.id, path, error))
-    setStatus("Written to " + path);
-  else
+  if (!packs.exportPack(p.id, path, error)) {
     setStatus("Not written: " + error);
+  } else if (gSharing.offer) {
+    gSharing.offer(path, name);
+    setStatus("Saved as \"" + name + "\" in the downloads.");
+  } else {
+    setStatus("Written to " + path);
+  }
 }
 
 void VoicesPage::importPack() {
   dropTake();
+  if (gSharing.pick) {
+    setStatus("Choose a .jobtown-voices file...");
+    gSharing.pick();
+    return;
+  }
   // The newest pack file in the downloads folder (or the home folder).
   std::error_code ec;
   fs::path newest;
@@ -603,13 +625,20 @@ void VoicesPage::importPack() {
     setStatus("No .jobtown-voices file in " + shareFolder() + " to take in.");
     return;
   }
+  importFrom(newest.string(), newest.filename().string());
+}
+
+void VoicesPage::importFrom(const std::string& path, const std::string& shownName) {
+  if (mode_ == Mode::CountIn || mode_ == Mode::Recording) return;
+  dropTake();
   std::string error;
-  if (VoicePacks::instance().importPack(newest.string(), error).empty()) {
+  if (VoicePacks::instance().importPack(path, error).empty()) {
+    showLine();
     setStatus("Not taken in: " + error);
     return;
   }
   showLine();
-  setStatus("Taken in and in use: " + newest.filename().string());
+  setStatus("Taken in and in use: " + shownName);
 }
 
 void VoicesPage::leave() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,17 @@ class VoicesPage : public engine::Layer {
   void exportPack();
   void importPack();
   void leave();
+
+  // Where the platform has its own way to hand a file over (a browser's download and file
+  // picker): `offer` is given the exported file; `pick` asks for one and the platform calls
+  // importFrom on the open page with it. Unset: the page uses ~/Downloads.
+  struct Sharing {
+    std::function<void(const std::string& path, const std::string& name)> offer;
+    std::function<void()> pick;
+  };
+  static void setSharing(Sharing sharing);
+  static VoicesPage* openPage();
+  void importFrom(const std::string& path, const std::string& shownName);
 
   Mode mode() const { return mode_; }
   const voices::Line* line() const;
