@@ -163,7 +163,9 @@ bool VoicesPage::init() {
                      barKeys[i], 24);
 
   // The helpers, two columns.
-  const float hw = 200, hh = 78;
+  // On a narrower screen (a 4:3 tablet) the helpers' column gives the line more room.
+  const bool narrow = v.width < 1200;
+  const float hw = narrow ? 150 : 200, hh = 78;
   for (std::size_t i = 0; i < helpers_.size(); ++i) {
     const float x = 20 + hw / 2 + static_cast<float>(i % 2) * (hw + 12);
     const float y = v.height - 222 - static_cast<float>(i / 2) * (hh + 10);
@@ -176,50 +178,50 @@ bool VoicesPage::init() {
   }
 
   // The line.
-  const float left = 460, width = v.width - left - 24;
+  const float left = 20 + 2 * hw + 12 + 28, width = v.width - left - 24;
   Ref<Label> header = text("", 30, kInk, Size(width, 44));
   header->setPosition(left, v.height - 212);
   addChild(header);
   header_ = header.get();
-  Ref<ColorLayer> paper = ColorLayer::create({255, 255, 255, 255}, width, 170);
-  paper->setPosition(left, v.height - 410);
+  Ref<ColorLayer> paper = ColorLayer::create({255, 255, 255, 255}, width, 160);
+  paper->setPosition(left, v.height - 400);
   addChild(paper);
-  Ref<Label> words = text("", 40, kInk, Size(width - 40, 160), TextHAlign::Center);
-  words->setPosition(left + 20, v.height - 325);
+  Ref<Label> words = text("", narrow ? 34 : 40, kInk, Size(width - 40, 150), TextHAlign::Center);
+  words->setPosition(left + 20, v.height - 320);
   addChild(words);
   words_ = words.get();
   Ref<Label> file = text("", 18, {110, 110, 120, 255}, Size(width, 24));
   file->setPosition(left, v.height - 424);
   addChild(file);
   fileLabel_ = file.get();
-  Ref<Label> status = text("", 28, kInk, Size(width, 66));
-  status->setPosition(left, v.height - 458);
+  Ref<Label> status = text("", 28, kInk, Size(width, 60));
+  status->setPosition(left, v.height - 462);
   addChild(status);
   status_ = status.get();
   Ref<ColorLayer> meterBack = ColorLayer::create({210, 205, 200, 255}, width, 26);
-  meterBack->setPosition(left, v.height - 515);
+  meterBack->setPosition(left, v.height - 520);
   addChild(meterBack);
   Ref<ColorLayer> meter = ColorLayer::create({kGreen.r, kGreen.g, kGreen.b, 255}, width, 26);
-  meter->setPosition(left, v.height - 515);
+  meter->setPosition(left, v.height - 520);
   meter->setScaleX(0);
   meter->setAnchorPoint({0, 0});
   addChild(meter);
   meter_ = meter.get();
   meterWidth_ = width;
 
-  const float bw = (width - 4 * 16) / 5, by = v.height - 590;
-  record_ = button("Record", {bw, 110}, kRed, {left + bw / 2, by}, &VoicesPage::record, "voices.record", 34);
-  stop_ = button("Stop", {bw, 110}, kDark, {left + bw * 1.5f + 16, by}, &VoicesPage::stop, "voices.stop", 34);
-  listen_ = button("Listen", {bw, 110}, kBlue, {left + bw * 2.5f + 32, by}, &VoicesPage::listen, "voices.listen", 34);
-  keep_ = button("Keep", {bw, 110}, kGreen, {left + bw * 3.5f + 48, by}, &VoicesPage::keep, "voices.keep", 34);
-  delete_ =
-      button("Delete", {bw, 110}, kGrey, {left + bw * 4.5f + 64, by}, &VoicesPage::deleteLine, "voices.delete", 30);
-  const float nw = (width - 2 * 16) / 3, ny = 58;
-  previous_ =
-      button("< Previous", {nw, 84}, kDark, {left + nw / 2, ny}, &VoicesPage::previousLine, "voices.previous", 30);
-  built_ = button("Hear the game's voice", {nw, 84}, kGrey, {left + nw * 1.5f + 16, ny}, &VoicesPage::hearBuiltVoice,
-                  "voices.built", 26);
-  next_ = button("Next line >", {nw, 84}, kDark, {left + nw * 2.5f + 32, ny}, &VoicesPage::nextLine, "voices.next", 30);
+  // Four big controls a row: what a take needs above, moving between lines below.
+  const float bw = (width - 3 * 16) / 4, by = v.height - 590;
+  auto at = [&](int i, float size) { return left + size / 2 + static_cast<float>(i) * (size + 16); };
+  record_ = button("Record", {bw, 110}, kRed, {at(0, bw), by}, &VoicesPage::record, "voices.record", 34);
+  stop_ = button("Stop", {bw, 110}, kDark, {at(1, bw), by}, &VoicesPage::stop, "voices.stop", 34);
+  listen_ = button("Listen", {bw, 110}, kBlue, {at(2, bw), by}, &VoicesPage::listen, "voices.listen", 34);
+  keep_ = button("Keep", {bw, 110}, kGreen, {at(3, bw), by}, &VoicesPage::keep, "voices.keep", 34);
+  const float ny = 58;
+  previous_ = button("< Previous", {bw, 84}, kDark, {at(0, bw), ny}, &VoicesPage::previousLine, "voices.previous", 26);
+  built_ = button("Hear the game's voice", {bw, 84}, kGrey, {at(1, bw), ny}, &VoicesPage::hearBuiltVoice,
+                  "voices.built", 24);
+  delete_ = button("Delete", {bw, 84}, kGrey, {at(2, bw), ny}, &VoicesPage::deleteLine, "voices.delete", 26);
+  next_ = button("Next line >", {bw, 84}, kDark, {at(3, bw), ny}, &VoicesPage::nextLine, "voices.next", 26);
 
   Ref<KeyboardListener> keys = KeyboardListener::create();
   keys->onKeyReleased = [this](KeyCode key) {
@@ -230,7 +232,7 @@ bool VoicesPage::init() {
       leave();
   };
   e->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
-  schedule([this](float dt) { update(dt); }, 0.0f, kUpdateKey);
+  schedule([this](float dt) { onFrame(dt); }, 0.0f, kUpdateKey);
   SoundManager::getInstance()->pauseBackgroundMusic();
   chooseHelper(0);
   gOpen = this;
@@ -383,10 +385,10 @@ void VoicesPage::record() {
   modeStart_ = Engine::instance()->getTime();
   beatShown_ = 0;
   showButtons();
-  update(0);
+  onFrame(0);
 }
 
-void VoicesPage::update(float) {
+void VoicesPage::onFrame(float) {
   const double now = Engine::instance()->getTime();
   AudioCapture* capture = AudioCapture::instance();
   if (mode_ == Mode::CountIn) {

@@ -64,7 +64,7 @@ class VoicesPage : public engine::Layer {
   const std::string& status() const { return statusText_; }
 
  private:
-  void update(float dt);
+  void onFrame(float dt);
   void showLine();
   void showPack();
   void showButtons();

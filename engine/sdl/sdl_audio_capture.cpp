@@ -95,11 +95,18 @@ std::vector<std::int16_t> SdlAudioCapture::latest(std::size_t n) const {
 }
 
 bool SdlAudioCapture::waitFor(std::size_t n, double seconds) {
+#ifdef __EMSCRIPTEN__
+  // No threads: the samples come from the page's own audio events, between frames. Waiting here
+  // would only hold them back; the browser's clock is the wall clock anyway.
+  (void)seconds;
+  return captured() >= std::min(n, max_);
+#else
   std::unique_lock<std::mutex> lock(mutex_);
   const std::size_t wanted = std::min(n, max_);
   return arrived_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
     return samples_.size() >= wanted || device_ == 0;
   }) && samples_.size() >= wanted;
+#endif
 }
 
 }  // namespace engine::sdl
