@@ -26,6 +26,9 @@ namespace fs = std::filesystem;
 const char* const kFont = "fonts/Trebuchet MS Bold.ttf";
 const char* const kClick = "sfx/common/button_click.mp3";
 const char* const kUpdateKey = "voices.update";
+constexpr double kNoSound = 1.5;
+const char* const kNoSoundText =
+    "the microphone gives no sound. Allow the game to use it (the browser asks), or plug one in.";
 constexpr Color3B kDark = {40, 60, 110};
 constexpr Color3B kRed = {200, 40, 40};
 constexpr Color3B kBlue = {40, 110, 200};
@@ -420,7 +423,10 @@ void VoicesPage::onFrame(float) {
     const std::vector<std::int16_t> last = capture->latest(voices::kRate / 20);
     meter_->setScaleX(voices::meterLevel(last.data(), last.size()));
     meter_->setColor(voices::meterLevel(last.data(), last.size()) > 0.95f ? kRed : kGreen);
-    const std::string failure = capture->failure();
+    std::string failure = capture->failure();
+    // A browser opens the microphone only once the grown-up allows it; refused (or with none
+    // plugged in) it gives no sound at all, not even silence.
+    if (failure.empty() && capture->captured() == 0 && now - modeStart_ > kNoSound) failure = kNoSoundText;
     if (!failure.empty()) {
       capture->stop();
       mode_ = Mode::Idle;
@@ -459,6 +465,12 @@ void VoicesPage::finishTake() {
     if (raw.size() > wanted) raw.resize(wanted);
   }
   meter_->setScaleX(0);
+  if (raw.empty()) {
+    mode_ = Mode::Idle;
+    setStatus(std::string("Not kept: ") + kNoSoundText);
+    showButtons();
+    return;
+  }
   const voices::Prepared p = voices::prepareTake(raw);
   if (!p.problem.empty()) {
     mode_ = Mode::Idle;

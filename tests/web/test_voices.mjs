@@ -1,7 +1,8 @@
 // The Voices page in the browser build, on a tablet-sized touch screen: a grown-up records a line
 // through Chromium's fake microphone (fed from a known sound file), keeps it, exports the pack as
 // a download, and after a reload (the pack is on IndexedDB) takes it in again through the file
-// picker; a hostile file is turned away with the pack in use unchanged.
+// picker; a hostile file is turned away with the pack in use unchanged. Without permission to use
+// the microphone, the page says so.
 //
 //     node tests/web/test_voices.mjs SITE [--shots DIR]
 import fs from "node:fs";
@@ -134,6 +135,19 @@ try {
   await p.shot(shots, "tablet_refused.png");
   console.log(`ok   a cut file refused: ${said.text}`);
   assert(!p.errors.length, p.errors);
+
+  // Without the grown-up's permission (headless Chromium refuses it) the page says so plainly.
+  const refused = await launch(site);
+  try {
+    const q = await refused.open(1024, 768);
+    t = await openVoices(q);
+    await q.tapNode(find(t.scene, named("voices.record")));
+    const said = await q.untilTree((tr) => find(tr.scene, label("Cannot record")), "the refusal");
+    assert(said.text.includes("Allow the game to use it"), said.text);
+    console.log(`ok   the microphone refused: ${said.text}`);
+  } finally {
+    await refused.close();
+  }
 } catch (e) {
   failed = true;
   console.log(`FAIL ${e.stack || e}`);
