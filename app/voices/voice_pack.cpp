@@ -39,9 +39,9 @@ std::vector<std::string> splitTabs(const std::string& line) {
 }
 
 std::string trim(const std::string& s) {
-  const std::size_t a = s.find_first_not_of(" \t\r");
+  const std::size_t a = s.find_first_not_of(" \t\r\n");
   if (a == std::string::npos) return {};
-  const std::size_t b = s.find_last_not_of(" \t\r");
+  const std::size_t b = s.find_last_not_of(" \t\r\n");
   return s.substr(a, b - a + 1);
 }
 
@@ -464,8 +464,7 @@ PackInfo VoicePacks::current() const {
 void VoicePacks::loadCurrent() {
   current_.clear();
   recorded_.clear();
-  std::string id = trim(readSmall(fs::path(folder_) / "current", 256));
-  if (!id.empty() && !id.empty() && id.back() == '\n') id.pop_back();
+  const std::string id = trim(readSmall(fs::path(folder_) / "current", 256));
   PackInfo info;
   if (id.empty() || !readPackInfo(id, info)) return;
   current_ = id;

@@ -257,8 +257,6 @@ const voices::Line* VoicesPage::line() const {
   return index_ < all.size() ? all[index_] : nullptr;
 }
 
-std::string VoicesPage::helperTitle(const std::string& key) const { return helperName(key); }
-
 void VoicesPage::setStatus(const std::string& s) {
   statusText_ = s;
   status_->setString(s);

@@ -73,7 +73,6 @@ class VoicesPage : public engine::Layer {
   void dropTake();
   bool ensurePack();
   std::vector<const voices::Line*> lines() const;
-  std::string helperTitle(const std::string& key) const;
 
   Mode mode_ = Mode::Idle;
   std::vector<std::string> helpers_;
