@@ -457,7 +457,7 @@ void VoicesPage::finishTake() {
   if (capture) {
     // The take is as long as the game's clock says it lasted. On the wall clock the device has
     // that much already (a buffer's worth may be on its way); a hand-stepped run waits for it.
-    capture->waitFor(wanted, static_cast<double>(wanted) / voices::kRate + 3.0);
+    capture->waitFor(wanted, static_cast<double>(wanted) / voices::kRate + 5.0);
     capture->stop();
     raw = capture->take();
     if (raw.size() > wanted) raw.resize(wanted);
