@@ -43,6 +43,7 @@ FarmerMiniGame::FarmerMiniGame()
 
 void FarmerMiniGame::startGame() {
   crateSigns.clear();
+  sorted.clear();
   for (int i = 0; i < 3; ++i) {
     Ref<Sprite> crate = Sprite::create(picture("crate_back.png"));
     crate->setNormalizedPosition(kCratePlaces[i]);
@@ -124,7 +125,12 @@ void FarmerMiniGame::addVegetables(Node* node) {
 
 void FarmerMiniGame::playIntroSound() { narrate(sound("game_intro.mp3")); }
 
-std::vector<Node*> FarmerMiniGame::dragCandidates() { return childrenOf(itemsLayer); }
+std::vector<Node*> FarmerMiniGame::dragCandidates() {
+  std::vector<Node*> loose;
+  for (Node* piece : childrenOf(itemsLayer))
+    if (!sorted.count(piece)) loose.push_back(piece);
+  return loose;
+}
 
 void FarmerMiniGame::onPickUp(Node* piece) {
   piece->setScale(1.2f);
@@ -153,10 +159,16 @@ void FarmerMiniGame::depositSelectedItem(Sprite* sign) {
   touchListener->setEnabled(false);
   Node* piece = selectedItem;
   releaseSelectedItem();
+  // In its crate for good: never picked up again, whatever is tapped where it went.
+  sorted.insert(piece);
   // Into the sign, in the pieces' own space (a layer of the visible size at the origin).
   const Vec2 target = itemsLayer->convertToNodeSpace(worldPositionOf(sign));
   piece->runAction(Sequence::create(Spawn::create(MoveTo::create(0.1f, target), ScaleTo::create(0.1f, 0)),
-                                    CallFunc::create([this] { touchListener->setEnabled(true); })));
+                                    CallFunc::create([this, piece] {
+                                      piece->setVisible(false);
+                                      // After the last piece the end sequence keeps touch shut.
+                                      if (itemsRemaining > 0) touchListener->setEnabled(true);
+                                    })));
   if (Node* crate = sign->getParent()) {
     crate->runAction(Sequence::create(ScaleTo::create(0.1f, 1.2f), ScaleTo::create(0.1f, 1.0f)));
   }
@@ -165,6 +177,7 @@ void FarmerMiniGame::depositSelectedItem(Sprite* sign) {
 
 void FarmerMiniGame::playEndSequence() {
   JTLayer::playEndSequence();
+  touchListener->setEnabled(false);
   playEffect(sound("end_sound.mp3"), false, 1.0f);
   instructionsLabel->setString("That's what I call a job well done!");
 
