@@ -8,6 +8,7 @@
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
 #include "framework/jt_utility.h"
+#include "minigames/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -18,6 +19,8 @@ namespace {
 // How close, in points between world positions, a piece must be dropped to its crate's heap
 // when it is not dropped on the crate itself.
 constexpr float kDropDistance = 100;
+// A piece in hand is drawn this much bigger.
+constexpr float kHeldScale = 1.2f;
 
 const Vec2 kCratePlaces[3] = {Vec2(0.17f, 0.6f), Vec2(0.5f, 0.6f), Vec2(0.83f, 0.6f)};
 
@@ -69,6 +72,9 @@ void FarmerMiniGame::startGame() {
   // Each piece falls from above the top edge to its place, a little staggered.
   std::uniform_int_distribution<int> steps(0, 4);
   for (const Ref<Node>& piece : itemsLayer->getChildren()) {
+    // Whole on the screen, as big as it is when held: the table's right-hand pieces would stick
+    // out of a narrow screen.
+    on_screen::keep(piece.get(), on_screen::kMargin, kHeldScale);
     const Vec2 place = piece->getPosition();
     restAt(piece.get(), place);
     const int k = steps(Engine::instance()->getRandom());
@@ -133,7 +139,7 @@ std::vector<Node*> FarmerMiniGame::dragCandidates() {
 }
 
 void FarmerMiniGame::onPickUp(Node* piece) {
-  piece->setScale(1.2f);
+  piece->setScale(kHeldScale);
   playEffect(sound("pickup.mp3"), false, 1.0f);
 }
 

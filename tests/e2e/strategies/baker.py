@@ -148,3 +148,10 @@ def play(jt, mistakes=True, shots=None):
     p.notes["end_tree"] = jt.tree()
     wait_for_game_end(jt, GAME_TYPE)
     return p
+
+
+def in_play(tree):
+    """What the child must reach now: the cupcakes, the frostings and toppings on offer, their
+    plates and cards."""
+    return [n for n in tree.find_all(shown=True) if n.picture.endswith(
+        ("_cupcake.png", "_frosting.png", "_topping_white_bg.png", "_topping.png")) or "plate" in n.picture]

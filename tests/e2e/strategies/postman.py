@@ -43,7 +43,7 @@ class Street:
     def __init__(self, tree):
         self.tree = tree
         streets = [s for s in tree.find_all(type="Sprite", picture="postman_minigame_bg.png")
-                   if 0 < s.center[0] < 1363]
+                   if 0 < s.center[0] < tree.box[2]]
         assert len(streets) == 1, streets
         self.street = streets[0]
         self.mailboxes = sorted(self.street.find_all(picture="mailbox_back.png"), key=lambda m: m.world[0])
@@ -135,3 +135,14 @@ def play(jt, mistakes=True, shots=None):
     p.notes["end_tree"] = jt.tree()
     wait_for_game_end(jt, GAME_TYPE, timeout=10)
     return p
+
+
+def in_play(tree):
+    """The mailboxes of the street on the screen and the parcels on its road."""
+    width = tree.box[2]
+    streets = [s for s in tree.find_all(type="Sprite", picture="postman_minigame_bg.png")
+               if 0 < s.center[0] < width]
+    if len(streets) != 1:
+        return []
+    street = Street(tree)
+    return street.mailboxes + [p for p in street.road if p.shown]
