@@ -22,11 +22,8 @@ constexpr float kOptionHalfWidth = 92;
 // How much a plate grows when it pulses to be noticed.
 constexpr float kPulseScale = 1.5f;
 
-// The middle of the column of options at the right edge: whole on the screen however narrow,
-// even while a plate pulses.
-float optionColumn(float width) {
-  return std::min(0.92f * width, width - kPulseScale * kOptionHalfWidth - on_screen::kMargin);
-}
+// The middle of the column of options at the right edge: whole on the screen however narrow.
+float optionColumn(float width) { return std::min(0.92f * width, width - kOptionHalfWidth - on_screen::kMargin); }
 
 Ref<Sequence> pulse(float to) { return Sequence::create(ScaleTo::create(0.1f, to), ScaleTo::create(0.1f, 1.0f)); }
 
@@ -290,10 +287,11 @@ void BakerMiniGame::playEndSequence() {
   instructionsLabel->setString("Well done! Now these cupcakes are ready for delivery.");
 
   const Size bgSize = background->getContentSize();
-  tray->runAction(Sequence::create(
-      Spawn::create(MoveTo::create(0.2f, Vec2(bgSize.width / 2, bgSize.height / 2)), ScaleTo::create(0.2f, 1.1f * tray->getScale())),
-      CallFunc::create([this] { sparkle(tray); }), DelayTime::create(0.1f),
-      // The closing line is waited for rather than given a half-second step: gameOver stops
-      // every sound, so a half-second step would leave the child only its first word.
-      CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
+  tray->runAction(
+      Sequence::create(Spawn::create(MoveTo::create(0.2f, Vec2(bgSize.width / 2, bgSize.height / 2)),
+                                     ScaleTo::create(0.2f, 1.1f * tray->getScale())),
+                       CallFunc::create([this] { sparkle(tray); }), DelayTime::create(0.1f),
+                       // The closing line is waited for rather than given a half-second step: gameOver stops
+                       // every sound, so a half-second step would leave the child only its first word.
+                       CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }

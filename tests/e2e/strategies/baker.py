@@ -81,7 +81,8 @@ def play(jt, mistakes=True, shots=None):
 
     # The plates pulse when the frosting voice has been said: then the game listens.
     jt.wait_until(lambda j: j.sounds().first("sfx/baker/frosting_start.mp3"), timeout=15)
-    jt.wait(0.6)
+    # Half a second on, the plates pulse for 0.3 s; a child takes one once it is still.
+    jt.wait(0.85)
     board = Board(jt.tree())
     p.notes["frostings"] = sorted(board.frostings())
     p.notes["columns"] = [board.frosting_needed(i) for i in range(4)]
