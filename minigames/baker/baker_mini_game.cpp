@@ -211,12 +211,11 @@ void BakerMiniGame::onDrop(Node*) {
 }
 
 std::vector<Sprite*> BakerMiniGame::cupcakesNearSelectedItem() const {
-  std::vector<Sprite*> near;
-  const Vec2 item = worldPositionOf(selectedItem);
-  for (size_t i = 4; i < cupcakes.size(); ++i) {
-    if (item.distance(worldPositionOf(cupcakes[i])) <= kDropDistance) near.push_back(cupcakes[i]);
-  }
-  return near;
+  // Where it lands among the plain cupcakes: near one's centre, or mostly over its picture.
+  const std::vector<Node*> plain(cupcakes.begin() + 4, cupcakes.end());
+  Node* landed = dropTarget(selectedItem, plain, kDropDistance);
+  if (!landed) return {};
+  return {static_cast<Sprite*>(landed)};
 }
 
 void BakerMiniGame::dropFrosting() {
