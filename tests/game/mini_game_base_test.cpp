@@ -60,7 +60,7 @@ const std::vector<Game>& games() {
       {"plumber", [] { return PlumberMiniGame::createScene(); }, true, Vec2(150, 690), nullptr},
       {"policeofficer", [] { return PoliceOfficerMiniGame::createScene(); }, true, Vec2(681, 300),
        [](const Node* n) { return n->getTag() == 1; }},
-      {"postman", [] { return PostmanMiniGame::createScene(); }, true, Vec2(680, 280), nullptr},
+      {"postman", [] { return PostmanMiniGame::createScene(); }, true, Vec2(450, 160), nullptr},
       {"teacher", [] { return TeacherMiniGame::createScene(); }, false, Vec2(), nullptr},
   };
   return table;
