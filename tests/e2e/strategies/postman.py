@@ -37,6 +37,12 @@ def _number(node):
     return int(plate.picture[len("number_"):-len(".png")]) if plate else None
 
 
+def away(street):
+    """In the middle of the street between its first two mailboxes, off every mailbox's picture."""
+    a, b = street.mailboxes[0], street.mailboxes[1]
+    return ((a.world[0] + b.world[0]) / 2, AWAY[1])
+
+
 class Street:
     """The street on screen now: its mailboxes and the parcels still on the road."""
 
@@ -92,7 +98,7 @@ def play(jt, mistakes=True, shots=None):
                 jt.wait(RETURN + 0.1)
                 back = next(x for x in Street(jt.tree()).road if _number(x) == n)
                 assert abs(back.center[0] - home[0]) < 1 and abs(back.center[1] - home[1]) < 1, (back, home)
-                jt.drag_node(back, AWAY)
+                jt.drag_node(back, away(Street(jt.tree())))
                 p.add("away", jt.time, item=n)
                 jt.wait(RETURN + 0.1)
             now = Street(jt.tree())
