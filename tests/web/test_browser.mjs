@@ -152,8 +152,7 @@ async function main() {
     });
 
     await check("a reload keeps the store, and Learn opens a helper's page and game and comes back", async () => {
-      await p.page.reload();
-      p.view = null;
+      await p.reload();
       await p.start();
       let t = await p.home();
       const store = await p.store();
@@ -203,12 +202,10 @@ async function main() {
 
     await check("after the first visit it plays with no network", async () => {
       await p.until("navigator.serviceWorker.controller !== null", "the service worker to take the page");
-      await p.until(`caches.keys().then((keys) => Promise.all(keys.map((k) => caches.open(k).then((c) => c.keys()))))
-        .then((lists) => lists.some((l) => l.length >= 30))`, "the site to be cached");
+      await p.until("jobtown.offlineReady()", "the site to be cached");
       await p.page.setOfflineMode(true);
       try {
-        await p.page.reload();
-        p.view = null;
+        await p.reload();
         await p.start();
         const home = await p.home();
         await p.tapNode(find(home.scene, byPicture("play_default.png")));
