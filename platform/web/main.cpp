@@ -5,6 +5,7 @@
 // calls jt_start(), which launches the game and hands the frame loop to the browser's animation
 // frames. The functions named jt_* are what the page, and a test driving the page, can call.
 
+#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <malloc.h>
@@ -25,6 +26,7 @@
 #include "engine/core/host.h"
 #include "engine/core/store.h"
 #include "engine/core/transition.h"
+#include "engine/scene/node.h"
 #include "engine/sdl/sdl_device.h"
 #include "platform/desktop/click_to_carry.h"
 
@@ -223,6 +225,17 @@ EMSCRIPTEN_KEEPALIVE void jt_back() {
   if (!program->loop || program->engine->sceneStackDepth() <= 1) return;
   program->engine->keyPressed(engine::KeyCode::Back);
   program->engine->keyReleased(engine::KeyCode::Back);
+}
+
+// The page has a new size (turned, full screen, a resized window): the canvas follows it, and the
+// game's fixed view is fitted into it again. SDL's own resize handling would keep the first
+// size (it reads the canvas's CSS size, which SDL itself set).
+EMSCRIPTEN_KEEPALIVE void jt_resize(int width, int height) {
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  if (!window) window = SDL_GetWindowFromID(1);  // the software renderer's (no GL context)
+  if (!window || width <= 0 || height <= 0) return;
+  SDL_SetWindowSize(window, width, height);
+  engine::Node::markFrameDirty();
 }
 
 // The page was hidden or shown again.

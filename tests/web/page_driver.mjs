@@ -145,6 +145,14 @@ export class BasePage {
     return this.untilTree((t) => !t.transition && pred(t) && t, what);
   }
 
+  // A new page size (the tablet turned), out of full screen first: a page in full screen has the
+  // screen's size whatever the window's.
+  async turn(width, height) {
+    await this.read("document.fullscreenElement ? document.exitFullscreen().then(() => true, () => true) : true");
+    await this.until("!document.fullscreenElement", "full screen to end");
+    await this.resize(width, height);
+  }
+
   home() {
     return this.arrived((t) => t.depth === 1 && find(t.scene, byPicture("play_default.png")), "the home screen");
   }

@@ -186,6 +186,9 @@
   function showing() {
     if (started) Module._jt_visible(document.hidden || upright.matches ? 0 : 1);
   }
+  window.addEventListener("resize", () => {
+    if (ready) Module._jt_resize(window.innerWidth, window.innerHeight);
+  });
   if (upright.addEventListener) upright.addEventListener("change", showing);
   else upright.addListener(showing);
 
