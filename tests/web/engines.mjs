@@ -147,8 +147,9 @@ class WebKitPage extends BasePage {
 
 export async function launchWebKit(display, url) {
   const port = 4400 + Math.floor(Math.random() * 500);
+  // Its web process talks of the missing sound card and session bus at every page: not shown.
   const driverProcess = spawn(WEBKIT_DRIVER, [`--port=${port}`, "--host=127.0.0.1"], {
-    stdio: ["ignore", "ignore", "inherit"],
+    stdio: ["ignore", "ignore", "ignore"],
     env: { ...process.env, DISPLAY: display },
   });
   const driver = `http://127.0.0.1:${port}`;

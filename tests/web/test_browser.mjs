@@ -171,6 +171,21 @@ async function main() {
         assert(size[0] === w && size[1] === h && size[2] <= h, "the canvas fills the page, nothing scrolls", size);
         await q.wait(0.5);
         await q.shot(shots, `home_${w}x${h}.png`);
+        if (w === 1366) {
+          // The tablet held upright: the turn picture, the game waiting; turned back, it goes on.
+          await q.turn(h, w);
+          await q.until(`getComputedStyle(document.getElementById("turn")).display === "flex"`, "the turn picture");
+          const paused = await q.read("jobtown.tree().time");
+          await q.frames(20);
+          assert((await q.read("jobtown.tree().time")) === paused, "the game waits while upright");
+          await q.shot(shots, `portrait_${h}x${w}.png`);
+          await q.turn(w, h);
+          await q.untilTree((t) => t.time > paused + 0.2, "the game to go on");
+          const size = await q.read(`[document.getElementById("canvas").clientWidth, document.getElementById("canvas").clientHeight]`);
+          assert(size[0] === w && size[1] === h, "the canvas follows the page", size);
+          await q.home();
+          await q.shot(shots, `home_again_${w}x${h}.png`);
+        }
         await q.page.close();
       }
     });

@@ -278,10 +278,35 @@
     audioState: () => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"),
   };
 
-  fetch("packs.json").then((r) => r.json()).then((index) => {
-    packs.index = index;
-    fetchTheRest();
-  }).catch((e) => console.warn("jobtown: no pack list:", e));
-  loadScript("pack-start.js");
-  loadScript("jobtown.js");
+  // The program and the start pack once the page has painted its picture (the start picture, or
+  // upright the turn picture), so that their megabyte never holds up its few kilobytes. Where
+  // the browser does not tell of paints: a second at most.
+  const firstPaint = new Promise((resolve) => {
+    setTimeout(resolve, 1000);
+    const watch = (type, done) => {
+      try {
+        new PerformanceObserver((list, observer) => {
+          if (done(list)) {
+            observer.disconnect();
+            resolve();
+          }
+        }).observe({ type, buffered: true });
+        return true;
+      } catch (e) {
+        return false;
+      }
+    };
+    // Upright, the turn picture is the page's largest paint; sideways, the start picture is a
+    // plain background, which counts only as the first paint.
+    const largest = upright.matches && watch("largest-contentful-paint", (list) => list.getEntries().length > 0);
+    if (!largest && !watch("paint", (list) => list.getEntriesByName("first-contentful-paint").length > 0)) resolve();
+  });
+  firstPaint.then(() => {
+    fetch("packs.json").then((r) => r.json()).then((index) => {
+      packs.index = index;
+      fetchTheRest();
+    }).catch((e) => console.warn("jobtown: no pack list:", e));
+    loadScript("pack-start.js");
+    loadScript("jobtown.js");
+  });
 })();
