@@ -122,7 +122,21 @@ libjpeg() {
     -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DSIZE_T=4 -DUNSIGNED_LONG=4 -DCMAKE_INSTALL_LIBDIR="$prefix/lib"
 }
 freetype() {
-  build_cmake freetype "$(unpack freetype)" "${zlib_opts[@]}" -DFT_REQUIRE_ZLIB=ON \
+  local d
+  d=$(unpack freetype)
+  # Only the modules the game's fonts need (TrueType and CFF outlines, their hinting, the smooth
+  # renderer): the other font formats' drivers never reach the program.
+  cat >"$d/include/freetype/config/ftmodule.h" <<'EOF'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Driver_ClassRec, cff_driver_class )
+FT_USE_MODULE( FT_Module_Class, psaux_module_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, pshinter_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+EOF
+  build_cmake freetype "$d" "${zlib_opts[@]}" -DFT_REQUIRE_ZLIB=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_HARFBUZZ=ON
 }
 sdl2() {

@@ -6,7 +6,7 @@ export function assert(cond, ...what) {
 
 // The baker, played as a child who knows the answers (one wrong drop on the way), in any engine's
 // page (page_driver.mjs's BasePage).
-function board(tree) {
+export function board(tree) {
   const tray = find(tree.scene, byPicture("baker_minigame_tray.png"));
   assert(tray, "no tray");
   const cakes = tray.children.filter((c) => base(c.picture).endsWith("_cupcake.png"));

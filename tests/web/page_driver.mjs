@@ -161,7 +161,8 @@ export class BasePage {
 // Debian's Chromium through puppeteer: reads over the DevTools protocol with userGesture off,
 // touches through its touchscreen.
 export class Page extends BasePage {
-  static async open(browser, width, height, url) {
+  // `query`: more of the address's query (after ?record), such as "&kiosk".
+  static async open(browser, width, height, url, query = "") {
     const p = new Page();
     p.page = await browser.newPage();
     p.errors = [];
@@ -176,7 +177,7 @@ export class Page extends BasePage {
     p.cdp = await p.page.createCDPSession();
     await p.page.evaluateOnNewDocument(listenToTheSpeakers);
     p.t0 = Date.now();
-    await p.page.goto(url + "?record");  // the page keeps the record of every sound call
+    await p.page.goto(url + "?record" + query);  // the page keeps the record of every sound call
     return p;
   }
 
@@ -226,7 +227,7 @@ export async function launch(site) {
   return {
     url: server.url,
     browser,
-    open: (width, height) => Page.open(browser, width, height, server.url),
+    open: (width, height, query) => Page.open(browser, width, height, server.url, query),
     async close() {
       await browser.close();
       server.stop();

@@ -10,8 +10,8 @@
 // as PNG files into DIR. Ends with a "N passed, N failed" line; the exit status is 1 on a failure.
 import fs from "node:fs";
 import path from "node:path";
-import { assert, playBaker } from "./baker.mjs";
-import { byPicture, center, find, findAll, gameOf, launch } from "./page_driver.mjs";
+import { assert, board, playBaker } from "./baker.mjs";
+import { base, byPicture, center, find, findAll, gameOf, launch, stem } from "./page_driver.mjs";
 
 const args = process.argv.slice(2);
 const site = args[0];
@@ -188,6 +188,46 @@ async function main() {
         }
         await q.page.close();
       }
+    });
+
+    await check("kiosk asks for full screen again on the next tap; click-to-carry carries by clicks", async () => {
+      const q = await run.open(1366, 1024, "&kiosk&click-to-carry");
+      await q.start();
+      let t = await q.home();
+      assert(await q.read("jobtown.kiosk()"), "kiosk mode from the address");
+      await q.until("document.fullscreenElement !== null", "full screen from the start tap");
+      await q.read("document.exitFullscreen().then(() => true)");
+      await q.until("document.fullscreenElement === null", "full screen left");
+      await q.tap({ x: 40, y: 700 });  // the sky: nothing there takes it
+      await q.until("document.fullscreenElement !== null", "full screen asked again");
+      assert((await q.read("jobtown.tree().depth")) === 1, "the page stayed home");
+
+      for (let tries = 0; ; tries++) {
+        assert(tries < 12, "the baker came round");
+        t = await q.home();
+        await q.tapNode(find(t.scene, byPicture("play_default.png")));
+        t = await q.arrived(gameOf, "a game to open");
+        if (gameOf(t).type === "BakerMiniGame") break;
+        await q.tapNode(find(t.scene, byPicture("back_normal.png")));
+      }
+      await q.until(`jobtown.sounds().some((c) => c.op === "play" && c.file === "sfx/baker/frosting_start.mp3")`, "the frosting voice");
+      await q.wait(0.6);
+      const b = board(await q.tree());
+      const need = stem(b.models[0].picture, "_cupcake.png");
+      // A click picks the frosting up, the pointer carries it with no button held, a click drops it.
+      const from = await q.toPage(center(b.frostings[need]));
+      const to = await q.toPage(center(b.plain[0]));
+      await q.page.mouse.click(from.x, from.y);
+      await q.frames(3);
+      for (let i = 1; i <= 6; i++) {
+        await q.page.mouse.move(from.x + ((to.x - from.x) * i) / 6, from.y + ((to.y - from.y) * i) / 6);
+        await q.frames(1);
+      }
+      await q.page.mouse.click(to.x, to.y);
+      await q.wait(0.3);
+      const after = board(await q.tree());
+      assert(base(after.plain[0].picture) === `${need}_cupcake.png`, "frosted by two clicks", need, after.plain[0].picture);
+      await q.page.close();
     });
   } finally {
     await run.close();
