@@ -29,8 +29,8 @@ from pathlib import Path
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from assetlib import web  # noqa: E402
 
-HELPERS = ["policeofficer", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman",
-           "teacher", "garbagecollector", "gardner", "grocer", "postman"]
+from helper_list import HELPERS  # noqa: E402  (tools/ is this script's folder)
+
 # Fonts that only one helper's screens use travel with that helper.
 FONTS_OF = {
     "fonts/Arial Rounded Bold.ttf": "doctor",
@@ -46,8 +46,9 @@ TUNE = ("sfx/common/bg_music.mp3",)
 # Fetched once the home screen shows, in this order, before the helpers; the child's taps wait
 # for the first (every screen past home needs it).
 AFTER_HOME = ["common", "tune"]
-# What the asset build writes about itself; the game never reads it.
-NOT_SHIPPED = {"manifest.json", "manifest.tsv", "voice_report.tsv"}
+# What the asset build writes about itself; the game never reads it. (voice_report.tsv is
+# shipped: the Voices page lists the lines from it.)
+NOT_SHIPPED = {"manifest.json", "manifest.tsv"}
 # The site's own files, cached by the service worker beside the packs.
 SITE_FILES = ["index.html", "page.js", "start.svg", "turn.svg", "manifest.webmanifest", "icon-192.png",
               "icon-512.png", "jobtown.js", "jobtown.wasm"]

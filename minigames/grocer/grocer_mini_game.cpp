@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/menu_item.h"
 #include "framework/jt_utility.h"
+#include "minigames/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -84,6 +85,8 @@ void GrocerMiniGame::buildScreen() {
   Ref<Sprite> keypad = Sprite::create(picture("keypad.png"));
   keypad->setNormalizedPosition({0.21f, 0.47f});
   addChild(keypad);
+  // Whole on a 4:3 screen, its left keys too.
+  on_screen::keep(keypad.get());
 
   Ref<Sprite> number = Sprite::create(picture("display_1.png"));
   number->setNormalizedPosition({0.75f, 0.8f});
@@ -291,3 +294,8 @@ void GrocerMiniGame::playEndSequence() {
   runAction(Sequence::create(DelayTime::create(1.0f),
                              CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }
+
+// The app makes this game's scene by its key in minigames/helpers.txt.
+namespace game_scenes {
+Ref<Scene> grocer() { return GrocerMiniGame::createScene(); }
+}  // namespace game_scenes

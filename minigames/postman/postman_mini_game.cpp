@@ -141,23 +141,19 @@ void PostmanMiniGame::onPickUp(Node*) {
 }
 
 void PostmanMiniGame::onDrop(Node* parcel) {
-  const Vec2 at = worldPositionOf(parcel);
-  for (const Ref<Sprite>& mailbox : mailboxes) {
-    if (at.distance(worldPositionOf(mailbox.get())) <= kDropDistance && mailbox->getTag() == parcel->getTag()) {
-      deliver(mailbox.get());
-      return;
-    }
+  std::vector<Node*> boxes;
+  for (const Ref<Sprite>& mailbox : mailboxes) boxes.push_back(mailbox.get());
+  // Near the mailbox's box, or mostly over its picture, its post included.
+  Node* landed = dropTarget(parcel, boxes, kDropDistance);
+  if (landed && landed->getTag() == parcel->getTag()) {
+    deliver(static_cast<Sprite*>(landed));
+    return;
   }
   playEffect(sound("return.mp3"), false, 1.0f);
   // A parcel still to deliver let go at a mailbox of another number: the correction says to
   // look at the number. (A delivered one taken out again just goes back in.)
   const bool delivered = std::find(mailboxes.begin(), mailboxes.end(), parcel->getParent()) != mailboxes.end();
-  for (const Ref<Sprite>& mailbox : mailboxes) {
-    if (!delivered && mailbox->getTag() > 0 && at.distance(worldPositionOf(mailbox.get())) <= kDropDistance) {
-      playErrorPrompt();
-      break;
-    }
-  }
+  if (!delivered && landed && landed->getTag() > 0) playErrorPrompt();
   sendSelectedItemHome();
 }
 
@@ -262,3 +258,8 @@ void PostmanMiniGame::driveOff(Sprite* truck, const std::vector<Sprite*>& wheels
                                sayClosingLineThenGameOver(sound("game_completed.mp3"), 2.0f);
                              })));
 }
+
+// The app makes this game's scene by its key in minigames/helpers.txt.
+namespace game_scenes {
+Ref<Scene> postman() { return PostmanMiniGame::createScene(); }
+}  // namespace game_scenes

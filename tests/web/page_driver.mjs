@@ -17,6 +17,13 @@ export const HANG = 90_000;
 const SETTLE = 0.4;
 
 // --- the tree, as the desktop's tests read it ---------------------------------------------------
+// The helper keys of minigames/helpers.txt (a '#' starts a comment), in their order.
+export const helpers = fs
+  .readFileSync(new URL("../../minigames/helpers.txt", import.meta.url), "utf8")
+  .split("\n")
+  .map((line) => line.split("#")[0].trim())
+  .filter(Boolean);
+
 export const base = (p) => (p ? p.slice(p.lastIndexOf("/") + 1) : "");
 function* walk(n) {
   if (!n) return;
@@ -215,14 +222,15 @@ export async function serve(site) {
 
 // The site served and a headless Chromium with WebGL through SwiftShader and the autoplay rule in
 // force. close() ends both and removes the browser's profile.
-export async function launch(site) {
+// `extraArgs`: more Chromium switches (a fake microphone fed from a file, say).
+export async function launch(site, extraArgs = []) {
   const server = await serve(site);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "jobtown-chromium-"));
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
     userDataDir: profile,  // kept across a reload: IndexedDB and the offline copy live here
-    args: ["--no-sandbox", "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--autoplay-policy=document-user-activation-required"],
+    args: ["--no-sandbox", "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--autoplay-policy=document-user-activation-required", ...extraArgs],
   });
   return {
     url: server.url,

@@ -12,7 +12,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { assert, playBaker } from "./baker.mjs";
 import { launchFirefox, launchWebKit, startDisplay } from "./engines.mjs";
-import { byPicture, find, gameOf, serve } from "./page_driver.mjs";
+import { byPicture, find, gameOf, helpers, serve } from "./page_driver.mjs";
 
 const args = process.argv.slice(2);
 const site = args[0];
@@ -75,7 +75,7 @@ async function playIn(engine, display) {
 
     await check(`${engine}: the baker played to its end`, async () => {
       for (let tries = 0; ; tries++) {
-        assert(tries < 12, "the baker came round");
+        assert(tries < helpers.length, "the baker came round");
         const home = await p.home();
         await p.tapNode(find(home.scene, byPicture("play_default.png")));
         const t = await p.arrived(gameOf, "a game to open");
