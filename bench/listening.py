@@ -14,8 +14,9 @@ Per game it prints:
               phase's cue, a page's sentence) has been heard whole, for the lost child ("-": never)
   silence s   the longest stretch with no voice while the lost child waits (after the first line)
   reminders   task lines said again, and showing hands seen, by the lost child in 60 s
-  lost        instructions (invitation or task) cut before their end and never heard whole
-              afterwards, over the patient and the busy child
+  lost        task lines cut before their end and never heard whole afterwards, over the
+              patient and the busy child, where the child's next move was not a right one (a
+              child who went on to do the task right did not need it)
   overlap s   seconds of two voices at once, over all three
   late corr.  corrections heard after a right move (still speaking over it, or starting after
               it before the next wrong move), over the patient and the busy child
@@ -73,18 +74,26 @@ def heard_whole(lines, pattern):
     return [l for l in lines if pattern.search(l.file) and not l.cut]
 
 
-def lost_instructions(lines):
+def missed(kind):
+    return kind.startswith(("wrong", "away"))
+
+
+def lost_instructions(lines, moves):
     lost = set()
     for l in lines:
-        if l.cut and INSTRUCTION.search(l.file):
-            if not any(m.file == l.file and not m.cut and m.start >= l.start for m in lines):
-                lost.add(l.file)
+        if not l.cut or not TASK.search(l.file):
+            continue
+        following = [m for m in moves if m.time >= l.end - FRAME]
+        if following and not missed(following[0].kind):
+            continue
+        if not any(m.file == l.file and not m.cut and m.start >= l.start for m in lines):
+            lost.add(l.file)
     return lost
 
 
 def late_corrections(lines, moves):
-    rights = sorted(m.time for m in moves if m.kind == "right")
-    wrongs = sorted(m.time for m in moves if m.kind != "right")
+    rights = sorted(m.time for m in moves if not missed(m.kind))
+    wrongs = sorted(m.time for m in moves if missed(m.kind))
     late = 0
     for c in lines:
         if not CORRECTION.search(c.file):
@@ -119,10 +128,13 @@ def lost_child(program, helper, lengths):
     task_at = tasks[0].end - opened if tasks else None
     said = {}
     reminders = 0
-    for l in lines:
+    previous_end = -1e9
+    for l in sorted(lines, key=lambda x: x.start):
         if INSTRUCTION.search(l.file):
             said[l.file] = said.get(l.file, 0) + 1
-            reminders += said[l.file] > 1
+            # A line chained straight after the one before is part of the same reminder.
+            reminders += said[l.file] > 1 and l.start - previous_end > 0.2
+        previous_end = l.end
     silence, last = 0.0, None
     for l in sorted(lines, key=lambda x: x.start):
         if last is not None:
@@ -142,7 +154,7 @@ def playing_child(program, helper, lengths, patient):
         p = s.play(jt, mistakes=not patient)
         until = jt.time
         lines = voice_lines(jt.sounds(), lengths, until)
-    return {"lost": lost_instructions(lines), "late": late_corrections(lines, p.moves),
+    return {"lost": lost_instructions(lines, p.moves), "late": late_corrections(lines, p.moves),
             "overlap": sum(o[0] for o in overlaps(lines, until) if o[0] > FRAME)}
 
 

@@ -27,7 +27,17 @@ engine::AudioEngine* audio() {
 }  // namespace
 
 Narrator* Narrator::getInstance() {
-  static Narrator* instance = new Narrator();
+  static Narrator* instance = [] {
+    auto* n = new Narrator();
+    // The sound manager tells what it stops or drops; it knows nothing of the narrator itself.
+    SoundManager::getInstance()->setListener({
+        .stopped = [n](int id) { n->noteStopped(id); },
+        .unloaded = [n](const std::string& file) { n->noteUnloaded(file); },
+        .stoppedAll = [n] { n->forgetQueue(); },
+        .reset = [n] { n->resetForTests(); },
+    });
+    return n;
+  }();
   return instance;
 }
 
@@ -59,6 +69,7 @@ bool Narrator::isPending(LineId id) const {
 }
 
 void Narrator::play(Line line) {
+  if (current_.id != 0) clearCurrent();
   line.start = now();
   line.audioId = SoundManager::getInstance()->playEffect(line.file, false, 1.0f, false);
   engine::AudioEngine* a = audio();
@@ -72,6 +83,18 @@ void Narrator::stopCurrent() {
   if (current_.id != 0 && !currentOver()) {
     SoundManager::getInstance()->stopEffect(current_.audioId);
     quietSince_ = now();
+    heard_.erase(current_.file);
+  }
+  clearCurrent();
+}
+
+void Narrator::clearCurrent() {
+  if (current_.id != 0 && currentOver()) {
+    if (current_.cut) {
+      heard_.erase(current_.file);
+    } else {
+      heard_.insert(current_.file);
+    }
   }
   current_ = Line{};
 }
@@ -113,6 +136,12 @@ Narrator::LineId Narrator::say(Line line) {
   if (speaking && current_.kind == Kind::Closing) {
     return 0;  // the game is over: nothing more to answer
   }
+  if (speaking && current_.kind == Kind::Answer) {
+    // Praise or a name is heard whole: what answers next follows it, in place of any answer
+    // that was still waiting (the child has moved on from that one).
+    std::erase_if(queue_, [](const Line& l) { return isAnswer(l.kind); });
+    return followNow(std::move(line));
+  }
   Line sameMove;
   if (speaking && current_.kind == Kind::Instruction && now() - current_.start < kSameMove) {
     sameMove = current_;
@@ -120,6 +149,7 @@ Narrator::LineId Narrator::say(Line line) {
   if (sameMove.id != 0) {
     // Restart it after the answer rather than lose it.
     SoundManager::getInstance()->stopEffect(current_.audioId);
+    heard_.erase(current_.file);
     current_ = Line{};
     sameMove.audioId = -1;
     pushFront(std::move(sameMove));
@@ -230,7 +260,7 @@ void Narrator::tick() {
   // A line that ran to its end: the music starts to come back from then.
   if (current_.id != 0 && currentOver()) {
     quietSince_ = std::min(now(), std::max(current_.end, current_.start));
-    current_ = Line{};
+    clearCurrent();
   }
   const double t = now();
   // Held lines that are due join the voice as if said now.
@@ -269,6 +299,7 @@ void Narrator::resetForTests() {
   queue_.clear();
   held_.clear();
   releases_.clear();
+  heard_.clear();
   heldFor_ = 0;
   current_ = Line{};
   quietSince_ = -1e9;

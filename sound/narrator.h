@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,11 @@ class Node;
 // - An instruction (invitation, hint, rule, a phase's cue) stops whatever instruction speaks.
 //   While an answer or a closing line speaks, it waits for it and follows without a gap. A move
 //   of the child cuts it (childActed).
-// - An answer (praise, a correction, a name or number said on a move) stops what speaks: the
-//   child has moved on. An instruction that started in the same frame (the same move asked for
-//   both) is not lost: it follows the answer. A line in its last frame is let finish, and the
-//   new one follows it.
+// - An answer (praise, a correction, a name or number said on a move) stops an instruction or a
+//   correction that speaks: the child has moved on. Praise or a name that speaks is never cut by
+//   another answer of the game: the new one follows it. An instruction that started in the same
+//   frame (the same move asked for both) is not lost: it follows the answer. A line in its last
+//   frame is let finish, and the new one follows it.
 // - A closing line waits for a speaking answer, then speaks whole; nothing but stop() cuts it.
 // - sayNext chains a line after everything said or queued, without a gap and without a cut.
 // - sayLater holds a line back; cancel(kind) drops held and queued lines of that kind (a right
@@ -72,6 +74,14 @@ class Narrator {
 
   // True while `id` is speaking, queued or held.
   bool isPending(LineId id) const;
+  // Whether the last play of `file` ran to its end (a line cut or dropped was not heard);
+  // forgetHeard makes it unheard again, for an instruction that becomes current anew.
+  bool wasHeard(const std::string& file) const { return heard_.count(file) != 0; }
+  void forgetHeard(const std::string& file) { heard_.erase(file); }
+  // Something speaks, waits in the queue or is held back.
+  bool isBusy() const { return isSpeaking() || !queue_.empty() || !held_.empty(); }
+  // The game time the last line ended (or was cut); far in the past before any line.
+  double quietSince() const { return quietSince_; }
   // A line the child asked to hear again: the steps that wait for an instruction (AfterLine)
   // wait for it too, so the game does not talk over what the child wanted to hear.
   void holdStepsFor(LineId id) { heldFor_ = id; }
@@ -104,6 +114,8 @@ class Narrator {
   double now() const;
   void play(Line line);
   void stopCurrent();
+  // Forgets the line that speaks or spoke, noting it heard if it ran to its end.
+  void clearCurrent();
   void pushFront(Line line);
   bool currentOver() const;
   // The line speaking has at most a moment left: it is let finish.
@@ -125,6 +137,7 @@ class Narrator {
   std::deque<Line> queue_;
   std::deque<Line> held_;
   std::vector<std::string> releases_;
+  std::set<std::string> heard_;
   double quietSince_ = -1e9;  // when the last line ended
   engine::Engine* engine_ = nullptr;
   engine::Ref<engine::Node> clock_;

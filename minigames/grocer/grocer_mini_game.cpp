@@ -46,14 +46,16 @@ Ref<GrocerMiniGame> GrocerMiniGame::create() { return makeGameLayer<GrocerMiniGa
 GrocerMiniGame::GrocerMiniGame()
     : MiniGame({.helperName = "grocer",
                 .background = "grocer_minigame_bg.jpg",
-                .sounds = {"game_intro.mp3",    "game_completed.mp3",  "error_1.mp3",         "error_2.mp3",
-                           "error_3.mp3",       "encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3",
-                           "milk.mp3",          "yoghurt.mp3",         "cheese.mp3",          "grapes.mp3",
-                           "apple.mp3",         "banana.mp3",          "key_press.mp3",       "correct_key.mp3",
-                           "incorrect_key.mp3", "new_batch.mp3",       "next_item.mp3",       "moving_belt.mp3",
-                           "all_done.mp3",      "count_1.mp3",         "lets_count_1.mp3",    "count_2.mp3",
-                           "lets_count_2.mp3",  "count_3.mp3",         "lets_count_3.mp3",    "count_4.mp3",
-                           "count_5.mp3"},
+                .sounds = {"game_intro.mp3",      "game_completed.mp3",  "error_1.mp3",
+                           "error_2.mp3",         "error_3.mp3",         "encouragement_1.mp3",
+                           "encouragement_2.mp3", "encouragement_3.mp3", "milk.mp3",
+                           "yoghurt.mp3",         "cheese.mp3",          "grapes.mp3",
+                           "apple.mp3",           "banana.mp3",          "key_press.mp3",
+                           "correct_key.mp3",     "incorrect_key.mp3",   "new_batch.mp3",
+                           "next_item.mp3",       "moving_belt.mp3",     "all_done.mp3",
+                           "count_1.mp3",         "lets_count_1.mp3",    "count_2.mp3",
+                           "lets_count_2.mp3",    "count_3.mp3",         "lets_count_3.mp3",
+                           "count_4.mp3",         "count_5.mp3",         "press.mp3"},
                 .promptOnTop = true,
                 .invitation = "Would you like to help me count the items bought by this customer?",
                 .errorPrompts = {"error_1.mp3", "error_2.mp3", "error_3.mp3"},
@@ -75,6 +77,8 @@ void GrocerMiniGame::startGame() {
 
   showNextItemOnDisplay();
   enableKeyPad();
+  // What to count is the task from the start: a key pressed before it is said does not lose it.
+  setCurrentInstruction(countingTask());
 
   runAction(Sequence::create(SayAction::create(sound("game_intro.mp3"), 7.0f), DelayTime::create(0.4f),
                              CallFunc::create([this] { highightItemOnDisplay(); })));
@@ -167,17 +171,36 @@ void GrocerMiniGame::showNextItemOnDisplay() {
   enableKeyPad();
 }
 
+std::vector<std::string> GrocerMiniGame::countingTask() const {
+  return {sound(named("lets_count_", letsCountIndex + 1, ".mp3")), sound(named("", itemDisplay->getName(), ".mp3")),
+          sound("press.mp3")};
+}
+
 void GrocerMiniGame::highightItemOnDisplay() {
-  const std::string letsCount = sound(named("lets_count_", letsCountIndex + 1, ".mp3"));
-  const std::string name = sound(named("", itemDisplay->getName(), ".mp3"));
-  setCurrentInstruction({letsCount, name});
+  const std::vector<std::string> task = countingTask();
+  setCurrentInstruction(task);
   itemDisplay->runAction(
-      Sequence::create(DelayTime::create(0.1f), SayAction::create(letsCount, 0.5f), CallFunc::create([this, name] {
-                         // Straight on from the let's-count line.
-                         Narrator::getInstance()->sayNext(name);
+      Sequence::create(DelayTime::create(0.1f), SayAction::create(task[0], 0.5f), CallFunc::create([this, task] {
+                         // Straight on from the let's-count line: the name, then what to do.
+                         Narrator::getInstance()->sayNext(task[1]);
+                         Narrator::getInstance()->sayNext(task[2]);
                          itemDisplay->runAction(pulse(1.4f));
                        })));
   letsCountIndex = (letsCountIndex + 1) % 3;
+}
+
+bool GrocerMiniGame::waitsForChild() {
+  const auto& keys = keypadMenu->getChildren();
+  auto* first = keys.empty() ? nullptr : dynamic_cast<MenuItem*>(keys.front().get());
+  return first && first->isEnabled();
+}
+
+MiniGame::ShownMove GrocerMiniGame::moveToShow() {
+  if (remainingCounts.empty()) return noMove();
+  for (const Ref<Node>& key : keypadMenu->getChildren()) {
+    if (key->getTag() == remainingCounts.begin()->second) return press(worldPositionOf(key.get()));
+  }
+  return noMove();
 }
 
 void GrocerMiniGame::keyPressed(MenuItem* key) {
@@ -200,9 +223,11 @@ void GrocerMiniGame::keyPressed(MenuItem* key) {
 void GrocerMiniGame::judge(int number) {
   if (remainingCounts.empty()) return;
   if (number == remainingCounts.begin()->second) {
+    rightMove();
     countedRight(number);
     return;
   }
+  wrongMove();
   // The wrong number stays on the screen until the next key.
   runAction(Sequence::create(DelayTime::create(0.1f), say(sound("incorrect_key.mp3")), CallFunc::create([this] {
                                playErrorPrompt();

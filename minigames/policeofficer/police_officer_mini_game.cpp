@@ -166,6 +166,7 @@ void PoliceOfficerMiniGame::playHintStep() {
     return;
   }
   runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] {
+                               setCurrentInstruction({sound("game_hint.mp3")});
                                narrateThen(sound("game_hint.mp3"), 0.5f, [this] { openFirstPage(); });
                              })));
 }
@@ -175,8 +176,7 @@ void PoliceOfficerMiniGame::openFirstPage() {
   currentPage = 0;
   activateFeaturePage(pages[0]);
   instructionsLabel->setString(kSentence + criminalFeatures[0]->getDescription());
-  setCurrentInstruction({criminalFeatures[0]->getSound()});
-  narrate(criminalFeatures[0]->getSound());
+  sayTask({criminalFeatures[0]->getSound()}, false);
 }
 
 void PoliceOfficerMiniGame::openNextPage() {
@@ -185,10 +185,11 @@ void PoliceOfficerMiniGame::openNextPage() {
   activateFeaturePage(pages[page]);
   instructionsLabel->setString(kSentence + criminalFeatures[page]->getDescription());
   const std::string line = criminalFeatures[page]->getSound();
+  // Current at once: a pick before it is said does not lose it, it is said at the next quiet
+  // moment. The sentence waits for a praise still speaking.
   setCurrentInstruction({line});
-  // The sentence waits for a praise still speaking.
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("next_feature.mp3"), 0.5f),
-                             CallFunc::create([this, line] { narrate(line); })));
+                             CallFunc::create([this] { sayCurrentInstruction(); })));
 }
 
 std::vector<Node*> PoliceOfficerMiniGame::dragCandidates() {
@@ -205,18 +206,22 @@ void PoliceOfficerMiniGame::onDrop(Node* held) {
     showFeature(held->getName());
     return;
   }
-  // A second wrong choice restarts the correction (and cuts a page's cue still running). The
-  // correction is held by the narrator, so a right choice before it is said drops it.
-  stopAllActions();
-  Narrator::getInstance()->cancel(Narrator::Kind::Correction);
+  // A second wrong choice restarts the correction. The correction is held by the narrator, so a
+  // right choice before it is said drops it; "listen again" is followed by the page's sentence.
+  wrongMove();
+  Narrator* narrator = Narrator::getInstance();
+  narrator->cancel(Narrator::Kind::Correction);
+  narrator->cancel(Narrator::Kind::Instruction);
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("wrong_selection.mp3"), 0.5f)));
   playErrorPrompt(0.6f);
+  for (const std::string& file : getCurrentInstruction()) narrator->sayLater(file, 0.62f, Narrator::Kind::Instruction);
 }
 
 void PoliceOfficerMiniGame::showFeature(const std::string& pictureName) {
   // The page is done: a correction (held or speaking) or a sentence still to come no longer fits.
   stopAllActions();
-  Narrator::getInstance()->rightMove();
+  rightMove();
+  Narrator::getInstance()->cancel(Narrator::Kind::Instruction);
   playEffect(sound("feature_place.mp3"), false, 1.0f);
   Sprite* part = faceParts[static_cast<size_t>(currentPage)];
   part->setVisible(true);
@@ -238,6 +243,15 @@ void PoliceOfficerMiniGame::showFeature(const std::string& pictureName) {
     runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] { playEncouragementPrompt(); }),
                                DelayTime::create(0.8f), CallFunc::create([this] { openNextPage(); })));
   }
+}
+
+MiniGame::ShownMove PoliceOfficerMiniGame::moveToShow() {
+  if (currentPage < 0 || currentPage >= static_cast<int>(pages.size())) return noMove();
+  for (Node* option : childrenOf(pages[static_cast<size_t>(currentPage)])) {
+    if (option->getTag() == kRightTag)
+      return carry(worldPositionOf(option), worldPositionOf(faceParts[static_cast<size_t>(currentPage)]));
+  }
+  return noMove();
 }
 
 void PoliceOfficerMiniGame::playEndSequence() {
