@@ -119,6 +119,7 @@ std::string JTLayer::getEncouragementPrompt() {
 }
 
 void JTLayer::playEncouragementPrompt() {
+  Narrator::getInstance()->rightMove();
   playInRotation(encouragementPrompts, encouragementPromptIndex, Narrator::Kind::Answer);
 }
 

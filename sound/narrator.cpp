@@ -131,8 +131,8 @@ Narrator::LineId Narrator::say(Line line) {
     play(std::move(line));
     return id;
   }
-  // An answer: the child has moved on from what was said before.
-  if (kind == Kind::Answer) rightMove();
+  // An answer: the child has moved on from what was said before. (Only a right move drops a
+  // correction: a name said on a pick-up is no answer to the miss before it.)
   if (speaking && current_.kind == Kind::Closing) {
     return 0;  // the game is over: nothing more to answer
   }

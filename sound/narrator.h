@@ -36,6 +36,8 @@ class Node;
 // - sayNext chains a line after everything said or queued, without a gap and without a cut.
 // - sayLater holds a line back; cancel(kind) drops held and queued lines of that kind (a right
 //   move cancels a pending correction, a finished page its pending sentence).
+// - rightMove() drops a correction still to come or still speaking; praise said through the
+//   game's base is a right move.
 //
 // Time is the engine's game clock. The narrator keeps a node of its own, outside every scene,
 // that it runs while it has work (a queue, a held line, the music coming back), so chained

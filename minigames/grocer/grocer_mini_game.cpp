@@ -77,8 +77,7 @@ void GrocerMiniGame::startGame() {
 
   showNextItemOnDisplay();
   enableKeyPad();
-  // What to count is the task from the start: a key pressed before it is said does not lose it.
-  setCurrentInstruction(countingTask());
+  taskAsked = false;
 
   runAction(Sequence::create(SayAction::create(sound("game_intro.mp3"), 7.0f), DelayTime::create(0.4f),
                              CallFunc::create([this] { highightItemOnDisplay(); })));
@@ -179,6 +178,7 @@ std::vector<std::string> GrocerMiniGame::countingTask() const {
 void GrocerMiniGame::highightItemOnDisplay() {
   const std::vector<std::string> task = countingTask();
   setCurrentInstruction(task);
+  taskAsked = true;
   itemDisplay->runAction(
       Sequence::create(DelayTime::create(0.1f), SayAction::create(task[0], 0.5f), CallFunc::create([this, task] {
                          // Straight on from the let's-count line: the name, then what to do.
@@ -190,6 +190,8 @@ void GrocerMiniGame::highightItemOnDisplay() {
 }
 
 bool GrocerMiniGame::waitsForChild() {
+  // Not before the first kind is asked: the introduction has its own pause.
+  if (!taskAsked) return false;
   const auto& keys = keypadMenu->getChildren();
   auto* first = keys.empty() ? nullptr : dynamic_cast<MenuItem*>(keys.front().get());
   return first && first->isEnabled();
@@ -205,6 +207,13 @@ MiniGame::ShownMove GrocerMiniGame::moveToShow() {
 
 void GrocerMiniGame::keyPressed(MenuItem* key) {
   const int number = key->getTag();
+  if (!taskAsked) {
+    // A key before the first kind was asked cuts the asking: the kind becomes the task unheard,
+    // said at the next quiet moment, and the let's-count lines go on in turn.
+    setCurrentInstruction(countingTask());
+    taskAsked = true;
+    letsCountIndex = (letsCountIndex + 1) % 3;
+  }
   disableKeyPad();
   numberDisplay->setTexture(picture(named("display_", number, ".png")));
   numberDisplay->setVisible(true);

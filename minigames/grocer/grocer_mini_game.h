@@ -76,6 +76,8 @@ class GrocerMiniGame : public MiniGame {
   std::map<std::string, int> remainingCounts;
   engine::Node* beltContainer = nullptr;
   engine::Menu* keypadMenu = nullptr;
+  // The kind on the display has been asked for (or the child pressed a key before it was).
+  bool taskAsked = false;
   engine::Sprite* numberDisplay = nullptr;
   engine::Sprite* itemDisplay = nullptr;
   engine::Sprite* customer = nullptr;

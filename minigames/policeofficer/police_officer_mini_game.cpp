@@ -19,6 +19,8 @@ constexpr const char* kSentence = "The criminal had ";
 constexpr int kPageCount = 5;
 // The option that matches the criminal; every other child of a page keeps the default tag.
 constexpr int kRightTag = 1;
+// The turn of a page up to its sentence, one action on the layer.
+constexpr int kPageTurnTag = 31;
 
 // Three options stacked at 22 %, 48 % and 74 % of the page's height, right of the label.
 Vec2 stacked(int i) { return Vec2(0.68f, static_cast<float>(22 + 26 * i) / 100); }
@@ -188,8 +190,10 @@ void PoliceOfficerMiniGame::openNextPage() {
   // Current at once: a pick before it is said does not lose it, it is said at the next quiet
   // moment. The sentence waits for a praise still speaking.
   setCurrentInstruction({line});
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("next_feature.mp3"), 0.5f),
-                             CallFunc::create([this] { sayCurrentInstruction(); })));
+  Ref<Sequence> turn = Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("next_feature.mp3"), 0.5f),
+                                        CallFunc::create([this] { sayCurrentInstruction(); }));
+  turn->setTag(kPageTurnTag);
+  runAction(turn);
 }
 
 std::vector<Node*> PoliceOfficerMiniGame::dragCandidates() {
@@ -209,6 +213,8 @@ void PoliceOfficerMiniGame::onDrop(Node* held) {
   // A second wrong choice restarts the correction. The correction is held by the narrator, so a
   // right choice before it is said drops it; "listen again" is followed by the page's sentence.
   wrongMove();
+  // The sentence the page was about to say comes after the correction instead.
+  stopActionByTag(kPageTurnTag);
   Narrator* narrator = Narrator::getInstance();
   narrator->cancel(Narrator::Kind::Correction);
   narrator->cancel(Narrator::Kind::Instruction);

@@ -24,7 +24,7 @@ HTS_SPEED = 0.86
 VOICE_EFFECTS = ["highpass", "70", "bass", "+2", "220", "treble", "+1.5", "gain", "-3"]
 # The synthesiser barely pauses at a comma; each part of a line is spoken on its own and the
 # parts are joined with this much silence.
-COMMA_PAUSE = 0.22
+COMMA_PAUSE = 0.35
 # Silence trimming: a line starts within a few ms of the first audible sound.
 TRIM_LEAD = ["silence", "1", "0.005", "-45d"]
 TRIM_TAIL = ["reverse", "silence", "1", "0.01", "-55d", "reverse"]
