@@ -119,8 +119,12 @@ std::string JTLayer::getEncouragementPrompt() {
 }
 
 void JTLayer::playEncouragementPrompt() {
-  Narrator::getInstance()->rightMove();
-  playInRotation(encouragementPrompts, encouragementPromptIndex, Narrator::Kind::Answer);
+  Narrator* n = Narrator::getInstance();
+  n->rightMove();
+  // A praise already waits its turn behind the answer that speaks: one is enough, and the
+  // rotation goes on from it.
+  if (n->hasQueued(Narrator::Kind::Praise)) return;
+  playInRotation(encouragementPrompts, encouragementPromptIndex, Narrator::Kind::Praise);
 }
 
 void JTLayer::playErrorPrompt(float after) {

@@ -68,6 +68,10 @@ bool Narrator::isPending(LineId id) const {
   return has(queue_) || has(held_);
 }
 
+bool Narrator::hasQueued(Kind kind) const {
+  return std::any_of(queue_.begin(), queue_.end(), [kind](const Line& l) { return l.kind == kind; });
+}
+
 void Narrator::play(Line line) {
   if (current_.id != 0) clearCurrent();
   line.start = now();
@@ -136,10 +140,20 @@ Narrator::LineId Narrator::say(Line line) {
   if (speaking && current_.kind == Kind::Closing) {
     return 0;  // the game is over: nothing more to answer
   }
-  if (speaking && current_.kind == Kind::Answer) {
-    // Praise or a name is heard whole: what answers next follows it, in place of any answer
-    // that was still waiting (the child has moved on from that one).
-    std::erase_if(queue_, [](const Line& l) { return isAnswer(l.kind); });
+  // A name said for the thing now in hand takes over from the name of the one before: that
+  // one is no longer in hand. Praise is never cut.
+  const bool staleName = kind == Kind::Answer && current_.kind == Kind::Answer;
+  if (speaking && !staleName && (current_.kind == Kind::Answer || current_.kind == Kind::Praise)) {
+    // Praise or a name is heard whole: what answers next follows it, in place of a waiting
+    // answer the child has moved on from. A waiting praise keeps its turn before a name.
+    const bool praise = kind == Kind::Praise;
+    std::erase_if(queue_, [praise](const Line& l) { return isAnswer(l.kind) && (praise || l.kind != Kind::Praise); });
+    const bool praiseWaits = !queue_.empty() && queue_.front().kind == Kind::Praise;
+    if (praiseWaits) {
+      queue_.insert(queue_.begin() + 1, std::move(line));
+      wake();
+      return id;
+    }
     return followNow(std::move(line));
   }
   Line sameMove;

@@ -29,8 +29,10 @@ class Node;
 //   of the child cuts it (childActed).
 // - An answer (praise, a correction, a name or number said on a move) stops an instruction or a
 //   correction that speaks: the child has moved on. Praise or a name that speaks is never cut by
-//   another answer of the game: the new one follows it. An instruction that started in the same
-//   frame (the same move asked for both) is not lost: it follows the answer. A line in its last
+//   another answer of the game: the new one follows it, in place of a waiting one of its sort (a
+//   name replaces a waiting name or correction, a praise every waiting answer; a waiting praise
+//   stays before a new name). Only a name cuts a name: the thing it named is no longer in hand. An instruction that
+//   started in the same frame (the same move asked for both) is not lost: it follows the answer. A line in its last
 //   frame is let finish, and the new one follows it.
 // - A closing line waits for a speaking answer, then speaks whole; nothing but stop() cuts it.
 // - sayNext chains a line after everything said or queued, without a gap and without a cut.
@@ -44,7 +46,9 @@ class Node;
 // lines follow across scene changes and an idle game costs nothing per frame. Main thread only.
 class Narrator {
  public:
-  enum class Kind { Instruction, Answer, Correction, Closing };
+  // Praise is an answer that marks a right move; Answer is any other (a name or number said on a
+  // move).
+  enum class Kind { Instruction, Answer, Correction, Closing, Praise };
 
   // A line as the narrator knows it; 0 is no line.
   using LineId = unsigned;
@@ -76,6 +80,8 @@ class Narrator {
 
   // True while `id` is speaking, queued or held.
   bool isPending(LineId id) const;
+  // Whether a line of `kind` waits in the queue (not speaking, not held).
+  bool hasQueued(Kind kind) const;
   // Whether the last play of `file` ran to its end (a line cut or dropped was not heard);
   // forgetHeard makes it unheard again, for an instruction that becomes current anew.
   bool wasHeard(const std::string& file) const { return heard_.count(file) != 0; }
@@ -129,7 +135,7 @@ class Narrator {
   void wake();
   void applyGain();
   bool hasWork() const;
-  static bool isAnswer(Kind k) { return k == Kind::Answer || k == Kind::Correction; }
+  static bool isAnswer(Kind k) { return k == Kind::Answer || k == Kind::Correction || k == Kind::Praise; }
   bool uses(const std::string& file) const;
   void releaseUnused();
 

@@ -218,8 +218,9 @@ std::vector<Node*> DoctorMiniGame::dragCandidates() {
 void DoctorMiniGame::onPickUp(Node* syringe) {
   // What was still to be said of the task waits: the base has cut the voice that told it.
   stopAllActions();
+  // The letter close on the pop, so that it is said while the syringe is still in the hand.
   runAction(
-      Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("pickup.mp3"), 0.5f),
+      Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("pickup.mp3"), 0.25f),
                        SayAction::create(sound(lower(syringe->getName()) + ".mp3"), 0.5f, Narrator::Kind::Answer)));
 }
 

@@ -272,7 +272,7 @@ void GrocerMiniGame::countedRight(int number) {
                                Narrator* narrator = Narrator::getInstance();
                                const Narrator::LineId count =
                                    narrator->sayNext(sound(named("count_", number, ".mp3")), Narrator::Kind::Answer);
-                               narrator->sayNext(getEncouragementPrompt(), Narrator::Kind::Answer);
+                               narrator->sayNext(getEncouragementPrompt(), Narrator::Kind::Praise);
                                runAction(AfterLine::create(count, 0, [this, last] { afterTheCount(last); }));
                              })));
 }
