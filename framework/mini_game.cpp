@@ -276,8 +276,13 @@ Vec2 MiniGame::worldPositionOf(const Node* node) {
 
 Node* MiniGame::itemAt(const std::vector<Node*>& candidates, Vec2 world) {
   std::vector<Node*> under;
-  for (Node* n : candidates)
-    if (n && n->isVisible() && covers(n, world)) under.push_back(n);
+  for (Node* n : candidates) {
+    // Shrunk to nothing is gone: a box of no size still holds the one point at its corner.
+    if (!n || !n->isVisible()) continue;
+    const Rect box = n->getWorldBoundingBox();
+    if (box.size.width * box.size.height <= 0) continue;
+    if (covers(n, world)) under.push_back(n);
+  }
   if (under.empty()) return nullptr;
   std::stable_sort(under.begin(), under.end(), [](const Node* a, const Node* b) { return drawnAbove(a, b); });
   // A lone box is taken whole, so a small hand need not hit the picture to the pixel.
@@ -285,6 +290,39 @@ Node* MiniGame::itemAt(const std::vector<Node*>& candidates, Vec2 world) {
   for (Node* n : under)
     if (anyPart(n, world, [world](Node* part) { return opaqueAt(part, world); })) return n;
   return under.front();
+}
+
+float MiniGame::coveredShare(const Node* item, const Node* picture) {
+  if (!item || !picture) return 0;
+  const Rect a = item->getWorldBoundingBox(), b = picture->getWorldBoundingBox();
+  const float area = a.size.width * a.size.height;
+  if (area <= 0) return 0;
+  const float w = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
+  const float h = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
+  return w > 0 && h > 0 ? w * h / area : 0;
+}
+
+Node* MiniGame::dropTarget(const Node* item, const std::vector<Node*>& targets, float radius,
+                           const PictureOf& pictureOf) {
+  if (!item) return nullptr;
+  const Vec2 at = worldPositionOf(item);
+  Node* nearest = nullptr;
+  float nearestDistance = 0;
+  for (Node* t : targets) {
+    if (!t) continue;
+    const float d = at.distance(worldPositionOf(t));
+    if (!nearest || d < nearestDistance) {
+      nearest = t;
+      nearestDistance = d;
+    }
+  }
+  if (!nearest) return nullptr;
+  if (nearestDistance <= radius) return nearest;
+  // A small hand lets go a little off the mark, still over the target's picture: it counts
+  // where no other target is nearer, so an item between two targets is never given to the
+  // farther one.
+  const Node* picture = pictureOf ? pictureOf(nearest) : nearest;
+  return coveredShare(item, picture) > kMostOfTheItem ? nearest : nullptr;
 }
 
 bool MiniGame::isSelectedTouch(const Touch* touch) const {
@@ -391,6 +429,8 @@ void MiniGame::releaseSelectedItem() { selectedItem = nullptr; }
 void MiniGame::restAt(Node* node, Vec2 place, float scale) { rests[node] = Rest{Ref<Node>(node), place, scale}; }
 
 void MiniGame::countDone(int& left, int praiseEvery) {
+  // Past the end nothing more counts: one end sequence per game.
+  if (left <= 0) return;
   rightMove();
   if (--left <= 0) {
     playEndSequence();

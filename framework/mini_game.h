@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -101,6 +102,17 @@ class MiniGame : public JTLayer {
   // The topmost of `candidates` under a screen point: by draw order, and where several of them
   // cover the point, the topmost one whose picture is opaque there. Null if none covers it.
   static engine::Node* itemAt(const std::vector<engine::Node*>& candidates, engine::Vec2 world);
+  // Where an item let go lands among `targets`, the one rule of every drag game: the nearest
+  // target whose anchor is within `radius` points of the item's anchor on the screen; failing
+  // that, a target whose own picture (`pictureOf`, the target itself by default) covers most of
+  // the item's box, as long as no other target's anchor is nearer to the item's. Null when it
+  // lands on none. The game then judges whether that is the right place.
+  using PictureOf = std::function<const engine::Node*(const engine::Node*)>;
+  static engine::Node* dropTarget(const engine::Node* item, const std::vector<engine::Node*>& targets, float radius,
+                                  const PictureOf& pictureOf = nullptr);
+  // The share of `item`'s box on the screen that `picture`'s box covers, 0..1.
+  static float coveredShare(const engine::Node* item, const engine::Node* picture);
+  static constexpr float kMostOfTheItem = 0.5f;
 
  protected:
   explicit MiniGame(GameSetup setup);

@@ -11,6 +11,7 @@
 #include "engine/scene/label.h"
 #include "engine/scene/texture_cache.h"
 #include "framework/jt_utility.h"
+#include "minigames/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -93,6 +94,8 @@ void DoctorMiniGame::startGame() {
   Ref<Sprite> window = Sprite::create(picture("window_bg.png"));
   window->setNormalizedPosition(Vec2(0.75f, 0.54f));
   addChild(window);
+  // A 4:3 screen would cut its right edge.
+  on_screen::keep(window.get());
   patientWindow = window.get();
 
   showNextPatient();

@@ -8,6 +8,7 @@
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
 #include "framework/jt_utility.h"
+#include "minigames/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -18,6 +19,8 @@ namespace {
 // How close, in points between world positions, a piece must be dropped to its crate's heap
 // when it is not dropped on the crate itself.
 constexpr float kDropDistance = 100;
+// A piece in hand is drawn this much bigger.
+constexpr float kHeldScale = 1.2f;
 
 const Vec2 kCratePlaces[3] = {Vec2(0.17f, 0.6f), Vec2(0.5f, 0.6f), Vec2(0.83f, 0.6f)};
 
@@ -43,6 +46,7 @@ FarmerMiniGame::FarmerMiniGame()
 
 void FarmerMiniGame::startGame() {
   crateSigns.clear();
+  sorted.clear();
   for (int i = 0; i < 3; ++i) {
     Ref<Sprite> crate = Sprite::create(picture("crate_back.png"));
     crate->setNormalizedPosition(kCratePlaces[i]);
@@ -68,6 +72,9 @@ void FarmerMiniGame::startGame() {
   // Each piece falls from above the top edge to its place, a little staggered.
   std::uniform_int_distribution<int> steps(0, 4);
   for (const Ref<Node>& piece : itemsLayer->getChildren()) {
+    // Whole on the screen, as big as it is when held: the table's right-hand pieces would stick
+    // out of a narrow screen.
+    on_screen::keep(piece.get(), on_screen::kMargin, kHeldScale);
     const Vec2 place = piece->getPosition();
     restAt(piece.get(), place);
     const int k = steps(Engine::instance()->getRandom());
@@ -136,10 +143,15 @@ MiniGame::ShownMove FarmerMiniGame::moveToShow() {
   return noMove();
 }
 
-std::vector<Node*> FarmerMiniGame::dragCandidates() { return childrenOf(itemsLayer); }
+std::vector<Node*> FarmerMiniGame::dragCandidates() {
+  std::vector<Node*> loose;
+  for (Node* piece : childrenOf(itemsLayer))
+    if (!sorted.count(piece)) loose.push_back(piece);
+  return loose;
+}
 
 void FarmerMiniGame::onPickUp(Node* piece) {
-  piece->setScale(1.2f);
+  piece->setScale(kHeldScale);
   playEffect(sound("pickup.mp3"), false, 1.0f);
 }
 
@@ -167,10 +179,16 @@ void FarmerMiniGame::depositSelectedItem(Sprite* sign) {
   touchListener->setEnabled(false);
   Node* piece = selectedItem;
   releaseSelectedItem();
+  // In its crate for good: never picked up again, whatever is tapped where it went.
+  sorted.insert(piece);
   // Into the sign, in the pieces' own space (a layer of the visible size at the origin).
   const Vec2 target = itemsLayer->convertToNodeSpace(worldPositionOf(sign));
   piece->runAction(Sequence::create(Spawn::create(MoveTo::create(0.1f, target), ScaleTo::create(0.1f, 0)),
-                                    CallFunc::create([this] { touchListener->setEnabled(true); })));
+                                    CallFunc::create([this, piece] {
+                                      piece->setVisible(false);
+                                      // After the last piece the end sequence keeps touch shut.
+                                      if (itemsRemaining > 0) touchListener->setEnabled(true);
+                                    })));
   if (Node* crate = sign->getParent()) {
     crate->runAction(Sequence::create(ScaleTo::create(0.1f, 1.2f), ScaleTo::create(0.1f, 1.0f)));
   }
@@ -179,6 +197,7 @@ void FarmerMiniGame::depositSelectedItem(Sprite* sign) {
 
 void FarmerMiniGame::playEndSequence() {
   JTLayer::playEndSequence();
+  touchListener->setEnabled(false);
   playEffect(sound("end_sound.mp3"), false, 1.0f);
   instructionsLabel->setString("That's what I call a job well done!");
 

@@ -55,6 +55,7 @@ void FiremanMiniGame::startGame() {
   truck->setNormalizedPosition(Vec2(0.8f, 0.2f));
   addChild(truck);
   firetruck = truck.get();
+  fitJetToScreen();
   firetruck->startWatering();
 
   if (hasHintBeenPlayed()) {
@@ -69,6 +70,31 @@ void FiremanMiniGame::startGame() {
                                              [this] { playIntructionsAndShowGestures(); });
                                })));
   }
+}
+
+void FiremanMiniGame::fitJetToScreen() {
+  // The truck's middle stays on the screen and the jet lands far to its left: on a screen
+  // narrower than the design the building's right-hand windows would be out of reach. The
+  // lowest of them asks for the longest reach (the flattest crane); the jet is shortened until
+  // the truck, its middle a little inside the right edge, lands the jet on it.
+  const Window* hardest = nullptr;
+  for (const Window* w : windows) {
+    const Vec2 at = w->getParent()->convertToWorldSpace(w->getPosition());
+    if (!hardest) hardest = w;
+    const Vec2 best = hardest->getParent()->convertToWorldSpace(hardest->getPosition());
+    if (at.x > best.x + 1 || (std::abs(at.x - best.x) <= 1 && at.y < best.y)) hardest = w;
+  }
+  if (!hardest) return;
+  const Vec2 target = hardest->getParent()->convertToWorldSpace(hardest->getPosition());
+  const float room = visibleSize.width - kReachMargin - target.x;
+  if (firetruck->reachLeftAt(target.y) <= room) return;
+  float lo = kShortestJet, hi = 1;
+  for (int i = 0; i < 12; ++i) {
+    const float mid = (lo + hi) / 2;
+    firetruck->setJetLength(mid);
+    (firetruck->reachLeftAt(target.y) <= room ? lo : hi) = mid;
+  }
+  firetruck->setJetLength(lo);
 }
 
 void FiremanMiniGame::playIntructionsAndShowGestures() {

@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/scene/particle_emitter.h"
 #include "framework/jt_utility.h"
+#include "minigames/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -72,6 +73,8 @@ void GardnerMiniGame::startGame() {
   canvasRef->setNormalizedPosition(Vec2(0.47f, 0.53f));
   canvasShadow->addChild(canvasRef);
   canvas = canvasRef.get();
+  // On a 4:3 screen the canvas would lose its right edge: canvas and shadow move in together.
+  canvasShadow->setPosition(canvasShadow->getPosition() + (on_screen::inside(canvas) - canvas->getPosition()));
 
   if (variation) {
     setupButterflyGame();
@@ -118,7 +121,14 @@ void GardnerMiniGame::addItem(GardenItem item) {
   loose->setPosition(0.18f * size.width, 0.49f * size.height);
   addChild(loose);
   // Every piece starts from one spot, so the set fans out across the table.
-  const Vec2 onTable(size.width * item.startX / 100, size.height * item.startY / 100);
+  Vec2 onTable(size.width * item.startX / 100, size.height * item.startY / 100);
+  {
+    // Whole on the screen, however narrow: the pieces fan out to the edges.
+    const Vec2 from = loose->getPosition();
+    loose->setPosition(onTable);
+    onTable = on_screen::inside(loose.get());
+    loose->setPosition(from);
+  }
   restAt(loose.get(), onTable);
   loose->runAction(MoveTo::create(0.2f, onTable));
   looseItems.push_back(loose.get());

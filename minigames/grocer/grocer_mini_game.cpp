@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/menu_item.h"
 #include "framework/jt_utility.h"
+#include "minigames/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -87,6 +88,8 @@ void GrocerMiniGame::buildScreen() {
   Ref<Sprite> keypad = Sprite::create(picture("keypad.png"));
   keypad->setNormalizedPosition({0.21f, 0.47f});
   addChild(keypad);
+  // Whole on a 4:3 screen, its left keys too.
+  on_screen::keep(keypad.get());
 
   Ref<Sprite> number = Sprite::create(picture("display_1.png"));
   number->setNormalizedPosition({0.75f, 0.8f});

@@ -9,6 +9,7 @@
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
 #include "framework/jt_utility.h"
+#include "minigames/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -119,9 +120,19 @@ void PlumberMiniGame::addOldPipeAtPosition(PipePosition row) {
 void PlumberMiniGame::addNewPipeAtPosition(PipePosition row) {
   Ref<Sprite> piece = Sprite::create(picture(std::string(1, row.type) + "_pipe_new.png"));
   addChild(piece);
-  piece->setNormalizedPosition(Vec2(row.x * 0.01f, row.y * 0.01f));
-  restAt(piece.get(), Vec2(row.x * 0.01f * visibleSize.width, row.y * 0.01f * visibleSize.height));
   turnLike(piece.get(), row);
+  // On the bathroom panel at the background's right edge, which a wide screen shows short of
+  // its own edge; and inside the box a held piece is kept in, so it does not jump at the first
+  // move; and whole on the screen.
+  const Size bg = background->getContentSize();
+  const Vec2 onPanel = background->convertToWorldSpace(Vec2(row.x * 0.01f * bg.width, row.y * 0.01f * bg.height));
+  Vec2 home(std::min(row.x * 0.01f * visibleSize.width, onPanel.x), row.y * 0.01f * visibleSize.height);
+  home.x = std::clamp(home.x, 0.1f * visibleSize.width, 0.9f * visibleSize.width);
+  home.y = std::clamp(home.y, 0.1f * visibleSize.height, 0.9f * visibleSize.height);
+  piece->setPosition(home);
+  home = on_screen::inside(piece.get());
+  piece->setPosition(home);
+  restAt(piece.get(), home);
   piece->setName(std::string(1, row.type));
   newPieces.push_back(piece.get());
 }
@@ -144,12 +155,10 @@ MiniGame::ShownMove PlumberMiniGame::moveToShow() {
 void PlumberMiniGame::onPickUp(Node*) { playEffect(sound("pickup.mp3"), false, 1.0f); }
 
 void PlumberMiniGame::onDrop(Node* piece) {
-  const Vec2 at = worldPositionOf(piece);
-  for (Sprite* outline : outlines) {
-    if (at.distance(worldPositionOf(outline)) <= kDropDistance && outline->getName() == piece->getName()) {
-      fit(outline);
-      return;
-    }
+  const std::vector<Node*> gaps(outlines.begin(), outlines.end());
+  if (Node* gap = dropTarget(piece, gaps, kDropDistance); gap && gap->getName() == piece->getName()) {
+    fit(static_cast<Sprite*>(gap));
+    return;
   }
   // Held by the narrator after the return sound, so a right move before then drops it.
   wrongMove();

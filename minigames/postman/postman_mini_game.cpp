@@ -144,23 +144,21 @@ void PostmanMiniGame::onPickUp(Node*) {
 }
 
 void PostmanMiniGame::onDrop(Node* parcel) {
-  const Vec2 at = worldPositionOf(parcel);
-  for (const Ref<Sprite>& mailbox : mailboxes) {
-    if (at.distance(worldPositionOf(mailbox.get())) <= kDropDistance && mailbox->getTag() == parcel->getTag()) {
-      deliver(mailbox.get());
-      return;
-    }
+  std::vector<Node*> boxes;
+  for (const Ref<Sprite>& mailbox : mailboxes) boxes.push_back(mailbox.get());
+  // Near the mailbox's box, or mostly over its picture, its post included.
+  Node* landed = dropTarget(parcel, boxes, kDropDistance);
+  if (landed && landed->getTag() == parcel->getTag()) {
+    deliver(static_cast<Sprite*>(landed));
+    return;
   }
   playEffect(sound("return.mp3"), false, 1.0f);
   // A parcel still to deliver let go at a mailbox of another number, full or not: the correction
   // says to look at the number. (A delivered one taken out again just goes back in.)
   const bool delivered = std::find(mailboxes.begin(), mailboxes.end(), parcel->getParent()) != mailboxes.end();
-  for (const Ref<Sprite>& mailbox : mailboxes) {
-    if (!delivered && at.distance(worldPositionOf(mailbox.get())) <= kDropDistance) {
-      wrongMove();
-      playErrorPrompt();
-      break;
-    }
+  if (!delivered && landed) {
+    wrongMove();
+    playErrorPrompt();
   }
   sendSelectedItemHome();
 }

@@ -21,6 +21,10 @@ using testing_support::worldOf;
 
 namespace {
 
+// The column of options at the right edge.
+const Vec2 kUpperOption(0.92f * 1363, 0.65f * 768);
+const Vec2 kLowerOption(0.92f * 1363, 0.35f * 768);
+
 const std::string kSfx = "sfx/baker/";
 
 // The baker on the real engine with the built assets, its sounds recorded with their real
@@ -160,10 +164,17 @@ TEST_F(BakerTest, FrostingDropsAreJudgedByDistanceAndTagLeftToRight) {
        0,
        0,
        {false, true, false, false}},
-      {"just outside 50 points: home, no correction",
+      {"55 points above, still mostly on its picture: frosted",
        nullptr,
        [](BakerTest& t) { return t.frostingFor(1); },
-       [](BakerTest& t) { return worldOf(t.plain(1)) + Vec2(0, 52); },
+       [](BakerTest& t) { return worldOf(t.plain(1)) + Vec2(0, 55); },
+       0,
+       0,
+       {false, true, false, false}},
+      {"beside it, off its picture: home, no correction",
+       nullptr,
+       [](BakerTest& t) { return t.frostingFor(1); },
+       [](BakerTest& t) { return worldOf(t.plain(1)) + Vec2(115, -60); },
        0,
        1,
        {false, false, false, false}},
@@ -198,13 +209,20 @@ TEST_F(BakerTest, FrostingDropsAreJudgedByDistanceAndTagLeftToRight) {
        1,
        1,
        {true, false, false, false}},
-      {"within 50 points of two: the left one corrects, the right one is frosted",
+      {"within 50 points of two: the nearer one takes it",
        [](BakerTest& t) { t.plain(1)->setPosition(t.plain(0)->getPosition() + Vec2(60, 0)); },
        [](BakerTest& t) { return t.frostingFor(1); },
-       [](BakerTest& t) { return worldOf(t.plain(0)) + Vec2(30, 0); },
-       1,
+       [](BakerTest& t) { return worldOf(t.plain(0)) + Vec2(40, 0); },
+       0,
        0,
        {false, true, false, false}},
+      {"over two pictures, the nearer a wrong one: a correction, home",
+       [](BakerTest& t) { t.plain(1)->setPosition(t.plain(0)->getPosition() + Vec2(140, 0)); },
+       [](BakerTest& t) { return t.frostingFor(1); },
+       [](BakerTest& t) { return worldOf(t.plain(0)) + Vec2(60, 0); },
+       1,
+       1,
+       {false, false, false, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -358,7 +376,7 @@ TEST_F(BakerTest, ToppingCardsCanBeGrabbedWhileSlidingInAndTheGrabSilencesTheTop
   // Card 0 has left its start after its 0.1 s delay and is still on its way.
   Sprite* item = game_->getToppingOptions()[0];
   Node* card = item->getParent();
-  EXPECT_NE(card->getPosition(), Vec2(0.92f * 1363, 0.65f * 768));
+  EXPECT_NE(card->getPosition(), kUpperOption);
   const Vec2 grabbed = worldOf(item);
   g_.h.eng->touchBegan(0, grabbed);
   EXPECT_EQ(game_->getSelectedItem(), item);
@@ -366,7 +384,7 @@ TEST_F(BakerTest, ToppingCardsCanBeGrabbedWhileSlidingInAndTheGrabSilencesTheTop
   // If it was still waiting, the grab dropped it.
   EXPECT_EQ(g_.playsOf(kSfx + "topping_start.mp3"), toppingVoices);
   // The card stops where it was going; the topping stays under the finger as it moves.
-  EXPECT_EQ(card->getPosition(), Vec2(0.92f * 1363, 0.65f * 768));
+  EXPECT_EQ(card->getPosition(), kUpperOption);
   for (int i = 1; i <= 5; ++i) {
     g_.h.frames(1);
     const Vec2 finger = grabbed + Vec2(-100.0f * static_cast<float>(i), 0);
@@ -378,9 +396,9 @@ TEST_F(BakerTest, ToppingCardsCanBeGrabbedWhileSlidingInAndTheGrabSilencesTheTop
   }
   g_.h.eng->touchEnded(0, Vec2(650, 660));
   g_.h.advance(1.0);
-  EXPECT_EQ(card->getPosition(), Vec2(0.92f * 1363, 0.65f * 768));
+  EXPECT_EQ(card->getPosition(), kUpperOption);
   EXPECT_NEAR(worldOf(item).distance(worldOf(card)), 0, 0.5f) << "after the miss it rests on its card";
-  EXPECT_EQ(game_->getToppingOptions()[1]->getParent()->getPosition(), Vec2(0.92f * 1363, 0.35f * 768));
+  EXPECT_EQ(game_->getToppingOptions()[1]->getParent()->getPosition(), kLowerOption);
 }
 
 TEST_F(BakerTest, ACancelledDragSendsTheItemHomeAndPlayGoesOn) {

@@ -297,4 +297,46 @@ TEST_F(FarmerTest, PiecesCanBeCaughtWhileFallingAndTheFirstUnderTheFingerIsTaken
   EXPECT_FLOAT_EQ(falling->getScale(), 1.0f);
 }
 
+// A sorted piece is gone for good: taps on the very point it went to (where a box of no size
+// still has its corner) never pick it up again, and the game ends once, with touch shut from
+// its last drop, whatever is tapped afterwards.
+TEST_F(FarmerTest, ASortedPieceNeverComesBackAndTheGameEndsOnce) {
+  startLanded();
+  Sprite* first = loose().front();
+  const Vec2 heap = worldOf(signFor(first));
+  drag(first, heap);
+  g_.h.advance(0.3);
+  const int left = game_->getItemsRemaining();
+  const double t = now();
+  for (int i = 0; i < 8; ++i) {
+    g_.h.eng->touchBegan(0, worldOf(first));
+    g_.h.frames(1);
+    EXPECT_EQ(game_->getSelectedItem(), nullptr) << "tap " << i;
+    g_.h.eng->touchEnded(0, worldOf(first));
+    g_.h.advance(0.3);
+  }
+  EXPECT_EQ(game_->getItemsRemaining(), left);
+  EXPECT_EQ(playsSince(kSfx + "deposit.mp3", t), 0);
+  EXPECT_FALSE(first->isVisible());
+
+  while (!loose().empty()) {
+    drag(loose().front(), worldOf(signFor(loose().front())));
+    g_.h.advance(0.3);
+  }
+  const double end = firstPlaySince(kSfx + "end_sound.mp3", t);
+  ASSERT_GT(end, 0);
+  EXPECT_FALSE(game_->isTouchEnabled()) << "shut through the end sequence";
+  for (Sprite* p : pieces()) {
+    g_.h.eng->touchBegan(0, worldOf(p));
+    g_.h.frames(1);
+    EXPECT_EQ(game_->getSelectedItem(), nullptr);
+    g_.h.eng->touchEnded(0, worldOf(p));
+  }
+  for (int i = 0; i < 60 * 8 && !gameGone(); ++i) g_.h.frames(1);
+  EXPECT_TRUE(gameGone());
+  EXPECT_EQ(playsSince(kSfx + "end_sound.mp3", t), 1);
+  EXPECT_EQ(playsSince(kSfx + "game_completed.mp3", t), 1);
+  EXPECT_EQ(g_.h.eng->getRunningScene(), home_.get()) << "back home, the program still running";
+}
+
 }  // namespace

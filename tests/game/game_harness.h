@@ -44,7 +44,9 @@ T* layerOf(engine::Scene* scene) {
 
 class GameHarness {
  public:
-  GameHarness() : audio(nullptr, engineResolver()), h(&audio) {
+  // A window of `width` x `height` pixels; the visible height is always 768 points.
+  explicit GameHarness(int width = 1363, int height = 768)
+      : audio(nullptr, engineResolver()), h(&audio, width, height) {
     h.eng->getFileUtils().setDefaultRoot(std::filesystem::path(JT_RESOURCES_DIR).parent_path().string());
     SoundManager::getInstance()->resetForTests();
   }
