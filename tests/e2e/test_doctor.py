@@ -35,7 +35,8 @@ def check_play(p, sounds, store, warnings):
     assert len(picks) == 4, picks
     for move in p.moves:
         if move.kind in ("wrong", "away", "right"):
-            said = after(sounds.plays(SFX + move.detail["item"].lower() + ".mp3"), move.time, -0.5, 1.0)
+            # At once, or after a praise that still speaks (heard whole).
+            said = after(sounds.plays(SFX + move.detail["item"].lower() + ".mp3"), move.time, -0.5, 3.0)
             assert said, ("letter not said", move)
 
     # A wrong syringe near the patient: return, then error_2; far away: return, then error_1.
