@@ -10,11 +10,10 @@ With --shots (or $GARBAGECOLLECTOR_SHOTS) the phases are saved as screenshots in
 """
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import FRAME, Jobtown, near  # noqa: E402
+from jobtown_driver import FRAME, near, play_series  # noqa: E402
 from strategies import garbagecollector as gc  # noqa: E402
 
 SFX = "sfx/garbagecollector/"
@@ -54,13 +53,15 @@ def check_play(n, p, sounds, store, expect, warnings):
         pickups = sounds.plays(SFX + "pickup.mp3")
         assert cut is not None and abs(cut - pickups[0]["time"]) < 1e-6, (what, cut, pickups[0])
 
-    # Every pick-up pops and names the piece's kind.
+    # Every pick-up pops and names the piece's kind: at once, or after a praise that still
+    # speaks (heard whole); the next pick-up's name takes over from one still waiting.
     pickups = sounds.plays(SFX + "pickup.mp3")
     assert len(pickups) == len(p.moves), (what, pickups, p.moves)
-    for move in p.moves:
+    for i, move in enumerate(p.moves):
         kind = gc.KIND_OF[move.detail["item"]]
-        named = [c for c in sounds.plays(SFX + f"{kind}.mp3", until=move.time) if c["time"] > move.time - 0.6]
-        assert named, (what, move, "kind not named")
+        named = [c for c in sounds.plays(SFX + f"{kind}.mp3", until=move.time + 3.0) if c["time"] > move.time - 0.6]
+        praising = [c for c in sounds.plays(since=move.time - 2.5, until=move.time) if "/encouragement_" in c["file"]]
+        assert named or praising, (what, move, "kind not named")
 
     praise = [c for c in sounds.plays() if "/encouragement_" in c["file"]]
     errors = [c for c in sounds.plays() if "/error_" in c["file"]]
@@ -72,16 +73,22 @@ def check_play(n, p, sounds, store, expect, warnings):
     for i, move in enumerate(rights):
         kind = gc.KIND_OF[move.detail["item"]]
         assert len(near(sounds.plays(SFX + f"drop_{kind}.mp3"), move.time)) == 1, (what, move)
-        heard = between(praise, move.time, move.time + 0.35)
-        assert len(heard) == (1 if i in (1, 3) else 0), (what, i, move, heard)
+    # At once, or after the name still speaking (heard whole).
+    praised = [rights[1], rights[3]]
+    for c in praise:
+        assert any(0 <= c["time"] - m.time <= 2.5 for m in praised), (what, c, praised)
     assert len(praise) == 2 and praise[0]["file"] != praise[1]["file"], ("the two praises take turns", what, praise)
 
     # Each miss, on a wrong bin or on the pavement, floats home with a correction.
     misses = p.of("wrong") + p.of("away")
     assert len(misses) == 2, (what, p.moves)
+    # The correction at once, or after the kind's name still speaking; a right move before it
+    # is said drops it.
     for move in misses:
-        assert len(near(returns, move.time)) == 1 and len(near(errors, move.time)) == 1, (what, move)
-    assert len(errors) == 2 and len(returns) == 2, (what, errors, returns)
+        assert len(near(returns, move.time)) == 1, (what, move)
+    for c in errors:
+        assert any(0 <= c["time"] - m.time <= 1.0 for m in misses), (what, c, misses)
+    assert 1 <= len(errors) <= 2 and len(returns) == 2, (what, errors, returns)
 
     # The end: stars as the sixth piece goes in, the closing line 2 s later, heard to its end.
     last = rights[-1]
@@ -91,7 +98,8 @@ def check_play(n, p, sounds, store, expect, warnings):
     label = tree.find(type="Label", where=lambda n: n.text in CLOSINGS)
     assert label is not None, (what, "no closing line in the bubble")
     closing = sounds.plays(CLOSINGS[label.text])
-    assert len(closing) == 1 and abs(closing[0]["time"] - stars[0]["time"] - 2.0) < 0.05, (what, closing, stars)
+    # Two seconds on, or once the answer still speaking is over.
+    assert len(closing) == 1 and -0.05 < closing[0]["time"] - stars[0]["time"] - 2.0 < 2.5, (what, closing, stars)
     cut = sounds.ended_at(closing[0])
     assert cut is None or cut - closing[0]["time"] >= 1.5, ("closing line cut short", what, closing, cut)
     assert tree.find(type="ParticleEmitter") is not None, what
@@ -103,20 +111,9 @@ def check_play(n, p, sounds, store, expect, warnings):
 
 
 def main():
-    program = sys.argv[1]
-    shots = os.environ.get("GARBAGECOLLECTOR_SHOTS")
-    if "--shots" in sys.argv:
-        shots = sys.argv[sys.argv.index("--shots") + 1]
-    with tempfile.TemporaryDirectory() as d:
-        store = os.path.join(d, "store.json")
-        for n, expect in enumerate(EXPECTED):
-            with Jobtown(program, game="garbagecollector", seed=21 + n, store=store) as jt:
-                p = gc.play(jt, mistakes=True, shots=shots)
-                sounds, kept, warnings = jt.sounds(), jt.store(), jt.warnings()
-                depth = jt.tree().depth
-            assert depth == 1, ("back on the home screen after the game", depth)
-            check_play(n, p, sounds, kept, expect, warnings)
-            print(f"garbagecollector play {n + 1} ({p.notes['variation']}): {len(p.moves)} moves, ok")
+    for r in play_series(sys.argv[1], "garbagecollector", gc.play, [21 + n for n in range(len(EXPECTED))]):
+        check_play(r.n, r.play, r.sounds, r.store, EXPECTED[r.n], r.warnings)
+        print(f"garbagecollector play {r.n + 1} ({r.play.notes['variation']}): {len(r.play.moves)} moves, ok")
     print("garbagecollector: ok")
 
 

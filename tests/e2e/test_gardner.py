@@ -9,11 +9,10 @@ With --shots (or $GARDNER_SHOTS) the phases are saved as screenshots into DIR.
 """
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import FRAME, Jobtown  # noqa: E402
+from jobtown_driver import FRAME, play_series  # noqa: E402
 from strategies import gardner  # noqa: E402
 
 SFX = "sfx/gardner/"
@@ -55,14 +54,20 @@ def check_play(n, p, sounds, store, expect, warnings):
     praise = [c for c in sounds.plays() if "/encouragement_" in c["file"]]
     for i, move in enumerate(rights):
         assert len(at(places, move.time + STEP)) == 1, (what, i, move, places)
-        heard = at(praise, move.time + STEP + 0.5)
-        assert len(heard) == (1 if i in expect["praised"] else 0), (what, i, move, heard)
-    assert len(places) == len(rights) and len(praise) == len(expect["praised"]), (what, places, praise)
-    assert praise[0]["file"] != praise[1]["file"], ("the praises rotate", what, praise)
+    # Praise is heard whole, so one may follow another a little later, or give way to the next.
+    praised_moves = [m for i, m in enumerate(rights) if i in expect["praised"]]
+    for c in praise:
+        assert any(-NEAR <= c["time"] - m.time - STEP - 0.5 <= 4.0 for m in praised_moves), (what, c)
+    assert len(places) == len(rights) and 1 <= len(praise) <= len(expect["praised"]), (what, places, praise)
+    assert len(praise) < 2 or praise[0]["file"] != praise[1]["file"], ("the praises rotate", what, praise)
     for move in wrongs + aways:
         assert len(at(returns, move.time + STEP)) == 1, (what, move, returns)
     assert len(returns) == 2, (what, returns)
-    assert not [c for c in sounds.plays() if "/error_" in c["file"]], ("no correction in this game", what)
+    # A piece let go on the picture at a place of another shape hears what to look at.
+    errors = [c for c in sounds.plays() if "/error_" in c["file"]]
+    assert 1 <= len(errors) <= len(wrongs), ("a correction for a wrong place", what, errors)
+    for c in errors:
+        assert any(0 <= c["time"] - m.time <= 4.0 for m in wrongs), (what, c, wrongs)
 
     # The end: stars as the last place fills, then the closing line heard to its end.
     last = rights[-1]
@@ -88,20 +93,9 @@ def check_play(n, p, sounds, store, expect, warnings):
 
 
 def main():
-    program = sys.argv[1]
-    shots = os.environ.get("GARDNER_SHOTS")
-    if "--shots" in sys.argv:
-        shots = sys.argv[sys.argv.index("--shots") + 1]
-    with tempfile.TemporaryDirectory() as d:
-        store = os.path.join(d, "store.json")
-        for n, expect in enumerate(EXPECTED):
-            with Jobtown(program, game="gardner", seed=21 + n, store=store) as jt:
-                p = gardner.play(jt, mistakes=True, shots=shots)
-                sounds, kept, warnings = jt.sounds(), jt.store(), jt.warnings()
-                depth = jt.tree().depth
-            assert depth == 1, ("back on the home screen after the game", depth)
-            check_play(n, p, sounds, kept, expect, warnings)
-            print(f"gardner play {n + 1} ({p.notes['design']}): {len(p.moves)} moves, ok")
+    for r in play_series(sys.argv[1], "gardner", gardner.play, [21 + n for n in range(len(EXPECTED))]):
+        check_play(r.n, r.play, r.sounds, r.store, EXPECTED[r.n], r.warnings)
+        print(f"gardner play {r.n + 1} ({r.play.notes['design']}): {len(r.play.moves)} moves, ok")
     print("gardner: ok")
 
 

@@ -12,6 +12,7 @@
 #include "engine/core/file_utils.h"
 #include "engine/scene/scene.h"
 #include "headless.h"
+#include "sound/narrator.h"
 #include "sound/sound_manager.h"
 
 namespace testing_support {
@@ -43,7 +44,9 @@ T* layerOf(engine::Scene* scene) {
 
 class GameHarness {
  public:
-  GameHarness() : audio(nullptr, engineResolver()), h(&audio) {
+  // A window of `width` x `height` pixels; the visible height is always 768 points.
+  explicit GameHarness(int width = 1363, int height = 768)
+      : audio(nullptr, engineResolver()), h(&audio, width, height) {
     h.eng->getFileUtils().setDefaultRoot(std::filesystem::path(JT_RESOURCES_DIR).parent_path().string());
     SoundManager::getInstance()->resetForTests();
   }
@@ -107,11 +110,36 @@ class GameHarness {
       if (c.op == "play" && c.file == file) return c.time;
     return -1;
   }
+  // Steps the clock until the narrator has nothing to say (at most `most` seconds).
+  void untilQuiet(double most = 6.0) {
+    for (int i = 0; i < static_cast<int>(most * 60) && Narrator::getInstance()->isBusy(); ++i) h.frames(1);
+  }
+
   bool soundingNow(const std::string& file) const {
     for (auto& s : audio.soundingAt(audio.now()))
       if (s.file == file) return true;
     return false;
   }
+  // Plays since `since` (game time) of the files whose path starts with `prefix`
+  // ("sfx/baker/error_": every correction).
+  int playsStartingWith(const std::string& prefix, double since) const {
+    int n = 0;
+    for (auto& c : audio.calls())
+      if (c.op == "play" && c.file.rfind(prefix, 0) == 0 && c.time >= since - 1e-6) ++n;
+    return n;
+  }
+
+  // A finger `id` put down at `from`, moved to `to` over six frames and lifted there.
+  void drag(engine::Vec2 from, engine::Vec2 to, int id = 0) {
+    h.eng->touchBegan(id, from);
+    for (int i = 1; i <= 6; ++i) {
+      h.frames(1);
+      h.eng->touchMoved(id, from + (to - from) * (static_cast<float>(i) / 6));
+    }
+    h.eng->touchEnded(id, to);
+  }
+  // The same from the item's anchor point.
+  void drag(const engine::Node* item, engine::Vec2 to, int id = 0) { drag(worldOf(item), to, id); }
 
   engine::RecordingAudioEngine audio;
   Headless h;
