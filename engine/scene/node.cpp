@@ -16,6 +16,10 @@ std::vector<Rect> gParts;
 // More separate boxes than this in one frame: the whole screen is drawn instead.
 constexpr size_t kMaxParts = 6;
 
+bool overlap(const Rect& a, const Rect& b) {
+  return !(a.maxX() < b.minX() || b.maxX() < a.minX() || a.maxY() < b.minY() || b.maxY() < a.minY());
+}
+
 Rect unite(const Rect& a, const Rect& b) {
   const float x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
   const float x1 = std::max(a.maxX(), b.maxX()), y1 = std::max(a.maxY(), b.maxY());
@@ -37,7 +41,7 @@ void Node::markFrameDirty(const Rect& world) {
   for (bool merged = true; merged;) {
     merged = false;
     for (auto it = gParts.begin(); it != gParts.end(); ++it) {
-      if (it->intersectsRect(box)) {
+      if (overlap(*it, box)) {
         box = unite(box, *it);
         gParts.erase(it);
         merged = true;
