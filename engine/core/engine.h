@@ -95,7 +95,12 @@ class Engine {
   Renderer& getRenderer();
   // The shared random engine (single draws); the C generator serves list shuffles.
   std::mt19937& getRandom() { return random_; }
-  void seedRandom(unsigned seed) { random_.seed(seed); }
+  // Also marks the run as seeded: the application then leaves the C generator's seed alone.
+  void seedRandom(unsigned seed) {
+    random_.seed(seed);
+    seeded_ = true;
+  }
+  bool isRandomSeeded() const { return seeded_; }
   // Drops every texture and sprite frame that nothing uses any more.
   void purgeUnusedTextures();
 
@@ -143,6 +148,7 @@ class Engine {
   std::unique_ptr<SpriteFrameCache> frames_cache_;
   EventDispatcher dispatcher_;
   std::mt19937 random_{5489u};
+  bool seeded_ = false;
 
   std::vector<Ref<Scene>> stack_;
   Ref<Scene> running_;

@@ -222,6 +222,21 @@ async function main() {
       }
     });
 
+    await check("a second tab plays but leaves the store to the first", async () => {
+      const q = await run.open(1024, 768);
+      try {
+        await q.start();
+        const home = await q.home();
+        assert((await p.read("jobtown.storeWriter()")) === "held", "the first tab writes the store");
+        assert((await q.read("jobtown.storeWriter()")) === "elsewhere", "the second tab knows it is second");
+        await q.tapNode(find(home.scene, byPicture("learn_default.png")));
+        await q.arrived((t) => t.depth === 2, "the picker in the second tab");
+        assert((await q.read("jobtown.storeSaves()")) === 0, "the second tab copied nothing to IndexedDB");
+      } finally {
+        await q.page.close();
+      }
+    });
+
     await check("the canvas fills tablets and a phone held sideways; the store outlives a closed tab", async () => {
       await p.page.close();
       for (const [w, h] of [[1366, 1024], [2340, 1080]]) {
