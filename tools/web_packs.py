@@ -28,8 +28,9 @@ FONTS_OF = {
     "fonts/KGPrimaryPenmanship2.ttf": "doctor",
     "fonts/Comic Sans MS.ttf": "teacher",
 }
-# What the asset build writes about itself; the game never reads it.
-NOT_SHIPPED = {"manifest.json", "manifest.tsv", "voice_report.tsv"}
+# What the asset build writes about itself; the game never reads it. (voice_report.tsv is
+# shipped: the Voices page lists the lines from it.)
+NOT_SHIPPED = {"manifest.json", "manifest.tsv"}
 # The site's own files, cached by the service worker beside the packs.
 SITE_FILES = ["index.html", "page.js", "start.svg", "manifest.webmanifest", "icon-192.png",
               "icon-512.png", "jobtown.js", "jobtown.wasm"]

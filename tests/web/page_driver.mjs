@@ -179,7 +179,8 @@ export class Page {
 
 // The site served on 127.0.0.1 and a headless Chromium with WebGL through SwiftShader and the
 // autoplay rule in force. close() ends both and removes the browser's profile.
-export async function launch(site) {
+// `extraArgs`: more Chromium switches (a fake microphone fed from a file, say).
+export async function launch(site, extraArgs = []) {
   const server = spawn("python3", [path.join(here, "../../platform/web/serve.py"), site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
   const url = await new Promise((resolve, reject) => {
     server.stdout.on("data", (d) => resolve(String(d).trim().split(" ").pop()));
@@ -190,7 +191,7 @@ export async function launch(site) {
     executablePath: CHROMIUM,
     headless: true,
     userDataDir: profile,  // kept across a reload: IndexedDB and the offline copy live here
-    args: ["--no-sandbox", "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--autoplay-policy=document-user-activation-required"],
+    args: ["--no-sandbox", "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--autoplay-policy=document-user-activation-required", ...extraArgs],
   });
   return {
     url,

@@ -205,6 +205,34 @@
     jtWaiting: false,
     jtWantPack: wantPack,
     jtSaveStore: saveStore,
+    // An exported voice pack: offered as a download.
+    jtOfferFile(path, name) {
+      const data = Module.FS.readFile(path);
+      const url = URL.createObjectURL(new Blob([data], { type: "application/x-tar" }));
+      const a = document.createElement("a");
+      a.href = url;
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 10000);
+    },
+    // A voice pack to take in: the file picker, then the program checks it.
+    jtPickFile() {
+      const input = document.createElement("input");
+      input.type = "file";
+      input.accept = ".jobtown-voices";
+      input.addEventListener("change", async () => {
+        const file = input.files && input.files[0];
+        if (!file) return;
+        const path = "/tmp/picked.jobtown-voices";
+        Module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+        Module.FS.writeFile("/tmp/picked.name", file.name);
+        Module._jt_voices_picked();
+        Module.FS.unlink(path);
+      });
+      input.click();
+    },
     // Contact and More games: a new tab, never this one.
     jtOpenHostUrl(url) {
       window.open(url, "_blank", "noopener");
