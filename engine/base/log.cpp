@@ -24,4 +24,6 @@ void logWarningOnce(const std::string& key, const std::string& message) {
 
 int warningCount() { return gWarnings; }
 
+void logInfo(const std::string& message) { std::fprintf(stderr, "jobtown: %s\n", message.c_str()); }
+
 }  // namespace engine

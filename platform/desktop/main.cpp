@@ -316,8 +316,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "jobtown: the game did not start\n");
     return 1;
   }
-  // The asset folder is known once the game has added it.
-  voices::openPacks(voices::folderBesideStore(storePath));
+  // The asset folder is known once the game has added it. With no place for the store the
+  // recordings have none either: nothing is written where the program was started.
+  if (!storePath.empty()) voices::openPacks(voices::folderBesideStore(storePath));
   if (voicesCommand) {
     voices::VoicePacks& packs = voices::VoicePacks::instance();
     std::string voiceError;
