@@ -15,6 +15,7 @@
 #include "app/voices/voice_sound.h"
 #include "engine/audio/sdl_audio_engine.h"
 #include "engine/audio/sound_file_length.h"
+#include "helper_list.h"
 
 namespace fs = std::filesystem;
 using namespace voices;
@@ -209,7 +210,7 @@ TEST(VoiceCatalogue, TheBuiltGameHasItsLines) {
   text << in.rdbuf();
   const Catalogue c = Catalogue::fromReport(text.str());
   EXPECT_GT(c.lines().size(), 150u);
-  EXPECT_EQ(c.groups().size(), 12u);
+  EXPECT_EQ(c.groups().size(), testing_support::helperList().size());  // one group a helper
   ASSERT_NE(c.find("sfx/baker/game_intro.mp3"), nullptr);
 }
 
