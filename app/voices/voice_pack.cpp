@@ -399,6 +399,7 @@ void VoicePacks::open(const std::string& folder, Catalogue catalogue) {
   close();
   folder_ = folder;
   catalogue_ = std::move(catalogue);
+  if (folder_.empty()) return;
   std::error_code ec;
   fs::create_directories(fs::path(folder_) / "packs", ec);
   // What a write cut short left behind: a half-built import, a file never renamed into place.

@@ -11,6 +11,9 @@
 namespace voices {
 
 std::string folderBesideStore(const std::string& storePath) {
+  // No store (no home folder): nothing is kept, recordings neither, and nothing is written where
+  // the program was started.
+  if (storePath.empty()) return {};
   const std::filesystem::path dir = std::filesystem::path(storePath).parent_path();
   return ((dir.empty() ? std::filesystem::path(".") : dir) / "voices").string();
 }

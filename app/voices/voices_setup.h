@@ -5,6 +5,7 @@
 namespace voices {
 
 // The voices folder beside the store file (the player's data folder).
+// The voices/ folder beside the store, or "" when there is no store file (nothing kept).
 std::string folderBesideStore(const std::string& storePath);
 
 // Opens the voice packs in `folder` with the lines of the asset folder, so the narrator speaks

@@ -10,7 +10,7 @@ void logWarning(const std::string& message);
 // Warns only the first time `key` is seen in this process (a missing file named on every frame
 // must not flood the log).
 void logWarningOnce(const std::string& key, const std::string& message);
-// A note that is not a fault (the end-to-end tests fail on warnings, not on these).
+// A plain notice, not counted as a warning (a pack set aside, a pack imported).
 void logInfo(const std::string& message);
 
 // Number of warnings so far; tests use it to prove that a bad input was reported exactly once.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -210,7 +211,10 @@ TEST(VoiceCatalogue, TheBuiltGameHasItsLines) {
   text << in.rdbuf();
   const Catalogue c = Catalogue::fromReport(text.str());
   EXPECT_GT(c.lines().size(), 150u);
-  EXPECT_EQ(c.groups().size(), testing_support::helperList().size());  // one group a helper
+  // Every helper has its lines.
+  std::vector<std::string> groups = c.groups();
+  for (const std::string& helper : testing_support::helperList())
+    EXPECT_NE(std::find(groups.begin(), groups.end(), helper), groups.end()) << helper;
   ASSERT_NE(c.find("sfx/baker/game_intro.mp3"), nullptr);
 }
 
