@@ -607,7 +607,9 @@ void VoicesPage::exportPack() {
   if (!packs.exportPack(p.id, path, error)) {
     setStatus("Not written: " + error);
   } else if (gSharing.offer) {
-    gSharing.offer(path, name);
+    gSharing.offer(path, name);  // the platform has taken its copy
+    std::error_code ec;
+    fs::remove(path, ec);
     setStatus("Saved as \"" + name + "\" in the downloads.");
   } else {
     setStatus("Written to " + path);
