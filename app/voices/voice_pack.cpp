@@ -483,7 +483,7 @@ void VoicePacks::loadCurrent() {
                              : Decoded{{}, 0, r.reason()};
     if (!d.problem.empty()) {
       // The built line speaks instead; the grown-up sees the line as not recorded.
-      engine::logInfo("voice pack: " + p.string() + " is left out: " + d.problem);
+      engine::logWarningOnce("voice-line:" + p.string(), "voice pack: " + p.string() + " is left out: " + d.problem);
       continue;
     }
     recorded_[l.file] = p.string();

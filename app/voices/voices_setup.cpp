@@ -23,7 +23,8 @@ void openPacks(const std::string& folder) {
     if (r.ok()) report = r.text;
   }
   Catalogue catalogue = Catalogue::fromReport(report);
-  if (catalogue.empty()) engine::logInfo("voices: the asset folder lists no voice lines; recordings are off");
+  if (catalogue.empty())
+    engine::logWarning("voices: the asset folder lists no voice lines (voice_report.tsv); recordings are off");
   VoicePacks& packs = VoicePacks::instance();
   packs.open(folder, std::move(catalogue));
   packs.setChangeHandler([](const std::vector<std::string>& files) {

@@ -46,7 +46,9 @@ class ScriptedMicrophone : public AudioCapture {
   void say(double seconds, double lead = 0.2) {
     for (int i = 0; i < static_cast<int>((lead + seconds + 0.5) * rate_) && samples_.size() < max_; ++i) {
       const double t = static_cast<double>(i) / rate_;
-      const double v = t >= lead && t < lead + seconds ? 0.2 * std::sin(2 * M_PI * 200 * t) * std::sin(M_PI * (t - lead) / seconds) : 0.0;
+      const double v = t >= lead && t < lead + seconds
+                           ? 0.2 * std::sin(2 * M_PI * 200 * t) * std::sin(M_PI * (t - lead) / seconds)
+                           : 0.0;
       samples_.push_back(static_cast<std::int16_t>(std::lround(v * 32767)));
     }
   }
@@ -84,7 +86,12 @@ class VoicesPageTest : public ::testing::Test {
     voices::VoicePacks::instance().close();
     fs::remove_all(folder);
   }
-  Node* named(const std::string& name) const { return page->getChildByName(name); }
+  Node* named(const std::string& name) const {
+    for (const Ref<Node>& c : page->getChildren())
+      if (c->getName() == name) return c.get();
+    ADD_FAILURE() << "no " << name;
+    return page;
+  }
   void tap(const std::string& name) { g.h.tap(centre(named(name))); }
 
   GameHarness g;
