@@ -399,6 +399,7 @@ void VoicePacks::open(const std::string& folder, Catalogue catalogue) {
   close();
   folder_ = folder;
   catalogue_ = std::move(catalogue);
+  if (folder_.empty()) return;
   std::error_code ec;
   fs::create_directories(fs::path(folder_) / "packs", ec);
   // What a write cut short left behind: a half-built import, a file never renamed into place;
@@ -483,7 +484,7 @@ void VoicePacks::loadCurrent() {
                              : Decoded{{}, 0, r.reason()};
     if (!d.problem.empty()) {
       // The built line speaks instead; the grown-up sees the line as not recorded.
-      engine::logWarningOnce("voice-line:" + p.string(), "voice pack: " + p.string() + " is left out: " + d.problem);
+      engine::logInfo("voice pack: " + p.string() + " is left out: " + d.problem);
       continue;
     }
     recorded_[l.file] = p.string();
