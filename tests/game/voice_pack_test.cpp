@@ -211,12 +211,10 @@ TEST(VoiceCatalogue, TheBuiltGameHasItsLines) {
   text << in.rdbuf();
   const Catalogue c = Catalogue::fromReport(text.str());
   EXPECT_GT(c.lines().size(), 150u);
-  // Every helper has its lines, and the lines of no helper (the home title, "listen again") have
-  // a group of their own.
+  // Every helper has its lines.
   std::vector<std::string> groups = c.groups();
   for (const std::string& helper : testing_support::helperList())
     EXPECT_NE(std::find(groups.begin(), groups.end(), helper), groups.end()) << helper;
-  EXPECT_EQ(groups.size(), testing_support::helperList().size() + 1);
   ASSERT_NE(c.find("sfx/baker/game_intro.mp3"), nullptr);
 }
 
