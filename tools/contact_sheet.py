@@ -21,8 +21,8 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCREENS = os.path.join(HERE, "..", "tests", "e2e", "test_screens.py")
-sys.path.insert(0, os.path.dirname(SCREENS))
-from test_screens import HELPERS  # noqa: E402
+sys.path.insert(0, HERE)
+from helper_list import HELPERS  # noqa: E402
 
 
 def main():

@@ -4,27 +4,36 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | awk 'NF {print $1}')
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "setup: not root and no sudo: cannot install packages" >&2; exit 1; }
+  sudo="sudo"
+fi
+updated=""
+# Installs the named packages with apt-get; the package lists are read once per run first (a
+# brand-new machine has none yet).
+apt_install() {
+  echo "setup: installing $*" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  if [ -z "$updated" ]; then
+    $sudo apt-get update -qq
+    updated=1
+  fi
+  # Without recommends fluidsynth would pull in a 140 MB sound font.
+  $sudo apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+}
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
-  echo "setup: installing ${missing[*]}" >&2
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  # Without recommends fluidsynth would pull in a 140 MB sound font.
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt_install "${missing[@]}"
 fi
 
 # Node and npm drive the browser test. A machine whose Node came from elsewhere keeps it (Debian's
 # npm would not install beside it).
 if ! command -v npm >/dev/null; then
-  echo "setup: installing nodejs npm" >&2
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends nodejs npm >/dev/null
+  apt_install nodejs npm
 fi
 # The browser test's npm packages (puppeteer-core; it drives Debian's Chromium and downloads no
 # browser), installed from the lock file when missing or changed.
@@ -34,3 +43,4 @@ if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
   echo "setup: installing the browser test's npm packages" >&2
   (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi
+

@@ -20,16 +20,17 @@ import shutil
 import subprocess
 import sys
 
-HELPERS = ["policeofficer", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman",
-           "teacher", "garbagecollector", "gardner", "grocer", "postman"]
+from helper_list import HELPERS  # noqa: E402  (tools/ is this script's folder)
+
 # Fonts that only one helper's screens use travel with that helper.
 FONTS_OF = {
     "fonts/Arial Rounded Bold.ttf": "doctor",
     "fonts/KGPrimaryPenmanship2.ttf": "doctor",
     "fonts/Comic Sans MS.ttf": "teacher",
 }
-# What the asset build writes about itself; the game never reads it.
-NOT_SHIPPED = {"manifest.json", "manifest.tsv", "voice_report.tsv"}
+# What the asset build writes about itself; the game never reads it. (voice_report.tsv is
+# shipped: the Voices page lists the lines from it.)
+NOT_SHIPPED = {"manifest.json", "manifest.tsv"}
 # The site's own files, cached by the service worker beside the packs.
 SITE_FILES = ["index.html", "page.js", "start.svg", "manifest.webmanifest", "icon-192.png",
               "icon-512.png", "jobtown.js", "jobtown.wasm"]

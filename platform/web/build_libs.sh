@@ -15,11 +15,15 @@ jobs=$(nproc)
 # uses, without touching the system's own lists.
 apt_dir=$cache/apt
 mkdir -p "$apt_dir"/{lists/partial,cache/archives/partial,state}
-mirror=$(grep -h -m1 -E '^URIs:' /etc/apt/sources.list.d/debian.sources 2>/dev/null | awk '{print $2}' || true)
-if [ -z "$mirror" ]; then
-  mirror=$(grep -h -m1 -E '^deb .*debian' /etc/apt/sources.list 2>/dev/null | awk '{print $2}' || true)
-fi
-mirror=${mirror:-http://deb.debian.org/debian}
+# The Debian 12 mirror that this machine's apt already uses (from its sources, in either format);
+# JOBTOWN_DEBIAN_MIRROR names another.
+mirror=${JOBTOWN_DEBIAN_MIRROR:-}
+for suite in bookworm stable; do
+  [ -n "$mirror" ] && break
+  mirror=$(apt-get indextargets --format '$(REPO_URI)' "Release: $suite" 2>/dev/null | sed -n 1p)
+done
+[ -n "$mirror" ] || { echo "web libs: apt's sources name no Debian 12 mirror (set JOBTOWN_DEBIAN_MIRROR)" >&2; exit 1; }
+mirror=${mirror%/}
 # Only the main suite: a security update's source can vanish from its suite once superseded.
 echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bookworm main" \
   >"$apt_dir/sources.list.new"

@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "app/game_application.h"
+#include "app/voices/voice_pack.h"
+#include "app/voices/voices_page.h"
+#include "app/voices/voices_setup.h"
 #include "engine/audio/recording_audio_engine.h"
 #include "engine/audio/sdl_audio_engine.h"
 #include "engine/automation/automation.h"
@@ -24,6 +27,7 @@
 #include "engine/core/frame_loop.h"
 #include "engine/core/host.h"
 #include "engine/core/store.h"
+#include "engine/sdl/sdl_audio_capture.h"
 #include "engine/sdl/sdl_device.h"
 
 // The page's side of a few calls (page.js defines the Module functions).
@@ -36,6 +40,10 @@ EM_JS(int, pageWidth, (), { return window.innerWidth; });
 EM_JS(int, pageWantsRecord, (), { return new URLSearchParams(location.search).has("record") ? 1 : 0; });
 EM_JS(int, pageHeight, (), { return window.innerHeight; });
 EM_JS(unsigned, heapSize, (), { return HEAP8.length; });
+// Voice packs: a download of an exported pack, and the file picker for one to take in.
+EM_JS(void, pageOfferFile, (const char* path, const char* name),
+      { Module.jtOfferFile(UTF8ToString(path), UTF8ToString(name)); });
+EM_JS(void, pagePickFile, (), { Module.jtPickFile(); });
 
 namespace {
 
@@ -101,6 +109,7 @@ struct Program {
   std::unique_ptr<engine::Application> app;
   std::unique_ptr<engine::FrameLoop> loop;
   PageHost host;
+  engine::sdl::SdlAudioCapture capture;  // the browser asks the grown-up's permission
   FrameCosts costs;
   std::string answer;  // the last JSON handed to the page (valid until the next call)
 };
@@ -142,6 +151,13 @@ EMSCRIPTEN_KEEPALIVE void jt_start() {
   // The view's size is known once the game has set its design resolution.
   p.engine->setFrameSize(p.device->outputPixels());
   p.device->setViewSize(p.engine->getVisibleSize());
+  // Voice packs beside the store, on the same lasting storage.
+  voices::openPacks("/store/voices");
+  voices::VoicePacks::instance().setWrittenHandler([] { pageSaveStore(); });
+  VoicesPage::setSharing(
+      {[](const std::string& path, const std::string& name) { pageOfferFile(path.c_str(), name.c_str()); },
+       [] { pagePickFile(); }});
+  engine::AudioCapture::setInstance(&p.capture);
   p.loop = std::make_unique<engine::FrameLoop>(*p.engine, *p.device, *p.app);
   p.loop->setEventFilter([&p](const engine::PlatformEvent& e) { return p.input.filter(e, *p.engine); });
   emscripten_set_main_loop(frame, 0, 0);
@@ -160,6 +176,13 @@ EMSCRIPTEN_KEEPALIVE void jt_visible(int visible) {
   if (!program->loop) return;
   if (visible && !program->engine->isAnimating()) program->loop->enterForeground();
   if (!visible && program->engine->isAnimating()) program->loop->enterBackground();
+}
+
+// The page wrote the file the grown-up picked into the program's file system.
+// (/tmp/picked.jobtown-voices, its name beside it in /tmp/picked.name).
+EMSCRIPTEN_KEEPALIVE void jt_voices_picked() {
+  engine::FileRead name = engine::readFileBounded("/tmp/picked.name", 1024);
+  if (VoicesPage* page = VoicesPage::openPage()) page->importFrom("/tmp/picked.jobtown-voices", name.text);
 }
 
 // The automation interface, in the same JSON as the desktop's --script commands.
@@ -220,6 +243,9 @@ int main() {
   p.store->setWrittenHandler([] { pageSaveStore(); });
 
   engine::SoundPathResolver resolver = [](const std::string& file) {
+    // A line the family recorded, in the voice pack in use, speaks in place of the built one.
+    std::string own = voices::VoicePacks::instance().recordedPath(file);
+    if (!own.empty()) return own;
     engine::Engine* e = engine::Engine::instance();
     return e ? e->getFileUtils().fullPathForFilename(file) : std::string();
   };

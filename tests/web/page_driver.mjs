@@ -16,6 +16,13 @@ const HANG = 90_000;
 const SETTLE = 0.4;
 
 // --- the tree, as the desktop's tests read it ---------------------------------------------------
+// The helper keys of minigames/helpers.txt (a '#' starts a comment), in their order.
+export const helpers = fs
+  .readFileSync(new URL("../../minigames/helpers.txt", import.meta.url), "utf8")
+  .split("\n")
+  .map((line) => line.split("#")[0].trim())
+  .filter(Boolean);
+
 export const base = (p) => (p ? p.slice(p.lastIndexOf("/") + 1) : "");
 function* walk(n) {
   if (!n) return;
@@ -172,7 +179,8 @@ export class Page {
 
 // The site served on 127.0.0.1 and a headless Chromium with WebGL through SwiftShader and the
 // autoplay rule in force. close() ends both and removes the browser's profile.
-export async function launch(site) {
+// `extraArgs`: more Chromium switches (a fake microphone fed from a file, say).
+export async function launch(site, extraArgs = []) {
   const server = spawn("python3", [path.join(here, "../../platform/web/serve.py"), site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
   const url = await new Promise((resolve, reject) => {
     server.stdout.on("data", (d) => resolve(String(d).trim().split(" ").pop()));
@@ -183,7 +191,7 @@ export async function launch(site) {
     executablePath: CHROMIUM,
     headless: true,
     userDataDir: profile,  // kept across a reload: IndexedDB and the offline copy live here
-    args: ["--no-sandbox", "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--autoplay-policy=document-user-activation-required"],
+    args: ["--no-sandbox", "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--autoplay-policy=document-user-activation-required", ...extraArgs],
   });
   return {
     url,

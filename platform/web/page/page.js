@@ -77,9 +77,36 @@
     });
   }
 
+  // One writer per store: the first tab holds a Web Lock for as long as it is open; a second tab
+  // of the game plays on, says so, and never copies its store over the first one's.
+  const storeLock = { state: "pending", wanted: false };
+  if (navigator.locks) {
+    navigator.locks
+      .request("jobtown-store", { ifAvailable: true }, (lock) => {
+        if (!lock) {
+          storeLock.state = "elsewhere";
+          console.warn("jobtown: the game is open in another tab: this one plays, but saves no settings or progress");
+          return undefined;
+        }
+        storeLock.state = "held";
+        if (storeLock.wanted) saveStore();
+        return new Promise(() => {}); // held while the page lives
+      })
+      .catch(() => {
+        storeLock.state = "held"; // no lock to be had (an insecure page): one writer cannot be told
+      });
+  } else {
+    storeLock.state = "held";
+  }
+
   // One copy to IndexedDB at a time; a write during a copy is copied right after it.
   const saving = { busy: false, again: false, done: 0 };
   function saveStore() {
+    if (storeLock.state === "elsewhere") return;
+    if (storeLock.state === "pending") {
+      storeLock.wanted = true;
+      return;
+    }
     if (saving.busy) {
       saving.again = true;
       return;
@@ -178,6 +205,34 @@
     jtWaiting: false,
     jtWantPack: wantPack,
     jtSaveStore: saveStore,
+    // An exported voice pack: offered as a download.
+    jtOfferFile(path, name) {
+      const data = Module.FS.readFile(path);
+      const url = URL.createObjectURL(new Blob([data], { type: "application/x-tar" }));
+      const a = document.createElement("a");
+      a.href = url;
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 10000);
+    },
+    // A voice pack to take in: the file picker, then the program checks it.
+    jtPickFile() {
+      const input = document.createElement("input");
+      input.type = "file";
+      input.accept = ".jobtown-voices";
+      input.addEventListener("change", async () => {
+        const file = input.files && input.files[0];
+        if (!file) return;
+        const path = "/tmp/picked.jobtown-voices";
+        Module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+        Module.FS.writeFile("/tmp/picked.name", file.name);
+        Module._jt_voices_picked();
+        Module.FS.unlink(path);
+      });
+      input.click();
+    },
     // Contact and More games: a new tab, never this one.
     jtOpenHostUrl(url) {
       window.open(url, "_blank", "noopener");
@@ -212,7 +267,8 @@
     stats: () => call("jt_stats"),
     view: () => call("jt_view"),
     packs: () => ({ loaded: [...packs.loaded], current: packs.current, waiting: Module.jtWaiting }),
-    storeSaved: () => !saving.busy && !saving.again,
+    storeSaved: () => !saving.busy && !saving.again && !(storeLock.state === "pending" && storeLock.wanted),
+    storeWriter: () => storeLock.state,
     storeSaves: () => saving.done,
     audioState: () => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"),
   };
