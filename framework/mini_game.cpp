@@ -199,6 +199,28 @@ Node* MiniGame::dropTarget(const Node* item, const std::vector<Node*>& targets, 
   return coveredShare(item, picture) > kMostOfTheItem ? nearest : nullptr;
 }
 
+Vec2 MiniGame::insideScreen(const Node* node, float margin, float scale) {
+  const Size screen = Engine::instance()->getVisibleSize();
+  const Node* parent = node->getParent();
+  const Vec2 anchor = parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+  Rect box = node->getWorldBoundingBox();
+  box = Rect(anchor.x + (box.minX() - anchor.x) * scale, anchor.y + (box.minY() - anchor.y) * scale,
+             box.size.width * scale, box.size.height * scale);
+  auto shift = [margin](float lo, float hi, float size) {
+    if (hi - lo > size - 2 * margin) return size / 2 - (lo + hi) / 2;
+    if (lo < margin) return margin - lo;
+    if (hi > size - margin) return size - margin - hi;
+    return 0.0f;
+  };
+  const Vec2 moved =
+      anchor + Vec2(shift(box.minX(), box.maxX(), screen.width), shift(box.minY(), box.maxY(), screen.height));
+  return parent ? parent->convertToNodeSpace(moved) : moved;
+}
+
+void MiniGame::keepOnScreen(Node* node, float margin, float scale) {
+  node->setPosition(insideScreen(node, margin, scale));
+}
+
 bool MiniGame::isSelectedTouch(const Touch* touch) const {
   return selectedItem && touch && touch->getId() == selectedTouchId;
 }

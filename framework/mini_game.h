@@ -83,6 +83,18 @@ class MiniGame : public JTLayer {
   static float coveredShare(const engine::Node* item, const engine::Node* picture);
   static constexpr float kMostOfTheItem = 0.5f;
 
+  // Placing within the visible size: the screen is 768 points high and 1024 (4:3) to about
+  // 1820 (21:9) wide, and what a child must reach or see is brought inside it, by as little as
+  // it takes. Points kept free between such a thing and the screen's edge:
+  static constexpr float kScreenMargin = 8;
+  // Where `node`'s position must be (in its parent's space) for its box on the screen, grown
+  // `scale` times about its anchor, to lie inside the visible area less `margin`: its present
+  // position when it already does; centred on an axis where it cannot fit.
+  static engine::Vec2 insideScreen(const engine::Node* node, float margin = kScreenMargin, float scale = 1);
+  static void keepOnScreen(engine::Node* node, float margin = kScreenMargin, float scale = 1);
+  // The scale (at most 1) at which a thing `width` points wide fits in `room` points.
+  static float fitScale(float width, float room) { return width <= room || width <= 0 ? 1.0f : room / width; }
+
  protected:
   explicit MiniGame(GameSetup setup);
 

@@ -6,7 +6,6 @@
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
 #include "framework/jt_utility.h"
-#include "minigames/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -23,7 +22,7 @@ constexpr float kOptionHalfWidth = 92;
 constexpr float kPulseScale = 1.5f;
 
 // The middle of the column of options at the right edge: whole on the screen however narrow.
-float optionColumn(float width) { return std::min(0.92f * width, width - kOptionHalfWidth - on_screen::kMargin); }
+float optionColumn(float width) { return std::min(0.92f * width, width - kOptionHalfWidth - MiniGame::kScreenMargin); }
 
 Ref<Sequence> pulse(float to) { return Sequence::create(ScaleTo::create(0.1f, to), ScaleTo::create(0.1f, 1.0f)); }
 
@@ -56,9 +55,9 @@ void BakerMiniGame::startGame() {
   tray = trayRef.get();
   {
     // Between the left edge and the column of options: smaller on a narrow screen.
-    const float left = on_screen::kMargin;
-    const float right = optionColumn(visibleSize.width) - kOptionHalfWidth - on_screen::kMargin;
-    tray->setScale(on_screen::fit(tray->getContentSize().width, right - left));
+    const float left = MiniGame::kScreenMargin;
+    const float right = optionColumn(visibleSize.width) - kOptionHalfWidth - MiniGame::kScreenMargin;
+    tray->setScale(fitScale(tray->getContentSize().width, right - left));
     const Rect box = tray->getWorldBoundingBox();
     if (box.minX() < left || box.maxX() > right) {
       const Vec2 world = background->convertToWorldSpace(tray->getPosition());

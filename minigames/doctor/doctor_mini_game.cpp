@@ -11,7 +11,6 @@
 #include "engine/scene/label.h"
 #include "engine/scene/texture_cache.h"
 #include "framework/jt_utility.h"
-#include "minigames/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -95,7 +94,7 @@ void DoctorMiniGame::startGame() {
   window->setNormalizedPosition(Vec2(0.75f, 0.54f));
   addChild(window);
   // A 4:3 screen would cut its right edge.
-  on_screen::keep(window.get());
+  keepOnScreen(window.get());
   patientWindow = window.get();
 
   showNextPatient();

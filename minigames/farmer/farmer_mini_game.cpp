@@ -8,7 +8,6 @@
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
 #include "framework/jt_utility.h"
-#include "minigames/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -74,7 +73,7 @@ void FarmerMiniGame::startGame() {
   for (const Ref<Node>& piece : itemsLayer->getChildren()) {
     // Whole on the screen, as big as it is when held: the table's right-hand pieces would stick
     // out of a narrow screen.
-    on_screen::keep(piece.get(), on_screen::kMargin, kHeldScale);
+    keepOnScreen(piece.get(), MiniGame::kScreenMargin, kHeldScale);
     const Vec2 place = piece->getPosition();
     restAt(piece.get(), place);
     const int k = steps(Engine::instance()->getRandom());

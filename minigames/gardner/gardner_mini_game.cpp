@@ -9,7 +9,6 @@
 #include "engine/core/engine.h"
 #include "engine/scene/particle_emitter.h"
 #include "framework/jt_utility.h"
-#include "minigames/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -74,7 +73,7 @@ void GardnerMiniGame::startGame() {
   canvasShadow->addChild(canvasRef);
   canvas = canvasRef.get();
   // On a 4:3 screen the canvas would lose its right edge: canvas and shadow move in together.
-  canvasShadow->setPosition(canvasShadow->getPosition() + (on_screen::inside(canvas) - canvas->getPosition()));
+  canvasShadow->setPosition(canvasShadow->getPosition() + (insideScreen(canvas) - canvas->getPosition()));
 
   if (variation) {
     setupButterflyGame();
@@ -123,7 +122,7 @@ void GardnerMiniGame::addItem(GardenItem item) {
     // Whole on the screen, however narrow: the pieces fan out to the edges.
     const Vec2 from = loose->getPosition();
     loose->setPosition(onTable);
-    onTable = on_screen::inside(loose.get());
+    onTable = insideScreen(loose.get());
     loose->setPosition(from);
   }
   restAt(loose.get(), onTable);

@@ -9,7 +9,6 @@
 #include "engine/core/engine.h"
 #include "engine/ui/menu_item.h"
 #include "framework/jt_utility.h"
-#include "minigames/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -88,7 +87,7 @@ void GrocerMiniGame::buildScreen() {
   keypad->setNormalizedPosition({0.21f, 0.47f});
   addChild(keypad);
   // Whole on a 4:3 screen, its left keys too.
-  on_screen::keep(keypad.get());
+  keepOnScreen(keypad.get());
 
   Ref<Sprite> number = Sprite::create(picture("display_1.png"));
   number->setNormalizedPosition({0.75f, 0.8f});
@@ -168,7 +167,8 @@ float GrocerMiniGame::onTheBelt(float designShare) const {
   // the screen's edge. The belt keeps its size on any screen: a wider one shows the belt's end
   // short of the edge, a narrower one cuts it. The load lies on the part of the belt in sight,
   // as it lies at the design width.
-  const float designWidth = Engine::instance()->getDesignResolution().width;
+  // The background is laid out at the design size.
+  const float designWidth = background->getContentSize().width;
   const float designLeft = 0.458f * designWidth;
   const float left = beltPicture->getPositionX();
   const float shown = std::min(left + beltPicture->getContentSize().width, visibleSize.width) - left;

@@ -9,7 +9,6 @@
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
 #include "framework/jt_utility.h"
-#include "minigames/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -129,7 +128,7 @@ void PlumberMiniGame::addNewPipeAtPosition(PipePosition row) {
   home.x = std::clamp(home.x, 0.1f * visibleSize.width, 0.9f * visibleSize.width);
   home.y = std::clamp(home.y, 0.1f * visibleSize.height, 0.9f * visibleSize.height);
   piece->setPosition(home);
-  home = on_screen::inside(piece.get());
+  home = insideScreen(piece.get());
   piece->setPosition(home);
   restAt(piece.get(), home);
   piece->setName(std::string(1, row.type));

@@ -8,7 +8,6 @@
 #include "engine/core/engine.h"
 #include "engine/scene/particle_emitter.h"
 #include "framework/jt_utility.h"
-#include "minigames/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -83,13 +82,14 @@ void PoliceOfficerMiniGame::startGame() {
   if (backButton) {
     const Rect button = backButton->getWorldBoundingBox();
     const Rect held = clip->getWorldBoundingBox();
-    const float overlap = button.maxX() + on_screen::kMargin - held.minX();
+    const float overlap = button.maxX() + MiniGame::kScreenMargin - held.minX();
     if (overlap > 0 && held.maxY() > button.minY()) paperPad->setPosition(paperPad->getPosition() + Vec2(overlap, 0));
   }
   // And the poster keeps clear of the pad, whole on the screen.
-  const float gap = paperPad->getWorldBoundingBox().maxX() + on_screen::kMargin - poster->getWorldBoundingBox().minX();
+  const float gap =
+      paperPad->getWorldBoundingBox().maxX() + MiniGame::kScreenMargin - poster->getWorldBoundingBox().minX();
   if (gap > 0) poster->setPosition(poster->getPosition() + Vec2(gap, 0));
-  on_screen::keep(poster);
+  keepOnScreen(poster);
 
   placedCount = 0;
   for (Sprite* page : pages) deActivateFeaturePage(page);

@@ -5,7 +5,6 @@
 #include "engine/core/engine.h"
 #include "engine/scene/particle_emitter.h"
 #include "framework/jt_utility.h"
-#include "minigames/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -58,7 +57,7 @@ void TeacherMiniGame::showNextSheetWithIntro(bool withIntro) {
   const Vec2 place(visibleSize.width * 0.5f, visibleSize.height * 0.5f);
   sheet->setPosition(place);
   // The sheet is drawn for the design width: a narrower screen shows it smaller, whole.
-  sheet->setScale(on_screen::fit(sheet->getContentSize().width, visibleSize.width - 2 * on_screen::kMargin));
+  sheet->setScale(fitScale(sheet->getContentSize().width, visibleSize.width - 2 * MiniGame::kScreenMargin));
   addChild(sheet);
   if (!withIntro) return;
 
