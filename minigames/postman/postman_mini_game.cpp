@@ -191,9 +191,13 @@ void PostmanMiniGame::nextStreet() {
     return;
   }
   houseNumbers.erase(houseNumbers.begin(), houseNumbers.begin() + 3);
-  // The old street slides out to the left and stays there, out of sight.
-  street->runAction(
-      MoveTo::create(0.3f, Vec2(street->getPosition().x - street->getContentSize().width, street->getPosition().y)));
+  // The old street slides out to the left and stays there, out of sight: hidden once it is
+  // there, since the sides a wide screen shows of it (drawn mirrored) would still reach over the
+  // new street's left part and show a seam.
+  Node* old = street;
+  street->runAction(Sequence::create(
+      MoveTo::create(0.3f, Vec2(street->getPosition().x - street->getContentSize().width, street->getPosition().y)),
+      CallFunc::create([old] { old->setVisible(false); })));
   addHousesAnimated(true);
   addPackagesToBeDelivered();
 }
