@@ -17,10 +17,6 @@ using namespace engine;
 
 namespace {
 
-// The field the rows are laid out on: the design screen (1363 x 768), as the sheet's picture is
-// drawn for it. A narrower screen shows the whole sheet smaller.
-const Size kSheetField{1363, 768};
-
 const char* const kFolder = "images/teacher/";
 const char* const kFont = "fonts/Comic Sans MS.ttf";
 
@@ -53,7 +49,7 @@ void QuestionAnswer::initOptions(const std::string& letter_, const std::string& 
   word = word_;
   letter = letter_;
   // Laid out on the sheet, which is drawn for the design size whatever the screen's width.
-  const Size win = kSheetField;
+  const Size win = Engine::instance()->getDesignResolution();
   setContentSize(win);
 
   Ref<Sprite> pic = Sprite::create(picture(word));
@@ -135,7 +131,7 @@ Ref<AnswerSheet> AnswerSheet::initWithObjects(const std::vector<std::string>& wo
   sheet->setTexture(picture("teacher_minigame_sheet"));
   if (!sheet->getTexture()) return nullptr;
 
-  const Size win = kSheetField;
+  const Size win = Engine::instance()->getDesignResolution();
   const Size size = sheet->getContentSize();
   Ref<Node> holder = Node::create();
   holder->setContentSize(win);

@@ -230,6 +230,8 @@ void GardnerTest::playToEnd(bool stag, const std::vector<int>& praisedAfter) {
     EXPECT_FALSE(piece->isVisible());
     EXPECT_TRUE(game_->isTouchEnabled());
     g_.h.advance(0.7);
+    // A praise follows one still speaking, heard whole.
+    if (n < total) g_.untilQuiet();
     const bool praised = std::find(praisedAfter.begin(), praisedAfter.end(), static_cast<int>(n)) != praisedAfter.end();
     EXPECT_EQ(praises() - before, praised ? 1 : 0) << "piece " << n;
   }
