@@ -124,5 +124,8 @@ try {
     console.log(`ok ${line}`);
   }
 } finally {
-  await run.close();
+  // Standard input stays open behind the reader, and a browser can linger on its way out: the
+  // run ends here either way.
+  await Promise.race([run.close(), new Promise((r) => setTimeout(r, 10_000))]);
+  process.exit(0);
 }
