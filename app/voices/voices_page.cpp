@@ -10,6 +10,7 @@
 
 #include "app/voices/voice_pack.h"
 #include "app/voices/voice_sound.h"
+#include "app/voices/voices_setup.h"
 #include "engine/audio/audio_capture.h"
 #include "engine/core/engine.h"
 #include "engine/core/file_utils.h"
@@ -129,6 +130,7 @@ bool VoicesPage::init() {
   if (!e) return false;
   const Size v = e->getVisibleSize();
   setContentSize(v);
+  voices::refreshPacks();
   addChild(ColorLayer::create({244, 240, 232, 255}, v.width, v.height));
   helpers_ = VoicePacks::instance().catalogue().groups();
 
@@ -607,7 +609,9 @@ void VoicesPage::exportPack() {
   if (!packs.exportPack(p.id, path, error)) {
     setStatus("Not written: " + error);
   } else if (gSharing.offer) {
-    gSharing.offer(path, name);
+    gSharing.offer(path, name);  // the platform has taken its copy
+    std::error_code ec;
+    fs::remove(path, ec);
     setStatus("Saved as \"" + name + "\" in the downloads.");
   } else {
     setStatus("Written to " + path);

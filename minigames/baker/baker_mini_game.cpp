@@ -6,7 +6,7 @@
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
 #include "framework/jt_utility.h"
-#include "minigames/on_screen.h"
+#include "framework/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 

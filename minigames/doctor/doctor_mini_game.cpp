@@ -11,7 +11,7 @@
 #include "engine/scene/label.h"
 #include "engine/scene/texture_cache.h"
 #include "framework/jt_utility.h"
-#include "minigames/on_screen.h"
+#include "framework/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 

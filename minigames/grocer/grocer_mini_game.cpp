@@ -7,7 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/menu_item.h"
 #include "framework/jt_utility.h"
-#include "minigames/on_screen.h"
+#include "framework/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
