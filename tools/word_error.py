@@ -85,9 +85,15 @@ def recogniser(wav, extra=(), log="/dev/null"):
             "-dict", os.path.join(MODEL, "cmudict-en-us.dict"), "-infile", wav, "-logfn", log, *extra]
 
 
+# The game's voice is normalised to -18 dBFS RMS, louder than the recordings the recogniser
+# learnt from; heard that loud it mishears first words ("Move" as "they're"). 10 dB down it
+# hears best, on the old voice and the new alike.
+LISTENING_GAIN_DB = -10
+
+
 def to_wav(built, wav):
-    subprocess.run(["sox", built, "-r", "16000", "-c", "1", "-b", "16", wav, "pad", "0.5", "0.5"], check=True,
-                   stderr=subprocess.DEVNULL)
+    subprocess.run(["sox", built, "-r", "16000", "-c", "1", "-b", "16", wav, "gain", str(LISTENING_GAIN_DB),
+                    "pad", "0.5", "0.5"], check=True, stderr=subprocess.DEVNULL)
 
 
 def voice_cmn(builts, scratch):
