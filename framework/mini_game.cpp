@@ -457,6 +457,20 @@ Ref<Sprite> MiniGame::addPicture(Node* parent, const std::string& name, Vec2 at,
   return s;
 }
 
+void MiniGame::finish(const Ending& ending) {
+  JTLayer::playEndSequence();
+  touchListener->setEnabled(false);
+  if (!ending.sound.empty()) playEffect(sound(ending.sound), false, 1.0f);
+  if (instructionsLabel) instructionsLabel->setString(ending.text);
+  for (Node* node : ending.stars) sparkle(node);
+  // The closing line is waited for rather than given a fixed step: leaving stops every sound, so
+  // a step shorter than the line would leave the child only its first words.
+  const std::string line = sound(ending.line);
+  const float atLeast = ending.atLeast;
+  runAction(Sequence::create(DelayTime::create(ending.delay),
+                             CallFunc::create([this, line, atLeast] { sayClosingLineThenGameOver(line, atLeast); })));
+}
+
 void MiniGame::sparkle(Node* node) {
   const Size size = node->getContentSize();
   Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance(Vec2(size.width / 2, size.height / 2));

@@ -187,6 +187,20 @@ class MiniGame : public JTLayer {
   // The end's star burst over the whole of `node`.
   void sparkle(engine::Node* node);
 
+  // How a game ends, as the base plays it: the end sequence begins (touch closed, the back button
+  // hidden in play mode), `sound` plays, the bubble shows `text`, stars burst over each node of
+  // `stars`, and `delay` seconds on the closing line `line` is said whole (never sooner than
+  // `atLeast` seconds) before the game is left. Files are under "sfx/<helper>/".
+  struct Ending {
+    std::string text;
+    std::string line = "game_completed.mp3";
+    float delay = 1.0f;
+    std::string sound{};
+    std::vector<engine::Node*> stars{};
+    float atLeast = 0.5f;
+  };
+  void finish(const Ending& ending);
+
   GameSetup setup;
   engine::Ref<engine::TouchListener> touchListener;
   engine::Node* selectedItem = nullptr;
