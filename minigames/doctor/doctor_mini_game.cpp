@@ -365,7 +365,7 @@ MiniGame::ShownMove DoctorMiniGame::moveToShow() {
   }
   if (state != 0 || !targetDot) return noMove();
   for (Node* syringe : dragCandidates()) {
-    if (syringe->getTag() == 1) return carry(worldPositionOf(syringe), worldPositionOf(targetDot));
+    if (syringe->getTag() == 1) return carry(syringe, worldPositionOf(targetDot));
   }
   return noMove();
 }

@@ -138,7 +138,7 @@ MiniGame::ShownMove FarmerMiniGame::moveToShow() {
   for (Node* piece : childrenOf(itemsLayer)) {
     const int tag = piece->getTag();
     if (piece->getScale() < 0.5f || tag < 1 || tag > static_cast<int>(crateSigns.size())) continue;
-    return carry(worldPositionOf(piece), worldPositionOf(crateSigns[static_cast<size_t>(tag - 1)]));
+    return carry(piece, worldPositionOf(crateSigns[static_cast<size_t>(tag - 1)]));
   }
   return noMove();
 }

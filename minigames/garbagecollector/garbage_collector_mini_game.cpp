@@ -161,7 +161,7 @@ void GarbageCollectorMiniGame::playIntroSound() {
 
 MiniGame::ShownMove GarbageCollectorMiniGame::moveToShow() {
   for (Node* piece : childrenOf(itemsLayer)) {
-    if (Sprite* bin = getBin(piece->getTag())) return carry(worldPositionOf(piece), worldPositionOf(bin));
+    if (Sprite* bin = getBin(piece->getTag())) return carry(piece, worldPositionOf(bin));
   }
   return noMove();
 }

@@ -146,7 +146,7 @@ MiniGame::ShownMove PlumberMiniGame::moveToShow() {
   for (Sprite* outline : outlines) {
     for (Sprite* piece : newPieces) {
       if (piece->getName() == outline->getName() && fitted.count(outline) == 0)
-        return carry(worldPositionOf(piece), worldPositionOf(outline));
+        return carry(piece, worldPositionOf(outline));
     }
   }
   return noMove();

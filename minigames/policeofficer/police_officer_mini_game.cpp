@@ -268,7 +268,7 @@ MiniGame::ShownMove PoliceOfficerMiniGame::moveToShow() {
   if (currentPage < 0 || currentPage >= static_cast<int>(pages.size())) return noMove();
   for (Node* option : childrenOf(pages[static_cast<size_t>(currentPage)])) {
     if (option->getTag() == kRightTag)
-      return carry(worldPositionOf(option), worldPositionOf(faceParts[static_cast<size_t>(currentPage)]));
+      return carry(option, worldPositionOf(faceParts[static_cast<size_t>(currentPage)]));
   }
   return noMove();
 }
