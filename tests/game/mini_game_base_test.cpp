@@ -235,6 +235,15 @@ TEST_P(MiniGameBaseTest, AWaitingChildIsRemindedThenShownTheMoveUntilATouch) {
   g_.h.eng->touchEnded(3, Vec2(5, 384));
   EXPECT_FALSE(game->getShowingHand()->isVisible());
   EXPECT_EQ(game->getReminderCount(), 0);
+
+  // Under an overlay (the parental gate is one) the game does not talk to the child.
+  Ref<engine::ColorLayer> overlay = engine::ColorLayer::create(engine::Color4B{0, 0, 0, 128}, 1363, 768);
+  scene_->addChild(overlay.get(), 100);
+  g_.h.advance(20);
+  EXPECT_EQ(game->getReminderCount(), 0);
+  overlay->removeFromParent();
+  g_.h.advance(8);
+  EXPECT_EQ(game->getReminderCount(), 1) << "reminders go on once it is gone";
 }
 
 TEST_P(MiniGameBaseTest, TheBackKeyLeavesNoSoundAndNoLoadedFileBehind) {
