@@ -197,8 +197,7 @@ MiniGame::ShownMove PostmanMiniGame::moveToShow() {
   for (const Ref<Sprite>& parcel : parcels) {
     if (std::find(mailboxes.begin(), mailboxes.end(), parcel->getParent()) != mailboxes.end()) continue;
     for (const Ref<Sprite>& mailbox : mailboxes) {
-      if (mailbox->getTag() == parcel->getTag())
-        return carry(worldPositionOf(parcel.get()), worldPositionOf(mailbox.get()));
+      if (mailbox->getTag() == parcel->getTag()) return carry(parcel.get(), worldPositionOf(mailbox.get()));
     }
   }
   return noMove();
