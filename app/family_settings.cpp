@@ -1,16 +1,15 @@
 #include "app/family_settings.h"
 
-#include <rapidjson/document.h>
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/host.h"
+#include "engine/core/manifest.h"
 #include "engine/core/store.h"
 #include "sound/sound_manager.h"
 
@@ -52,19 +51,13 @@ std::shared_ptr<std::set<std::string>> readVoiceFiles() {
   auto files = std::make_shared<std::set<std::string>>();
   Engine* e = Engine::instance();
   if (!e) return files;
-  std::string path = e->getFileUtils().fullPathForFilename("manifest.json");
-  if (path.empty()) return files;
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  rapidjson::Document doc;
-  doc.Parse(text.str().c_str());
-  if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("files") || !doc["files"].IsArray()) return files;
-  for (const auto& f : doc["files"].GetArray()) {
-    if (!f.IsObject() || !f.HasMember("path") || !f.HasMember("kind")) continue;
-    if (f["kind"].IsString() && std::string(f["kind"].GetString()) == "voice" && f["path"].IsString())
-      files->insert(f["path"].GetString());
-  }
+  FileRead read = e->getFileUtils().readTextFile("manifest.json", kMaxManifestBytes);
+  if (!read.ok()) return files;
+  std::vector<ManifestEntry> entries;
+  std::string error;
+  if (!readManifest(read.text, entries, error)) return files;
+  for (const ManifestEntry& f : entries)
+    if (f.kind == "voice") files->insert(f.path);
   return files;
 }
 
@@ -81,8 +74,9 @@ namespace FamilySettings {
 
 int volumeLevel(Channel channel) {
   Store* s = store();
-  int percent = s ? s->getInt(volumeKey(channel), 100) : 100;
-  return std::clamp((percent * kMaxLevel + 50) / 100, 0, kMaxLevel);
+  // Clamped first: the store is a file anyone can edit, and 600000000 * 4 overflows.
+  const int percent = std::clamp(s ? s->getInt(volumeKey(channel), 100) : 100, 0, 100);
+  return (percent * kMaxLevel + 50) / 100;
 }
 
 void setVolumeLevel(Channel channel, int level) {

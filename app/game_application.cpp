@@ -68,7 +68,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     logWarning("the asset folder " + assets + " is missing or empty: the game cannot start");
     return false;
   }
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  // A seeded run (a replay) was seeded by its host before the first screen was made.
+  if (!e->isRandomSeeded()) std::srand(static_cast<unsigned>(std::time(nullptr)));
   FamilySettings::apply();
 
   registerBuiltGames();

@@ -8,7 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/scroll_view.h"
 
-// The learn-mode picker: the twelve helpers as a strip of picture buttons the child can swipe.
+// The learn-mode picker: the helpers of the helper list as a strip of picture buttons the child can swipe.
 // A tap opens that helper's info page; the back button and the back key go home.
 //
 // The very first picker on a device shows the middle of the strip and glides to its left end,

@@ -107,7 +107,8 @@ void JTHomeScreen::pressLearnbtn() {
   Store& store = Engine::instance()->getStore();
   store.setBool(kPlayModeKey, false);
   store.flush();
-  runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([] {
+  runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] {
+                               if (questionOpened()) return;
                                Engine::instance()->pushScene(HelperSelectionScreen::createScene());
                              })));
 }
@@ -117,12 +118,22 @@ void JTHomeScreen::pressPlaybtn() {
   leaving_ = true;
   SoundManager::getInstance()->playEffect(kClick, false, 1.0f, true);
   runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] {
+                               if (questionOpened()) return;
                                Ref<Scene> game = MiniGames::getInstance()->getNextGame();
                                if (game)
                                  Engine::instance()->pushScene(game);
                                else
                                  leaving_ = false;  // nothing to open: the home screen stays and listens again
                              })));
+}
+
+bool JTHomeScreen::questionOpened() {
+  // The quit question, the parental gate or the settings panel came up between the tap and its
+  // screen: the push would leave it behind on the home screen, so the tap is dropped and the
+  // buttons listen again once it is answered.
+  if (!Overlay::top() && !(settings_ && settings_->isOpen())) return false;
+  leaving_ = false;
+  return true;
 }
 
 void JTHomeScreen::backKey() {

@@ -22,6 +22,8 @@ class JTHomeScreen : public engine::Layer {
   bool isLeaving() const { return leaving_; }
 
  private:
+  // True (and the tap forgotten) when a question or the settings opened since Learn or Play.
+  bool questionOpened();
   engine::Sprite* background_ = nullptr;
   SettingsMenu* settings_ = nullptr;
   bool leaving_ = false;

@@ -31,14 +31,6 @@ MiniGames* MiniGames::getInstance() {
 
 MiniGames::MiniGames() : random_(cRand) {}
 
-const std::vector<std::string>& MiniGames::helperNames() {
-  static const std::vector<std::string> names = {
-      "policeofficer", "mechanic", "doctor",           "plumber", "baker",  "farmer",
-      "fireman",       "teacher",  "garbagecollector", "gardner", "grocer", "postman",
-  };
-  return names;
-}
-
 void MiniGames::registerGame(const std::string& name, SceneFactory factory) {
   if (factory) {
     registry()[name] = std::move(factory);

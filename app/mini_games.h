@@ -9,12 +9,13 @@
 #include "engine/scene/scene.h"
 #include "framework/play_mode.h"
 
-// The play-order rotation: the twelve helper names in a shuffled order, handed out one by one,
+// The play-order rotation: the helper names of minigames/helpers.txt in a shuffled order, handed out one by one,
 // each moved to the back once handed out, so the games follow a fixed cycle until reset()
 // shuffles again. Handing a game out builds its scene and switches play mode on.
 //
-// The scenes come from factories that each game (or the application at launch) registers, so
-// this file needs no game at compile time. A name with no factory is passed over in the cycle.
+// The scenes come from factories registered by name: registerBuiltGames() (made by the build
+// from the helper list) registers every game's own game_scenes::<key>() at launch, so the app
+// includes no game's header. A name with no factory is passed over in the cycle.
 // Main thread only.
 class MiniGames {
  public:
@@ -30,7 +31,8 @@ class MiniGames {
   MiniGames(const MiniGames&) = delete;
   MiniGames& operator=(const MiniGames&) = delete;
 
-  // The twelve names in their starting order (the picker's order too).
+  // The names of minigames/helpers.txt in their order, the picker's order too (defined in the
+  // source the build makes from that list).
   static const std::vector<std::string>& helperNames();
 
   // Makes `name`'s scene available to the rotation; an empty factory takes it away again.
@@ -43,7 +45,7 @@ class MiniGames {
   // work on a registry of its own and put the real one back.
   static std::map<std::string, SceneFactory> swapRegistryForTests(std::map<std::string, SceneFactory> games);
 
-  // Refills the list in the starting order and shuffles it: for i = 1..11, j = rand() % (i+1),
+  // Refills the list in the starting order and shuffles it: for i = 1..n-1, j = rand() % (i+1),
   // swap positions i and j when they differ (forward Fisher-Yates on the C generator).
   void reset();
   // Moves the name at the front to the back and builds its scene; a name with no registered

@@ -4,7 +4,7 @@ prints per game: its frame times (with --draw-every-frame every frame is drawn a
 before the next one starts) and the program's resident memory once it is over.
 
 Usage:
-  bench/play_all.py [--program build/jobtown] [--games 12] [--renderer software|opengl]
+  bench/play_all.py [--program build/jobtown] [--games N (default: one rotation)] [--renderer software|opengl]
                     [--draw-every-frame] [--every N] [--seed 1]
   taskset -c 0,1 bench/play_all.py --draw-every-frame     # two cores, as on a small tablet
 
@@ -28,8 +28,8 @@ from jobtown_driver import Jobtown  # noqa: E402
 from peers import rss_mib  # noqa: E402
 import strategies  # noqa: E402
 
-HELPERS = ["policeofficer", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman", "teacher",
-           "garbagecollector", "gardner", "grocer", "postman"]
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+from helper_list import HELPERS  # noqa: E402
 PLAY = (886, 92)  # the home screen's Play button
 
 
@@ -48,7 +48,7 @@ def running_game(jt, by_type):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--program", default=os.path.join(ROOT, "build", "jobtown"))
-    ap.add_argument("--games", type=int, default=12)
+    ap.add_argument("--games", type=int, default=len(HELPERS))
     ap.add_argument("--renderer", choices=["software", "opengl"], default=None)
     ap.add_argument("--draw-every-frame", action="store_true")
     ap.add_argument("--every", type=int, default=1)

@@ -12,12 +12,13 @@ import argparse
 import os
 import subprocess
 import tempfile
+import sys
 import time
 
 from peers import ROOT, SCREEN, ticks
 
-GAMES = ["policeofficer", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman", "teacher",
-         "garbagecollector", "gardner", "grocer", "postman"]
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+from helper_list import HELPERS as GAMES  # noqa: E402
 
 
 def main():

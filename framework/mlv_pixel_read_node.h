@@ -6,7 +6,8 @@
 
 // A node that, when drawn, reads the pixels of the framebuffer being drawn into (from its
 // bottom-left corner) into a caller's buffer. Drawn inside a render texture's begin and end, it
-// reads that texture back.
+// reads that texture back. The name is the design's and is kept as it stands; the node is the
+// pixel reader of JTUtility::getPercentageTransparent (how much of a surface is wiped clear).
 class MLVPixelReadNode : public engine::Node {
  public:
   // `buffer` must hold width x height x 4 bytes; the caller owns it.

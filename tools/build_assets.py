@@ -39,12 +39,40 @@ def parse_args(argv: list[str]) -> argparse.Namespace:
     parser.add_argument("--cache", type=Path, default=None,
                         help="cache folder (default: $JOBTOWN_ASSET_CACHE, else "
                              "${XDG_CACHE_HOME:-~/.cache}/jobtown-assets)")
-    parser.add_argument("--jobs", "-j", type=int, default=os.cpu_count() or 2, help="parallel jobs")
+    parser.add_argument("--jobs", "-j", type=int, default=None,
+                        help="parallel jobs (default: the -j of the make or ninja that runs this, else every core)")
     parser.add_argument("--copy", action="store_true",
                         help="copy files from the cache instead of hard-linking them")
     parser.add_argument("--report", action="store_true", help="print the sound report and folder size")
     parser.add_argument("--quiet", "-q", action="store_true", help="print only errors")
     return parser.parse_args(argv)
+
+
+def jobs_of_build_tool(pid: int | None = None) -> int | None:
+    """The -j N (or -jN, --parallel N) of the make or ninja that started this script, looked
+    for up the chain of parent processes (cmake --build passes its -j on to the build tool):
+    the asset build then shares the cores the developer asked for instead of taking all."""
+    flags = os.environ.get("MAKEFLAGS", "")
+    for word in flags.split():
+        if word.startswith("-j") and word[2:].isdigit():
+            return int(word[2:])
+    pid = os.getppid() if pid is None else pid
+    for _ in range(6):
+        try:
+            args = Path(f"/proc/{pid}/cmdline").read_bytes().decode(errors="replace").split("\0")
+            parent = int(Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            return None
+        if args and os.path.basename(args[0]) in ("ninja", "make", "gmake", "cmake"):
+            for i, word in enumerate(args):
+                if word in ("-j", "--parallel") and i + 1 < len(args) and args[i + 1].isdigit():
+                    return int(args[i + 1])
+                if word.startswith("-j") and word[2:].isdigit():
+                    return int(word[2:])
+        if parent <= 1:
+            return None
+        pid = parent
+    return None
 
 
 def discover(assets: Path, jobs: int) -> list[Job]:
@@ -106,6 +134,8 @@ def sound_report(outputs: dict[str, tuple[Output, str]], total: int, count: int)
 
 def main(argv: list[str]) -> int:
     args = parse_args(argv)
+    if args.jobs is None:
+        args.jobs = jobs_of_build_tool() or os.cpu_count() or 2
     started = time.monotonic()
     assets = args.assets.resolve()
     out = args.out.resolve()

@@ -9,8 +9,8 @@ Two uses:
       vision, protanopia, deuteranopia and tritanopia.
 
   colour_check.py choices [--assets DIR] [--sheet FILE]
-      For every set of pictures that a game asks a child to tell apart by colour (frostings,
-      cupcakes, syringes, paint guns, cars, bins), the key colour of each picture under each
+      For every set of pictures that a game asks a child to tell apart by colour (each helper's
+      assets/images/<helper>/colour_choices.json), the key colour of each picture under each
       simulation, and for each pair the colour difference (CIE76 delta E in CIELAB) and the
       lightness difference. Prints the table; exits 1 when a pair becomes alike (delta E below
       MIN_DELTA_E, or lightness closer than MIN_DELTA_L and no shape cue recorded for the set).
@@ -25,6 +25,7 @@ from __future__ import annotations
 
 import argparse
 import itertools
+import json
 import math
 import os
 import subprocess
@@ -50,32 +51,22 @@ MIN_DELTA_E = 20.0
 # Choices should differ in lightness too, which survives every kind of colour blindness.
 MIN_DELTA_L = 12.0
 
-# The pictures a game asks a child to tell apart by colour, by set. `cue`: a shape or pattern
-# tells them apart as well (then lightness alone is not required).
-CHOICE_SETS = [
-    {"game": "baker", "name": "frostings (first variation)", "cue": False,
-     "pictures": ["images/baker/red_frosting.png", "images/baker/yellow_frosting.png"]},
-    {"game": "baker", "name": "frostings (second variation)", "cue": False,
-     "pictures": ["images/baker/pink_frosting.png", "images/baker/cream_frosting.png"]},
-    {"game": "baker", "name": "cupcakes (first variation)", "cue": False,
-     "pictures": ["images/baker/red_cupcake.png", "images/baker/yellow_cupcake.png"]},
-    {"game": "baker", "name": "cupcakes (second variation)", "cue": False,
-     "pictures": ["images/baker/pink_cupcake.png", "images/baker/cream_cupcake.png"]},
-    # Matched by the letter on each tag; the colour comes back as the medicine's.
-    {"game": "doctor", "name": "syringes", "cue": True,
-     "pictures": ["images/doctor/small_syringe_green.png", "images/doctor/small_syringe_pink.png",
-                  "images/doctor/small_syringe_yellow.png"]},
-    # The guns' paint tins and the cars' doors carry one symbol per colour (drop, star, sun).
-    {"game": "mechanic", "name": "paint guns", "cue": True,
-     "pictures": ["images/mechanic/blue_spray_gun.png", "images/mechanic/red_spray_gun.png",
-                  "images/mechanic/yellow_spray_gun.png"]},
-    {"game": "mechanic", "name": "cars", "cue": True,
-     "pictures": ["images/mechanic/blue_car.png", "images/mechanic/red_car.png",
-                  "images/mechanic/yellow_car.png"]},
-    {"game": "garbagecollector", "name": "bins", "cue": True,
-     "pictures": ["images/garbagecollector/food_bin.png", "images/garbagecollector/paper_bin.png",
-                  "images/garbagecollector/plastic_bin.png"]},
-]
+# The pictures a game asks a child to tell apart by colour are listed with its pictures, in
+# assets/images/<helper>/colour_choices.json: a list of sets, each {"name": ..., "pictures": [built
+# paths], "cue": false, or what else tells them apart (a shape or pattern; then lightness alone is
+# not required)}. A helper without the file asks for no colour choice.
+SOURCES = Path(__file__).resolve().parent.parent / "assets"
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from helper_list import HELPERS  # noqa: E402
+
+
+def choice_sets(sources: Path = SOURCES) -> list[dict]:
+    sets = []
+    for key in HELPERS:
+        path = sources / "images" / key / "colour_choices.json"
+        if path.is_file():
+            sets += [dict(s, game=key) for s in json.loads(path.read_text(encoding="utf-8"))]
+    return sets
 
 
 # --- pixels ----------------------------------------------------------------------------------
@@ -206,7 +197,7 @@ def make_sheet(shot: Path, out: Path) -> Path:
 def check_choices(assets: Path, sheet: Path | None) -> int:
     failures = 0
     rows = []
-    for s in CHOICE_SETS:
+    for s in choice_sets():
         pics = [(p, read_rgba(assets / p)) for p in s["pictures"]]
         keys = {p: key_colour(raw) for p, (_, _, raw) in pics}
         print(f"\n{s['game']}: {s['name']}" + (" (shape cue)" if s["cue"] else ""))

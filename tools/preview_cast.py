@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Renders the helper cast the way the game shows it, for a look by eye.
 
-Builds the twelve helper figures and the twelve speech-bubble thumbnails from their family
+Builds the helper figures and the speech-bubble thumbnails from their family
 scripts, renders them with rsvg-convert, and lays them out with ImageMagick: the figures side
 by side at their real size (or --scale, e.g. 1.2 for the info page), the thumbnails in a row
 under them. It also checks every picture: not empty, nothing cut at the edge, the height the
@@ -21,8 +21,8 @@ import zlib
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 HELPERS = os.path.join(ROOT, 'assets', 'images', 'helpers', 'cast.family.py')
 THUMBNAILS = os.path.join(ROOT, 'assets', 'images', 'common', 'thumbnails.family.py')
-KEYS = ('policeofficer', 'mechanic', 'doctor', 'plumber', 'baker', 'farmer', 'fireman',
-        'teacher', 'garbagecollector', 'gardner', 'grocer', 'postman')
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from helper_list import HELPERS as KEYS  # noqa: E402
 FIGURE_HEIGHT = 440
 
 

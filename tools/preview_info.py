@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Compose the twelve info pages from the built pictures and json/iteminfo.json.
+"""Compose the info pages from the built pictures and json/iteminfo.json.
 
 Places every picture where the info page puts it on the 1363 x 768 design screen:
 the background centred; each object button centred on its normalised "pos"; the helper
@@ -10,7 +10,7 @@ centred at (60, height - 60).
 
 Writes OUTDIR/<key>.png and OUTDIR/all.png (a contact sheet), and prints every overlap between
 objects, the figure, the play button and the back button, so a layout change can be checked
-without looking at twelve pictures.
+without looking at every picture.
 
     python3 tools/preview_info.py [--res BUILT_FOLDER] [-o OUTDIR] [--check] [KEY ...]
 
@@ -30,8 +30,8 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 W, H = 1363, 768
-KEYS = ("policeofficer", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman", "teacher",
-        "garbagecollector", "gardner", "grocer", "postman")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from helper_list import HELPERS as KEYS  # noqa: E402
 FIGURE_AT = (0.95, 0.03)
 FIGURE_SCALE = 1.2
 BACK_CENTRE = (60, H - 60)

@@ -20,8 +20,8 @@ import shutil
 import subprocess
 import sys
 
-HELPERS = ["policeofficer", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman",
-           "teacher", "garbagecollector", "gardner", "grocer", "postman"]
+from helper_list import HELPERS  # noqa: E402  (tools/ is this script's folder)
+
 # Fonts that only one helper's screens use travel with that helper.
 FONTS_OF = {
     "fonts/Arial Rounded Bold.ttf": "doctor",

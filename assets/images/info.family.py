@@ -1,4 +1,4 @@
-"""The twelve helpers' info pages: each page's background and the objects of the job.
+"""The helpers' info pages: each page's background and the objects of the job.
 
 Writes <key>/<key>_info_bg.svg and <key>/info_<object>.svg for every helper key, so the
 pictures land in images/<key>/ beside that helper's mini-game pictures. The drawings live in
@@ -16,9 +16,17 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '_pa
 import items  # noqa: E402
 import scenes  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
+from helper_list import HELPERS  # noqa: E402
+
 
 def main(outdir):
-    for key, objects in items.PAGES.items():
+    missing = [key for key in HELPERS if key not in items.PAGES or key not in scenes.SCENES]
+    if missing:
+        sys.exit('info.family.py: no info page for ' + ', '.join(missing) +
+                 ' (its objects in _parts/info/items.py PAGES, its scene in _parts/info/scenes.py SCENES)')
+    for key in HELPERS:
+        objects = items.PAGES[key]
         folder = os.path.join(outdir, key)
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, key + '_info_bg.svg'), 'w', encoding='utf-8') as out:

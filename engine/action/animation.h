@@ -18,9 +18,7 @@ class Animation : public RefCounted {
   // A null frame is left out.
   void addSpriteFrame(const Ref<SpriteFrame>& frame);
   const std::vector<Ref<SpriteFrame>>& getFrames() const { return frames_; }
-  void setDelayPerUnit(float seconds) { delay_ = seconds; }
   float getDelayPerUnit() const { return delay_; }
-  void setLoops(unsigned loops) { loops_ = loops; }
   unsigned getLoops() const { return loops_; }
   // Off by default: the sprite keeps the last frame when the animation is over.
   void setRestoreOriginalFrame(bool restore) { restore_ = restore; }
@@ -48,9 +46,6 @@ class Animate : public ActionInterval {
   void start(Node* target) override;
   void stop() override;
   void update(float t) override;
-  Animation* getAnimation() const { return animation_.get(); }
-  // The frame shown last, counted over all loops (-1 before the first).
-  int getCurrentFrameIndex() const { return shown_; }
 
   explicit Animate(const Ref<Animation>& animation);
 

@@ -56,7 +56,6 @@ class Ease : public ActionInterval {
   Ref<Action> clone() const override;
   // The inner action's reverse on the mirrored curve; null if the inner action has none.
   Ref<FiniteTimeAction> reverse() const override;
-  ActionInterval* getInnerAction() const { return inner_.get(); }
   Curve getCurve() const { return curve_; }
 
  private:

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -30,7 +31,6 @@ struct LoadJob {
   std::string file;
   std::string path;
   std::uint64_t serial = 0;
-  bool stream = false;
 };
 
 struct LoadResult {
@@ -38,6 +38,7 @@ struct LoadResult {
   std::uint64_t serial = 0;
   Mix_Chunk* chunk = nullptr;
   Mix_Music* music = nullptr;
+  float length = 0;  // from the headers
   std::string error;
 };
 
@@ -48,13 +49,22 @@ std::mutex& decodeMutex() {
   return mutex;
 }
 
+// Measures the file from its headers, then decodes it whole or opens it as a stream. A preload
+// does all of it on the loader thread: reading a long file's headers is itself a stall.
 LoadResult decode(const LoadJob& job) {
   std::lock_guard<std::mutex> lock(decodeMutex());
   LoadResult result;
   result.file = job.file;
   result.serial = job.serial;
+  std::error_code ec;
+  const std::uintmax_t bytes = std::filesystem::file_size(job.path, ec);
+  if (!ec && bytes > kMaxSoundBytes) {
+    result.error = "larger than " + std::to_string(kMaxSoundBytes >> 20) + " MB";
+    return result;
+  }
+  result.length = soundFileLength(job.path);
   // A stream is only opened here (its headers read); it is decoded bit by bit as it plays.
-  if (job.stream) {
+  if (result.length >= SdlAudioEngine::kStreamSeconds) {
     result.music = Mix_LoadMUS(job.path.c_str());
     if (!result.music) result.error = Mix_GetError();
   } else {
@@ -273,6 +283,7 @@ struct SdlAudioEngine::Impl {
       return;
     }
     Entry& e = it->second;
+    e.length = r.length;
     if (r.chunk) {
       e.state = Entry::State::kReady;
       e.chunk = r.chunk;
@@ -303,15 +314,13 @@ struct SdlAudioEngine::Impl {
       logWarningOnce("sound-missing:" + file, "sound file not found: " + file);
       return e;
     }
-    // The length comes from the headers alone, and it decides whether the file streams.
-    e.length = soundFileLength(pathOut);
+    // The length, which decides whether the file streams, is read with the decode: for a
+    // preload on the loader thread.
     if (onLoaderThread) loader->enqueue(job(file, e));
     return e;
   }
 
-  LoadJob job(const std::string& file, const Entry& e) const {
-    return {file, e.path, e.serial, e.length >= SdlAudioEngine::kStreamSeconds};
-  }
+  LoadJob job(const std::string& file, const Entry& e) const { return {file, e.path, e.serial}; }
 
   // The entry of `file`, decoded now if it must be; never left loading.
   Entry& loaded(const std::string& file) {

@@ -3,13 +3,21 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <vector>
+
+#include "engine/core/file_utils.h"
 
 namespace engine {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+// A view of the file's bytes.
+struct Bytes {
+  const unsigned char* bytes;
+  std::size_t count;
+  std::size_t size() const { return count; }
+  const unsigned char* data() const { return bytes; }
+  const unsigned char& operator[](std::size_t i) const { return bytes[i]; }
+};
 
 std::uint32_t readLe32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -151,18 +159,18 @@ float mp3Length(const Bytes& data) {
 
 }  // namespace
 
-float soundFileLength(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return 0.0f;
-  const std::streamoff size = in.tellg();
-  if (size <= 0) return 0.0f;
-  Bytes data(static_cast<std::size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(data.data()), size)) return 0.0f;
+float soundLengthFromBytes(const unsigned char* bytes, std::size_t size) {
+  const Bytes data{bytes, size};
   if (data.size() >= 12 && std::memcmp(data.data(), "RIFF", 4) == 0 && std::memcmp(data.data() + 8, "WAVE", 4) == 0) {
     return wavLength(data);
   }
   return mp3Length(data);
+}
+
+float soundFileLength(const std::string& path) {
+  const FileRead read = readFileBounded(path, kMaxSoundBytes);
+  if (!read.ok() || read.text.empty()) return 0.0f;
+  return soundLengthFromBytes(reinterpret_cast<const unsigned char*>(read.text.data()), read.text.size());
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -27,6 +28,9 @@ class AutomationTarget {
   virtual std::string soundsJson() = 0;
   virtual std::string storeJson() = 0;
   virtual std::string framesJson() = 0;
+  // Writes a command's output file (tree, sounds, store, frames) whole: beside, then renamed, so a
+  // driver that sees "ok" never reads half a file.
+  virtual bool writeText(const std::string& path, const std::string& content, std::string& error);
   // Drops what `sounds` would report so far, but for the plays still sounding (a long run
   // would otherwise keep every call of every game).
   virtual void forgetSounds() {}
@@ -39,6 +43,9 @@ class AutomationTarget {
 constexpr double kMaxWaitSeconds = 3600;
 // Touch ids a script may name (`down X Y ID`): fingers, not arbitrary numbers.
 constexpr int kMaxTouchId = 9;
+
+// A script line is a command and a few numbers or a file name; a longer one is an error.
+constexpr std::size_t kMaxScriptLine = 4096;
 
 // Runs a script, one command a line (blank lines and lines starting with '#' are skipped).
 // After each command prints "ok N" to `out` and flushes it. Returns the exit status: 0 after

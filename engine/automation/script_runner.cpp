@@ -13,7 +13,6 @@ namespace engine {
 namespace {
 
 bool writeFile(const std::string& path, const std::string& content, std::string& error) {
-  // Written beside, then renamed, so a driver that sees "ok" never reads half a file.
   std::string tmp = path + ".part";
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
@@ -46,7 +45,38 @@ bool parseFloats(std::istringstream& in, std::vector<float>& v, size_t need, siz
   return v.size() >= need;
 }
 
+// Reads one line of at most `most` bytes (the newline not kept). False at the end of the input
+// with nothing read; `tooLong` when the line goes on past `most` (the rest is not read: a
+// script of /dev/zero is one endless line).
+bool readLine(std::istream& in, std::string& line, std::size_t most, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  std::streambuf* buf = in.rdbuf();
+  if (!buf) return false;
+  for (;;) {
+    const int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) return !line.empty();
+    if (c == '\n') return true;
+    if (line.size() >= most) {
+      tooLong = true;
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+}
+
+// A line quoted back in an error: cut short, so a megabyte of junk is not echoed whole.
+std::string shortened(const std::string& line) {
+  constexpr std::size_t kMost = 120;
+  if (line.size() <= kMost) return line;
+  return line.substr(0, kMost) + "... (" + std::to_string(line.size() - kMost) + " more bytes)";
+}
+
 }  // namespace
+
+bool AutomationTarget::writeText(const std::string& path, const std::string& content, std::string& error) {
+  return writeFile(path, content, error);
+}
 
 int runScript(std::istream& script, AutomationTarget& target, std::ostream& out, std::ostream& err) {
   std::string line;
@@ -56,11 +86,13 @@ int runScript(std::istream& script, AutomationTarget& target, std::ostream& out,
     for (int i = 0; i < n && !target.ended(); ++i) target.stepFrame();
   };
   auto bad = [&](const std::string& why) {
-    err << "jobtown: script line " << lineNo << ": " << why << ": " << line << std::endl;
+    err << "jobtown: script line " << lineNo << ": " << why << ": " << shortened(line) << std::endl;
     return 2;
   };
-  while (std::getline(script, line)) {
+  bool tooLong = false;
+  while (readLine(script, line, kMaxScriptLine, tooLong)) {
     ++lineNo;
+    if (tooLong) return bad("longer than " + std::to_string(kMaxScriptLine) + " bytes");
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::istringstream in(line);
     std::string cmd;
@@ -123,7 +155,7 @@ int runScript(std::istream& script, AutomationTarget& target, std::ostream& out,
                            : cmd == "sounds" ? target.soundsJson()
                            : cmd == "store"  ? target.storeJson()
                                              : target.framesJson();
-        ok = writeFile(arg, json, error);
+        ok = target.writeText(arg, json, error);
       }
       if (!ok) return bad(error);
     } else {

@@ -52,9 +52,6 @@ struct Rect {
   constexpr bool containsPoint(Vec2 p) const {
     return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
   }
-  constexpr bool intersectsRect(const Rect& o) const {
-    return !(maxX() < o.minX() || o.maxX() < minX() || maxY() < o.minY() || o.maxY() < minY());
-  }
   constexpr bool operator==(const Rect&) const = default;
 };
 
@@ -63,7 +60,6 @@ struct AffineTransform {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
   static constexpr AffineTransform identity() { return {}; }
-  static AffineTransform translation(float x, float y) { return {1, 0, 0, 1, x, y}; }
 
   constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   // this ∘ o: applies o first, then this.

@@ -49,7 +49,6 @@ class Engine {
   // What is drawn: a scene of the stack or a transition between two.
   Scene* getRunningScene() const { return running_.get(); }
   int sceneStackDepth() const { return static_cast<int>(stack_.size()); }
-  const std::vector<Ref<Scene>>& sceneStack() const { return stack_; }
   bool isInTransition() const;
 
   // --- frame loop ---------------------------------------------------------------------------
@@ -74,18 +73,14 @@ class Engine {
   // Asks the platform to end the run; `onEnd` (set by the platform) makes that happen.
   void end();
   bool hasEnded() const { return ended_; }
-  void setEndHandler(std::function<void()> onEnd) { onEnd_ = std::move(onEnd); }
 
   // --- view ---------------------------------------------------------------------------------
   void setDesignResolution(Size design, ResolutionPolicy policy);
   // The window's size in pixels.
   void setFrameSize(Size pixels);
-  Size getFrameSize() const { return frameSize_; }
   // With the fixed-height policy the visible height is the design height and the width
   // follows the window's aspect ratio.
   Size getVisibleSize() const { return visibleSize_; }
-  Vec2 getVisibleOrigin() const { return {}; }
-  Size getDesignResolution() const { return design_; }
   // Window pixel (origin top-left) to world points (origin bottom-left), and back.
   Vec2 pixelToPoint(Vec2 pixel) const;
 
@@ -100,7 +95,12 @@ class Engine {
   Renderer& getRenderer();
   // The shared random engine (single draws); the C generator serves list shuffles.
   std::mt19937& getRandom() { return random_; }
-  void seedRandom(unsigned seed) { random_.seed(seed); }
+  // Also marks the run as seeded: the application then leaves the C generator's seed alone.
+  void seedRandom(unsigned seed) {
+    random_.seed(seed);
+    seeded_ = true;
+  }
+  bool isRandomSeeded() const { return seeded_; }
   // Drops every texture and sprite frame that nothing uses any more.
   void purgeUnusedTextures();
 
@@ -148,6 +148,7 @@ class Engine {
   std::unique_ptr<SpriteFrameCache> frames_cache_;
   EventDispatcher dispatcher_;
   std::mt19937 random_{5489u};
+  bool seeded_ = false;
 
   std::vector<Ref<Scene>> stack_;
   Ref<Scene> running_;

@@ -123,12 +123,6 @@ std::vector<std::string> FileUtils::listFiles(const std::string& folder) const {
   return out;
 }
 
-std::optional<std::string> FileUtils::getStringFromFile(const std::string& file) const {
-  FileRead r = readTextFile(file);
-  if (!r.ok()) return std::nullopt;
-  return std::move(r.text);
-}
-
 FileRead FileUtils::readTextFile(const std::string& file, std::size_t maxBytes) const {
   const std::string path = fullPathForFilename(file);
   if (path.empty()) return {};

@@ -32,7 +32,6 @@ class FileUtils {
  public:
   FileUtils();
   void setDefaultRoot(const std::string& root);
-  const std::string& getDefaultRoot() const { return root_; }
   // Appended after the defaults, so earlier paths win.
   void addSearchPath(const std::string& path);
   const std::vector<std::string>& getSearchPaths() const { return paths_; }
@@ -40,11 +39,9 @@ class FileUtils {
   void redirect(const std::string& name, const std::string& folder) { redirects_[name] = folder; }
   // Full path of the file, or empty if it is not found. Absolute paths are taken as they are.
   std::string fullPathForFilename(const std::string& file) const;
-  bool isFileExist(const std::string& file) const { return !fullPathForFilename(file).empty(); }
   // The whole file found through the search paths, if it is a regular file of at most
   // kMaxTextFile bytes.
   static constexpr std::size_t kMaxTextFile = 4u << 20;
-  std::optional<std::string> getStringFromFile(const std::string& file) const;
   FileRead readTextFile(const std::string& file, std::size_t maxBytes = kMaxTextFile) const;
   // The regular files directly in `folder` (as names relative to the search path, e.g.
   // "images/baker/tray.png"), from the first search path that has that folder; sorted.

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -19,9 +20,24 @@ namespace engine {
 // FIFO, a device) is left alone: the store starts empty and is not written this run. flush()
 // replaces the file atomically: a crash at any point leaves either the old file or the new one,
 // never a half-written one.
+//
+// One writer per store: the first Store on a file holds a lock on "<name>.lock" beside it for
+// its whole life; another one on the same file (a second copy of the program) reads it, says so
+// in one warning and never writes. A store whose name is a symbolic link is read and written
+// through the link: the file it points to is replaced, the link stays. An empty path keeps the
+// store in memory for the run, silently.
+// Reads a store file's text: `values` gets each bool and each whole number in int range, the
+// keys of other values go to `dropped`. False (values empty, `error` set) when the text is not
+// a JSON object at all.
+bool readStoreText(const std::string& text, std::map<std::string, std::variant<bool, int>>& values,
+                   std::vector<std::string>& dropped, std::string& error);
+
 class Store {
  public:
   explicit Store(std::string path);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
 
   // A key never set, or set with the other type, gives `def`.
   bool getBool(const std::string& key, bool def) const;
@@ -45,13 +61,22 @@ class Store {
   // The store as a JSON object, keys in sorted order.
   std::string toJson() const;
   const std::string& path() const { return path_; }
+  // False when another copy holds the store, or its path is not a file this run may write.
+  bool writable() const { return writable_; }
+  // True when another copy of the program holds the store's lock.
+  bool heldElsewhere() const { return heldElsewhere_; }
 
  private:
   using Value = std::variant<bool, int>;
+  void lock();
   void load();
   void setAside(const std::string& why);
+  void removeStaleTemporaries();
 
-  std::string path_;
+  std::string path_;    // as given: for messages
+  std::string target_;  // the file itself: path_, or where its link leads
+  int lockFd_ = -1;
+  bool heldElsewhere_ = false;
   std::map<std::string, Value> values_;
   bool dirty_ = false;
   bool writable_ = true;        // false: the path is not ours to write this run

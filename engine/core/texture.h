@@ -19,7 +19,6 @@ class Texture : public RefCounted {
   // The file it was loaded from ("" for render targets and text).
   const std::string& path() const { return path_; }
   void* native() const { return native_; }
-  bool isRenderTarget() const { return renderTarget_; }
   // Pixels of picture at each side beyond the part a sprite lays out with: a sprite of the
   // whole texture takes the width less both bleeds as its size and draws the bleeds outside it
   // (a background that fills wider screens than it is laid out for).

@@ -138,7 +138,6 @@ class EventDispatcher {
 
   // Cancels every touch in progress (the app went to the background).
   void cancelAllTouches(Node* running);
-  int listenerCount() const { return static_cast<int>(listeners_.size()); }
 
  private:
   // A touch in progress and the listeners that claimed it, in the order they were asked.

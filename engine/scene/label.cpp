@@ -42,24 +42,6 @@ void Label::setTextColor(Color4B c) {
   setOpacity(c.a);
 }
 
-void Label::setDimensions(float width, float height) {
-  dimensions_ = {width, height};
-  dirty_ = true;
-  layout();
-}
-
-void Label::setAlignment(TextHAlign h, TextVAlign v) {
-  hAlign_ = h;
-  vAlign_ = v;
-  markFrameDirty();
-}
-
-void Label::setSystemFontSize(float size) {
-  size_ = size;
-  dirty_ = true;
-  layout();
-}
-
 void Label::layout() {
   if (!dirty_) return;
   Engine* e = Engine::instance();

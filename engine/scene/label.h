@@ -23,12 +23,6 @@ class Label : public Node {
   void setString(const std::string& text);
   const std::string& getString() const { return text_; }
   void setTextColor(Color4B color);
-  void setDimensions(float width, float height);
-  Size getDimensions() const { return dimensions_; }
-  void setAlignment(TextHAlign h, TextVAlign v);
-  void setSystemFontSize(float size);
-  float getFontSize() const { return size_; }
-  const std::string& getFontFile() const { return font_; }
 
   // The text's own size once laid out (smaller than the box when the box is set).
   Size getTextSize();

@@ -105,12 +105,6 @@ Node* Node::getChildByTag(int tag) const {
   return nullptr;
 }
 
-Node* Node::getChildByName(const std::string& name) const {
-  for (auto& c : children_)
-    if (c->name_ == name) return c.get();
-  return nullptr;
-}
-
 Scene* Node::getScene() const {
   const Node* n = this;
   while (n->parent_) n = n->parent_;
@@ -267,10 +261,6 @@ void Node::stopAction(Action* action) {
 
 void Node::stopActionByTag(int tag) {
   if (Action* a = getActionByTag(tag)) stopAction(a);
-}
-
-void Node::stopAllActionsByTag(int tag) {
-  while (Action* a = getActionByTag(tag)) stopAction(a);
 }
 
 Action* Node::getActionByTag(int tag) const {

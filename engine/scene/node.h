@@ -45,7 +45,6 @@ class Node : public RefCounted {
   const std::vector<Ref<Node>>& getChildren() const { return children_; }
   int getChildrenCount() const { return static_cast<int>(children_.size()); }
   Node* getChildByTag(int tag) const;
-  Node* getChildByName(const std::string& name) const;
   // The scene this node is in, or null.
   Scene* getScene() const;
 
@@ -57,7 +56,6 @@ class Node : public RefCounted {
   float getPositionX() const { return getPosition().x; }
   float getPositionY() const { return getPosition().y; }
   void setPositionX(float x) { setPosition(Vec2(x, getPosition().y)); }
-  void setPositionY(float y) { setPosition(Vec2(getPosition().x, y)); }
   // Position as fractions of the parent's content size, from its bottom-left corner. It is
   // turned into points whenever the transform is needed, so it follows the parent's size.
   void setNormalizedPosition(Vec2 fraction);
@@ -93,8 +91,6 @@ class Node : public RefCounted {
   int getLocalZOrder() const { return localZ_; }
   // Siblings of one z-order draw in this order (the order they were added).
   unsigned getOrderOfArrival() const { return arrival_; }
-  void setGlobalZOrder(float z) { globalZ_ = z; }
-  float getGlobalZOrder() const { return globalZ_; }
   void setTag(int tag) { tag_ = tag; }
   int getTag() const { return tag_; }
   void setName(const std::string& name) { name_ = name; }
@@ -116,7 +112,6 @@ class Node : public RefCounted {
   Vec2 convertToNodeSpace(Vec2 world) const { return worldToNodeTransform().apply(world); }
   Vec2 convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
   // Relative to the anchor point rather than the bottom-left corner.
-  Vec2 convertToNodeSpaceAR(Vec2 world) const { return convertToNodeSpace(world) - getAnchorPointInPoints(); }
   Vec2 convertToWorldSpaceAR(Vec2 local) const { return convertToWorldSpace(local + getAnchorPointInPoints()); }
   // The content rectangle in the parent's space (axis-aligned bounds under rotation).
   Rect getBoundingBox() const;
@@ -128,7 +123,6 @@ class Node : public RefCounted {
   void stopAllActions();
   void stopAction(Action* action);
   void stopActionByTag(int tag);
-  void stopAllActionsByTag(int tag);
   Action* getActionByTag(int tag) const;
   int getNumberOfRunningActions() const { return static_cast<int>(actions_.size()); }
 
@@ -160,7 +154,6 @@ class Node : public RefCounted {
   void setOnEnterTransitionDidFinishCallback(std::function<void()> fn) {
     onEnterTransitionDidFinishCallback_ = std::move(fn);
   }
-  void setOnExitCallback(std::function<void()> fn) { onExitCallback_ = std::move(fn); }
 
   // --- drawing ------------------------------------------------------------------------------
   // Draws this node and its children in order.
@@ -220,7 +213,6 @@ class Node : public RefCounted {
   float rotation_ = 0;
   bool visible_ = true;
   int localZ_ = 0;
-  float globalZ_ = 0;
   int tag_ = -1;
   std::string name_;
   uint8_t opacity_ = 255;

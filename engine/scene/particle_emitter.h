@@ -49,7 +49,6 @@ class ParticleEmitter : public Node {
   Mode getEmitterMode() const { return mode_; }
   // Particles per second.
   void setEmissionRate(float perSecond) { emissionRate_ = perSecond; }
-  float getEmissionRate() const { return emissionRate_; }
   // Seconds of emission from (re)start; kDurationInfinity for ever.
   void setDuration(float seconds) { duration_ = seconds; }
   float getDuration() const { return duration_; }
@@ -57,76 +56,35 @@ class ParticleEmitter : public Node {
   PositionType getPositionType() const { return positionType_; }
   // Particles are born at the node's origin (its position) ± this, in points.
   void setPosVar(Vec2 variance) { posVar_ = variance; }
-  Vec2 getPosVar() const { return posVar_; }
 
   // --- each particle ---------------------------------------------------------------------------
   void setLife(float seconds) { life_ = seconds; }
-  float getLife() const { return life_; }
   void setLifeVar(float seconds) { lifeVar_ = seconds; }
-  float getLifeVar() const { return lifeVar_; }
   // Sizes are the side of the square quad, in points.
   void setStartSize(float size) { startSize_ = size; }
-  float getStartSize() const { return startSize_; }
   void setStartSizeVar(float v) { startSizeVar_ = v; }
-  float getStartSizeVar() const { return startSizeVar_; }
   void setEndSize(float size) { endSize_ = size; }
-  float getEndSize() const { return endSize_; }
   void setEndSizeVar(float v) { endSizeVar_ = v; }
-  float getEndSizeVar() const { return endSizeVar_; }
   // Colours are 0..1 per component, alpha included.
   void setStartColor(Color4F c) { startColor_ = c; }
-  Color4F getStartColor() const { return startColor_; }
-  void setStartColorVar(Color4F c) { startColorVar_ = c; }
   Color4F getStartColorVar() const { return startColorVar_; }
   void setEndColor(Color4F c) { endColor_ = c; }
-  Color4F getEndColor() const { return endColor_; }
-  void setEndColorVar(Color4F c) { endColorVar_ = c; }
-  Color4F getEndColorVar() const { return endColorVar_; }
   // Spin in degrees, clockwise.
   void setStartSpin(float degrees) { startSpin_ = degrees; }
-  float getStartSpin() const { return startSpin_; }
   void setStartSpinVar(float degrees) { startSpinVar_ = degrees; }
-  float getStartSpinVar() const { return startSpinVar_; }
   void setEndSpin(float degrees) { endSpin_ = degrees; }
-  float getEndSpin() const { return endSpin_; }
   void setEndSpinVar(float degrees) { endSpinVar_ = degrees; }
-  float getEndSpinVar() const { return endSpinVar_; }
   // Direction of travel in degrees, counter-clockwise from +x (90 is straight up).
   void setAngle(float degrees) { angle_ = degrees; }
-  float getAngle() const { return angle_; }
-  void setAngleVar(float degrees) { angleVar_ = degrees; }
   float getAngleVar() const { return angleVar_; }
 
   // --- gravity mode ----------------------------------------------------------------------------
   // Points per second.
   void setSpeed(float speed) { speed_ = speed; }
   float getSpeed() const { return speed_; }
-  void setSpeedVar(float v) { speedVar_ = v; }
-  float getSpeedVar() const { return speedVar_; }
   // Points per second squared.
   void setGravity(Vec2 g) { gravity_ = g; }
   Vec2 getGravity() const { return gravity_; }
-  // Away from the birth point (radial) and across it (tangential), points per second squared.
-  void setRadialAccel(float a) { radialAccel_ = a; }
-  float getRadialAccel() const { return radialAccel_; }
-  void setRadialAccelVar(float v) { radialAccelVar_ = v; }
-  float getRadialAccelVar() const { return radialAccelVar_; }
-  void setTangentialAccel(float a) { tangentialAccel_ = a; }
-  float getTangentialAccel() const { return tangentialAccel_; }
-  void setTangentialAccelVar(float v) { tangentialAccelVar_ = v; }
-  float getTangentialAccelVar() const { return tangentialAccelVar_; }
-
-  // --- radius mode: particles circle the birth point -----------------------------------------
-  // Radii in points; an end radius of kStartSizeEqualToEndSize keeps the start radius.
-  void setStartRadius(float r) { startRadius_ = r; }
-  float getStartRadius() const { return startRadius_; }
-  void setStartRadiusVar(float v) { startRadiusVar_ = v; }
-  void setEndRadius(float r) { endRadius_ = r; }
-  float getEndRadius() const { return endRadius_; }
-  void setEndRadiusVar(float v) { endRadiusVar_ = v; }
-  void setRotatePerSecond(float degrees) { rotatePerSecond_ = degrees; }
-  float getRotatePerSecond() const { return rotatePerSecond_; }
-  void setRotatePerSecondVar(float v) { rotatePerSecondVar_ = v; }
 
   // --- running ---------------------------------------------------------------------------------
   // Stops emitting; live particles play out.

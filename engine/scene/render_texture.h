@@ -30,7 +30,6 @@ class RenderTexture : public Node {
   // Shows the texture; its blend function may be changed (for instance to darken what is below).
   Sprite* getSprite() const { return sprite_.get(); }
   int pixelWidth() const { return texture_ ? texture_->width() : 0; }
-  int pixelHeight() const { return texture_ ? texture_->height() : 0; }
 
   void begin();
   void beginWithClear(float r, float g, float b, float a);

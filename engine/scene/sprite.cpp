@@ -203,11 +203,6 @@ void TextureCache::pump() {
   if (Ref<Texture> t = load(file)) preloaded_[file] = {t, batch};
 }
 
-Texture* TextureCache::getTextureForKey(const std::string& file) const {
-  auto it = textures_.find(file);
-  return it == textures_.end() ? nullptr : it->second.get();
-}
-
 void TextureCache::removeUnusedTextures() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second->refCount() == 1)

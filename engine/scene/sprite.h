@@ -13,7 +13,6 @@ class SpriteFrame : public RefCounted {
   static Ref<SpriteFrame> create(const Ref<Texture>& texture, Rect rectInPixels);
   Texture* getTexture() const { return texture_.get(); }
   Rect getRect() const { return rect_; }
-  Size getOriginalSize() const { return rect_.size; }
 
  private:
   Ref<Texture> texture_;
@@ -39,7 +38,6 @@ class Sprite : public Node {
   // The file the picture came from, or "".
   const std::string& getPictureFile() const { return file_; }
   void setTextureRect(Rect rectInPixels);
-  Rect getTextureRect() const { return rect_; }
 
   void setFlippedX(bool flipped);
   void setFlippedY(bool flipped);

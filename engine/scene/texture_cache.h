@@ -37,7 +37,6 @@ class TextureCache {
   // How often each picture was decoded from its file so far (a second decode of one file is a
   // picture that was dropped too early, or loaded twice).
   const std::map<std::string, int>& decodes() const { return decodes_; }
-  Texture* getTextureForKey(const std::string& file) const;
   // Drops the textures that only the cache holds.
   void removeUnusedTextures();
   void removeAll() { textures_.clear(); }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/core/picture_size.h"
 
 namespace engine::sdl {
 namespace {
@@ -51,6 +52,12 @@ Ref<Texture> textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface, co
 }
 
 Ref<Texture> loadTexture(SDL_Renderer* renderer, const std::string& resolvedPath, const std::string& name) {
+  // The size its header claims is checked before anything is decoded. The warning takes the
+  // texture cache's key for a picture that will not decode, so the file is named once.
+  if (const std::string refused = pictureRefusal(resolvedPath); !refused.empty()) {
+    logWarningOnce("bad:" + name, "picture " + name + " is " + refused + ": not shown");
+    return nullptr;
+  }
   SDL_Surface* surface = IMG_Load(resolvedPath.c_str());
   if (!surface) return nullptr;
   const bool opaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !surface->format->palette;

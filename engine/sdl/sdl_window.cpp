@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/base/log.h"
+#include "engine/core/picture_size.h"
 
 namespace engine::sdl {
 namespace {
@@ -146,6 +147,10 @@ void SdlWindow::setFullscreen(bool on) {
 }
 
 bool SdlWindow::setIcon(const std::string& pngPath) {
+  if (const std::string refused = pictureRefusal(pngPath); !refused.empty()) {
+    logWarning("the window icon " + pngPath + " is " + refused + ": not used");
+    return false;
+  }
   SDL_Surface* icon = IMG_Load(pngPath.c_str());
   if (!icon) {
     logWarning("cannot read the window icon " + pngPath + ": " + IMG_GetError());

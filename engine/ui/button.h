@@ -49,13 +49,10 @@ class Button : public Widget {
   // While held, the shown picture is drawn (1 + zoom) times its size (0: no change, negative:
   // smaller). The box that takes touches keeps its size. Default 0.1.
   void setZoomScale(float zoom);
-  float getZoomScale() const { return zoom_; }
   // Off: holding the button never changes its size, whatever the zoom scale.
   void setPressedActionEnabled(bool enabled);
-  bool isPressedActionEnabled() const { return pressedAction_; }
   // Colour multiplied into the pressed picture (gray makes the pressed look a darker copy).
   void setPressedTint(Color3B tint);
-  Color3B getPressedTint() const { return pressedTint_; }
 
   bool isHighlighted() const { return highlighted_; }
   // True while a touch that began on the button is held (highlighted or not).
@@ -73,7 +70,6 @@ class Button : public Widget {
   Sprite* getDisabledRenderer() const { return disabled_.get(); }
   // The picture being drawn for the current state.
   Sprite* getShownRenderer() const;
-  TouchListener* getTouchListener() const { return listener_.get(); }
 
   void setColor(Color3B color) override;
   std::string automationPicture() const override;

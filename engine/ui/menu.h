@@ -22,7 +22,6 @@ class Menu : public Node {
   bool isEnabled() const { return enabled_; }
   // The item that a touch is holding now, or null.
   MenuItem* getSelectedItem() const { return selectedItem_.get(); }
-  TouchListener* getTouchListener() const { return listener_.get(); }
 
   void removeChild(Node* child, bool cleanup = true) override;
 

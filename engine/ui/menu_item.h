@@ -48,9 +48,7 @@ class MenuItemImage : public MenuItem {
   void setColor(Color3B color) override;
   std::string automationPicture() const override;
 
-  Sprite* getNormalImage() const { return normalImage_.get(); }
   Sprite* getSelectedImage() const { return selectedImage_.get(); }
-  Sprite* getDisabledImage() const { return disabledImage_.get(); }
   // The picture being drawn now.
   Sprite* getShownImage() const;
 
@@ -68,7 +66,6 @@ class MenuItemToggle : public MenuItem {
   MenuItemToggle();
 
   void addSubItem(const Ref<MenuItem>& item);
-  const std::vector<Ref<MenuItem>>& getSubItems() const { return items_; }
   // Shows the state `index` (ignored when out of range); the call-back is not called.
   void setSelectedIndex(unsigned index);
   unsigned getSelectedIndex() const { return index_; }

@@ -292,10 +292,6 @@ void ScrollView::scrollToLeft(float seconds, bool attenuated) {
   scrollTo({maxInnerPosition().x, inner_->getPositionY()}, seconds, attenuated);
 }
 
-void ScrollView::scrollToRight(float seconds, bool attenuated) {
-  scrollTo({minInnerPosition().x, inner_->getPositionY()}, seconds, attenuated);
-}
-
 void ScrollView::scrollToTop(float seconds, bool attenuated) {
   scrollTo({inner_->getPositionX(), minInnerPosition().y}, seconds, attenuated);
 }

@@ -34,9 +34,7 @@ class ScrollView : public Widget {
   ScrollView();
 
   void setDirection(ScrollDirection direction) { direction_ = direction; }
-  ScrollDirection getDirection() const { return direction_; }
   void setLayoutType(LayoutType type);
-  LayoutType getLayoutType() const { return layoutType_; }
   // Places the inner container's children now, in the order they were added: side by side from
   // the left (horizontal) or stacked from the top (vertical), each with its LayoutParameter's
   // margins and gravity (a child that is no Widget has no margins). Also runs by itself before
@@ -54,16 +52,12 @@ class ScrollView : public Widget {
   // Bounce on: dragging past an end moves the strip by half the finger's motion, and on release
   // it springs back to the end in kBounceBackSeconds. Off: it stops at the ends.
   void setBounceEnabled(bool enabled) { bounce_ = enabled; }
-  bool isBounceEnabled() const { return bounce_; }
   // On: a flick goes on gliding after the release and slows down.
   void setInertiaScrollEnabled(bool enabled) { inertia_ = enabled; }
-  bool isInertiaScrollEnabled() const { return inertia_; }
   // This engine draws no clip; the flag is kept for callers that state it.
   void setClippingEnabled(bool enabled) { clipping_ = enabled; }
   bool isClippingEnabled() const { return clipping_; }
   // No bar is drawn; the settings are kept for callers that state them.
-  void setScrollBarEnabled(bool enabled) { scrollBarEnabled_ = enabled; }
-  bool isScrollBarEnabled() const { return scrollBarEnabled_; }
   void setScrollBarOpacity(uint8_t opacity) { scrollBarOpacity_ = opacity; }
   uint8_t getScrollBarOpacity() const { return scrollBarOpacity_; }
   // On by default.
@@ -74,13 +68,10 @@ class ScrollView : public Widget {
   // towards the end when `attenuated`. The time counts from the call: `seconds` later (to the
   // frame) it is there. A touch on the view stops it.
   void scrollToLeft(float seconds, bool attenuated);
-  void scrollToRight(float seconds, bool attenuated);
   void scrollToTop(float seconds, bool attenuated);
   void scrollToBottom(float seconds, bool attenuated);
   // Any inner-container position, within the bounds.
   void scrollTo(Vec2 innerPosition, float seconds, bool attenuated);
-  void jumpToLeft() { scrollToLeft(0, false); }
-  void jumpToRight() { scrollToRight(0, false); }
   void stopAutoScroll();
   // True while the strip moves by itself (scrollTo*, bounce back, inertia).
   bool isAutoScrolling() const { return motion_ != Motion::None; }
@@ -142,7 +133,6 @@ class ScrollView : public Widget {
   bool bounce_ = false;
   bool inertia_ = true;
   bool clipping_ = false;
-  bool scrollBarEnabled_ = true;
   uint8_t scrollBarOpacity_ = 255;
 
   int touchId_ = -1;

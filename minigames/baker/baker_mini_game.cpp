@@ -273,3 +273,8 @@ void BakerMiniGame::playEndSequence() {
       // every sound, so a half-second step would leave the child only its first word.
       CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }
+
+// The app makes this game's scene by its key in minigames/helpers.txt.
+namespace game_scenes {
+Ref<Scene> baker() { return BakerMiniGame::createScene(); }
+}  // namespace game_scenes

@@ -369,3 +369,8 @@ void DoctorMiniGame::playEndSequence() {
   runAction(Sequence::create(DelayTime::create(1),
                              CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }
+
+// The app makes this game's scene by its key in minigames/helpers.txt.
+namespace game_scenes {
+Ref<Scene> doctor() { return DoctorMiniGame::createScene(); }
+}  // namespace game_scenes

@@ -176,3 +176,8 @@ void FarmerMiniGame::playEndSequence() {
   runAction(Sequence::create(DelayTime::create(1.0f),
                              CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }
+
+// The app makes this game's scene by its key in minigames/helpers.txt.
+namespace game_scenes {
+Ref<Scene> farmer() { return FarmerMiniGame::createScene(); }
+}  // namespace game_scenes

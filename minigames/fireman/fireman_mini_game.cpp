@@ -148,3 +148,8 @@ void FiremanMiniGame::playEndSequence() {
   runAction(Sequence::create(DelayTime::create(3.0f),
                              CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }
+
+// The app makes this game's scene by its key in minigames/helpers.txt.
+namespace game_scenes {
+Ref<Scene> fireman() { return FiremanMiniGame::createScene(); }
+}  // namespace game_scenes

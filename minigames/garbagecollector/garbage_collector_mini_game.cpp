@@ -220,3 +220,8 @@ void GarbageCollectorMiniGame::playEndSequence() {
   runAction(Sequence::create(DelayTime::create(2.0f),
                              CallFunc::create([this, closing] { sayClosingLineThenGameOver(closing); })));
 }
+
+// The app makes this game's scene by its key in minigames/helpers.txt.
+namespace game_scenes {
+Ref<Scene> garbagecollector() { return GarbageCollectorMiniGame::createScene(); }
+}  // namespace game_scenes

@@ -195,3 +195,8 @@ void GardnerMiniGame::playEndSequence() {
       // pause after it): gameOver stops every sound, so a fixed step would cut it to a word.
       CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3"), 0.8f); })));
 }
+
+// The app makes this game's scene by its key in minigames/helpers.txt.
+namespace game_scenes {
+Ref<Scene> gardner() { return GardnerMiniGame::createScene(); }
+}  // namespace game_scenes

@@ -321,3 +321,8 @@ void MechanicMiniGame::playEndSequence() {
       DelayTime::create(2.0f), CallFunc::create([this] { playEffect(sound("end_sound.mp3"), false, 1.0f); }),
       DelayTime::create(1.0f), CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }
+
+// The app makes this game's scene by its key in minigames/helpers.txt.
+namespace game_scenes {
+Ref<Scene> mechanic() { return MechanicMiniGame::createScene(); }
+}  // namespace game_scenes

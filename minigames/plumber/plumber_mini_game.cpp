@@ -179,3 +179,8 @@ void PlumberMiniGame::playEndSequence() {
   runAction(Sequence::create(DelayTime::create(1.0f),
                              CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }
+
+// The app makes this game's scene by its key in minigames/helpers.txt.
+namespace game_scenes {
+Ref<Scene> plumber() { return PlumberMiniGame::createScene(); }
+}  // namespace game_scenes

@@ -270,3 +270,8 @@ void PoliceOfficerMiniGame::playEndSequence() {
   runAction(Sequence::create(DelayTime::create(2.0f),
                              CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }
+
+// The app makes this game's scene by its key in minigames/helpers.txt.
+namespace game_scenes {
+Ref<Scene> policeofficer() { return PoliceOfficerMiniGame::createScene(); }
+}  // namespace game_scenes

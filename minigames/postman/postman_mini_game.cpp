@@ -262,3 +262,8 @@ void PostmanMiniGame::driveOff(Sprite* truck, const std::vector<Sprite*>& wheels
                                sayClosingLineThenGameOver(sound("game_completed.mp3"), 2.0f);
                              })));
 }
+
+// The app makes this game's scene by its key in minigames/helpers.txt.
+namespace game_scenes {
+Ref<Scene> postman() { return PostmanMiniGame::createScene(); }
+}  // namespace game_scenes

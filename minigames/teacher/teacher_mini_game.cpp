@@ -140,3 +140,8 @@ void TeacherMiniGame::playEndSequence() {
                              // its first word.
                              CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }
+
+// The app makes this game's scene by its key in minigames/helpers.txt.
+namespace game_scenes {
+Ref<Scene> teacher() { return TeacherMiniGame::createScene(); }
+}  // namespace game_scenes

@@ -1,7 +1,10 @@
 #include "platform/desktop/config_file.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
+
+#include "engine/core/file_utils.h"
+#include "platform/desktop/user_folders.h"
 
 namespace desktop {
 namespace {
@@ -25,17 +28,29 @@ bool readBool(const std::string& v, bool& out) {
 
 }  // namespace
 
+std::string quotedLine(const std::string& line, std::size_t most) {
+  if (line.size() <= most) return "\"" + line + "\"";
+  return "\"" + line.substr(0, most) + "\" (and " + std::to_string(line.size() - most) + " more bytes)";
+}
+
 std::string defaultConfigPath() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && *xdg == '/') return std::string(xdg) + "/jobtown/jobtown.conf";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/.config/jobtown/jobtown.conf";
-  return "";
+  const std::string base = xdgFolder("XDG_CONFIG_HOME", ".config");
+  return base.empty() ? "" : base + "/jobtown/jobtown.conf";
 }
 
 void readConfigFile(const std::string& path, Options& o, std::string& warnings) {
-  std::ifstream in(path);
-  if (!in) return;
+  // Read as a whole and bounded: a FIFO would block the start, /dev/zero never ends.
+  engine::FileRead file = engine::readFileBounded(path, kMaxConfigBytes);
+  if (file.status == engine::FileRead::Status::Missing) return;
+  if (!file.ok()) {
+    warnings.append(path).append(": not read (").append(file.reason()).append(")\n");
+    return;
+  }
+  readConfigText(file.text, path, o, warnings);
+}
+
+void readConfigText(const std::string& text, const std::string& path, Options& o, std::string& warnings) {
+  std::istringstream in(text);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -64,9 +79,9 @@ void readConfigFile(const std::string& path, Options& o, std::string& warnings) 
       warnings.append(path)
           .append(":")
           .append(std::to_string(number))
-          .append(": cannot read \"")
-          .append(line)
-          .append("\"\n");
+          .append(": cannot read ")
+          .append(quotedLine(line, kMostEchoed))
+          .append("\n");
   }
 }
 

@@ -24,6 +24,7 @@
 #include "platform/desktop/config_file.h"
 #include "platform/desktop/desktop_controls.h"
 #include "platform/desktop/options.h"
+#include "platform/desktop/user_folders.h"
 
 #ifndef JT_VERSION
 #define JT_VERSION "0"
@@ -61,13 +62,6 @@ class DesktopHost : public engine::Host {
   std::string contact_, moreGames_;
   bool kioskForced_, carryForced_;
 };
-
-std::string programFolder(const char* argv0) {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) exe = fs::absolute(argv0, ec);
-  return exe.parent_path().string();
-}
 
 // Where the asset folder is: beside the program (a build folder), or in the share folder of the
 // prefix it is installed in (bin/jobtown, share/jobtown/<asset folder>).
@@ -258,10 +252,26 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The asset folder is known by its manifest: a wrong folder would give a black, silent game.
+  const std::string assetFolder =
+      opt.assets.empty()
+          ? (fs::path(assetRoot(desktop::programFolder(argv[0]), config.assetFolder)) / config.assetFolder).string()
+          : opt.assets;
+  std::string notAssets;
+  if (!desktop::isAssetFolder(assetFolder, notAssets)) {
+    std::fprintf(stderr, "jobtown: %s is not the game's asset folder (%s): the game cannot start\n",
+                 assetFolder.c_str(), notAssets.c_str());
+    return 1;
+  }
+
   std::string storePath = opt.store;
   if (storePath.empty()) {
-    std::string pref = engine::sdl::SdlDevice::prefPath(config.organisation, config.name);
-    storePath = (pref.empty() ? std::string("./") : pref) + "store.json";
+    storePath = desktop::defaultStorePath(config.organisation, config.name);
+    if (storePath.empty()) {
+      engine::logWarning(
+          "no home folder (HOME is unset or gone, and the user has none): settings and progress are kept for this run "
+          "only");
+    }
   }
   engine::Store store(storePath);
 
@@ -280,11 +290,16 @@ int main(int argc, char** argv) {
   engine::AudioEngine& sound = *playing;
 
   engine::Engine eng(device.get(), &sound, &store);
-  eng.getFileUtils().setDefaultRoot(assetRoot(programFolder(argv[0]), config.assetFolder));
+  eng.getFileUtils().setDefaultRoot(assetRoot(desktop::programFolder(argv[0]), config.assetFolder));
   if (!opt.assets.empty()) eng.getFileUtils().redirect(config.assetFolder, opt.assets);
   eng.setFrameSize(device->outputPixels());
   DesktopHost host(opt);
   engine::Host::setInstance(&host);
+  // Before the game's first line runs: the first screens already shuffle and draw.
+  if (opt.seed) {
+    std::srand(*opt.seed);
+    eng.seedRandom(*opt.seed);
+  }
 
   app->initGLContextAttrs();
   if (!app->applicationDidFinishLaunching()) {
@@ -297,10 +312,6 @@ int main(int argc, char** argv) {
   // The view's size is known once the game has set its design resolution.
   eng.setFrameSize(device->outputPixels());
   device->setViewSize(eng.getVisibleSize());
-  if (opt.seed) {
-    std::srand(*opt.seed);
-    eng.seedRandom(*opt.seed);
-  }
 
   engine::FrameLoop loop(eng, *device, *app);
   loop.setDrawEveryFrame(opt.drawEveryFrame);

@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/config_file.h"
 #include "platform/desktop/kiosk_guard.h"
 #include "platform/desktop/options.h"
+#include "platform/desktop/user_folders.h"
 
 using namespace desktop;
 
@@ -106,4 +109,75 @@ TEST(KioskGuard, OnlyTheHeldChordQuitsAKiosk) {
   g.chordDown(20.0);
   g.chordUp();
   EXPECT_FALSE(g.chordQuits(25.0));
+}
+
+namespace {
+
+// Sets environment variables for a test's life and puts back what was there; nullptr unsets.
+class Environment {
+ public:
+  void set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~Environment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+      it->second ? setenv(it->first.c_str(), it->second->c_str(), 1) : unsetenv(it->first.c_str());
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+}  // namespace
+
+// The store's folder by the XDG rules: an absolute XDG_DATA_HOME, else the home's .local/share;
+// a HOME that is unset, relative or gone falls back to the password database's home.
+TEST(DesktopOptions, StoreFolderFollowsXdgWithThePasswordHomeBehind) {
+  const std::string passwdHome = [] {
+    Environment env;
+    env.set("HOME", nullptr);
+    return homeFolder();
+  }();
+  const std::string tmp = std::filesystem::temp_directory_path().string();
+  const struct {
+    const char* home;
+    const char* xdg;
+    std::string want;
+  } cases[] = {
+      {tmp.c_str(), "/data", "/data/Org/Name/store.json"},
+      {tmp.c_str(), nullptr, tmp + "/.local/share/Org/Name/store.json"},
+      {tmp.c_str(), "", tmp + "/.local/share/Org/Name/store.json"},
+      {tmp.c_str(), "relative", tmp + "/.local/share/Org/Name/store.json"},
+      {"/nonexistent", nullptr, passwdHome.empty() ? "" : passwdHome + "/.local/share/Org/Name/store.json"},
+      {"relative", nullptr, passwdHome.empty() ? "" : passwdHome + "/.local/share/Org/Name/store.json"},
+      {"/nonexistent", "/data", "/data/Org/Name/store.json"},
+  };
+  for (const auto& c : cases) {
+    Environment env;
+    env.set("HOME", c.home);
+    env.set("XDG_DATA_HOME", c.xdg);
+    EXPECT_EQ(defaultStorePath("Org", "Name"), c.want) << c.home << " " << (c.xdg ? c.xdg : "(unset)");
+  }
+}
+
+// The program's folder is found from how it was started, links resolved, without /proc.
+TEST(DesktopOptions, ProgramFolderComesFromHowItWasStarted) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("jt_prog_" + std::to_string(getpid()));
+  fs::create_directories(dir / "real");
+  fs::create_directories(dir / "bin");
+  std::ofstream(dir / "real" / "jobtown") << "#!/bin/sh\n";
+  fs::permissions(dir / "real" / "jobtown", fs::perms::owner_all);
+  fs::create_symlink(dir / "real" / "jobtown", dir / "bin" / "jobtown");
+  const std::string real = fs::canonical(dir / "real").string();
+  Environment env;
+  env.set("PATH", ("/nonexistent:" + (dir / "bin").string()).c_str());
+  EXPECT_EQ(programFolderFrom("jobtown"), real) << "a bare name, looked up on PATH, its link followed";
+  EXPECT_EQ(programFolderFrom((dir / "bin" / "jobtown").string()), real);
+  EXPECT_EQ(programFolderFrom((dir / "bin" / ".." / "real" / "jobtown").string()), real);
+  // The test program itself, from the kernel's record.
+  EXPECT_TRUE(fs::exists(fs::path(programFolder(nullptr)) / "jt_desktop_tests"));
+  fs::remove_all(dir);
 }

@@ -49,6 +49,10 @@ shown, picture, text, z, opacity, rotation, scale, world, box, children)::
     `where` is any predicate on a Node. The root (a Tree) also has .depth, .time and
     .transition; before the first frame it is an empty node.
 
+A game's test: `for r in play_series(program, "baker", baker.play, seeds=(11, 12)):` plays the
+game to its end once a seed (on one store, or a fresh one each) and gives each run's strategy
+result, sounds, store and warnings (see play_series).
+
 Timing what was heard: `near(calls, t, delay=0.0, slack=NEAR)` keeps the calls at t + delay
 (NEAR is two frames), `after(calls, t, lo, hi, slack=NEAR)` those from lo to hi seconds after t.
 
@@ -66,6 +70,7 @@ import os
 import queue
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 
@@ -417,9 +422,11 @@ class Jobtown:
         return self.proc.returncode
 
     def close(self):
-        self.quit()
-        self._stderr.close()
-        shutil.rmtree(self.dir, ignore_errors=True)
+        try:
+            self.quit()
+        finally:
+            self._stderr.close()
+            shutil.rmtree(self.dir, ignore_errors=True)
 
     def __enter__(self):
         return self
@@ -427,3 +434,42 @@ class Jobtown:
     def __exit__(self, *exc):
         self.close()
         return False
+
+
+# --- a game's test, played to its end -----------------------------------------------------------
+
+def shots_folder(game, argv=None):
+    """Where a game's test keeps the shots its strategy takes: `--shots DIR` on the command
+    line, else $<GAME>_SHOTS (BAKER_SHOTS), else none."""
+    argv = sys.argv if argv is None else argv
+    if "--shots" in argv:
+        return argv[argv.index("--shots") + 1]
+    return os.environ.get(game.upper() + "_SHOTS")
+
+
+class Played:
+    """One game played to its end by its strategy: `play` (the strategy's result), and what the
+    program recorded before it quit: `sounds`, `store` (a dict), `warnings`."""
+
+    def __init__(self, n, seed, play, sounds, store, warnings):
+        self.n, self.seed, self.play = n, seed, play
+        self.sounds, self.store, self.warnings = sounds, store, warnings
+
+
+def play_series(program, game, play, seeds, *, one_store=True, shots_once=False, while_open=None):
+    """Plays `game` once a seed with `play(jt, mistakes=True, shots=...)`, each run back to the
+    home screen (asserted), and yields a Played for each. one_store: the runs share one store, so
+    later runs are later plays (else each run is a first play); shots_once: only the first run
+    takes shots; while_open(jt, p) is called before the program quits (to read lengths)."""
+    shots = shots_folder(game)
+    with tempfile.TemporaryDirectory() as d:
+        for n, seed in enumerate(seeds):
+            store = os.path.join(d, "store.json" if one_store else f"store_{n}.json")
+            with Jobtown(program, game=game, seed=seed, store=store) as jt:
+                p = play(jt, mistakes=True, shots=shots if n == 0 or not shots_once else None)
+                if while_open:
+                    while_open(jt, p)
+                sounds, kept, warnings = jt.sounds(), jt.store(), jt.warnings()
+                depth = jt.tree().depth
+            assert depth == 1, ("back on the home screen after the game", depth)
+            yield Played(n, seed, p, sounds, kept, warnings)

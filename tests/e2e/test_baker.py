@@ -9,11 +9,10 @@ With --shots (or $BAKER_SHOTS) the phases are saved as screenshots into DIR.
 """
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import NEAR, Jobtown, near  # noqa: E402
+from jobtown_driver import NEAR, near, play_series  # noqa: E402
 from strategies import baker  # noqa: E402
 
 SFX = "sfx/baker/"
@@ -104,20 +103,9 @@ def check_play(n, p, sounds, store, expect, warnings):
 
 
 def main():
-    program = sys.argv[1]
-    shots = os.environ.get("BAKER_SHOTS")
-    if "--shots" in sys.argv:
-        shots = sys.argv[sys.argv.index("--shots") + 1]
-    with tempfile.TemporaryDirectory() as d:
-        store = os.path.join(d, "store.json")
-        for n, expect in enumerate(EXPECTED):
-            with Jobtown(program, game="baker", seed=11 + n, store=store) as jt:
-                p = baker.play(jt, mistakes=True, shots=shots)
-                sounds, kept, warnings = jt.sounds(), jt.store(), jt.warnings()
-                depth = jt.tree().depth
-            assert depth == 1, ("back on the home screen after the game", depth)
-            check_play(n, p, sounds, kept, expect, warnings)
-            print(f"baker play {n + 1} ({p.notes['variation']}): {len(p.moves)} moves, ok")
+    for r in play_series(sys.argv[1], "baker", baker.play, [11 + n for n in range(len(EXPECTED))]):
+        check_play(r.n, r.play, r.sounds, r.store, EXPECTED[r.n], r.warnings)
+        print(f"baker play {r.n + 1} ({r.play.notes['variation']}): {len(r.play.moves)} moves, ok")
     print("baker: ok")
 
 

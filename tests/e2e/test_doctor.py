@@ -9,11 +9,10 @@ With --shots (or $DOCTOR_SHOTS) the phases are saved as screenshots into DIR.
 """
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import after, Jobtown, near  # noqa: E402
+from jobtown_driver import after, near, play_series  # noqa: E402
 from strategies import doctor  # noqa: E402
 
 SFX = "sfx/doctor/"
@@ -83,21 +82,10 @@ def check_play(p, sounds, store, warnings):
 
 
 def main():
-    program = sys.argv[1]
-    shots = os.environ.get("DOCTOR_SHOTS")
-    if "--shots" in sys.argv:
-        shots = sys.argv[sys.argv.index("--shots") + 1]
     # Two seeds: other patients, letters and tray orders, each on a fresh store.
-    for seed in (5, 12):
-        with tempfile.TemporaryDirectory() as d:
-            store = os.path.join(d, "store.json")
-            with Jobtown(program, game="doctor", seed=seed, store=store) as jt:
-                p = doctor.play(jt, mistakes=True, shots=shots if seed == 5 else None)
-                sounds, kept, warnings = jt.sounds(), jt.store(), jt.warnings()
-                depth = jt.tree().depth
-            assert depth == 1, ("back on the home screen after the game", depth)
-            check_play(p, sounds, kept, warnings)
-            print(f"doctor seed {seed}: {len(p.moves)} moves, letters {p.notes['letters']}, ok")
+    for r in play_series(sys.argv[1], "doctor", doctor.play, (5, 12), one_store=False, shots_once=True):
+        check_play(r.play, r.sounds, r.store, r.warnings)
+        print(f"doctor seed {r.seed}: {len(r.play.moves)} moves, letters {r.play.notes['letters']}, ok")
     print("doctor: ok")
 
 

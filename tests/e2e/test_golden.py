@@ -12,6 +12,7 @@ be off by 24/255 on at most 0.1 % of the pixels, and the mean difference must st
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -61,6 +62,7 @@ def main():
         if subprocess.run(cmd).returncode != 0:
             failed.append(name)
     assert not failed, f"screens unlike their golden frames: {failed} (shots and diffs in {out})"
+    shutil.rmtree(out, ignore_errors=True)  # kept only when a screen differs, for looking at
     print("golden: all screens match" if not update else f"golden: written to {GOLDEN}")
 
 

@@ -10,11 +10,10 @@ With --shots (or $MECHANIC_SHOTS) the phases are saved as screenshots into DIR.
 """
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import Jobtown, near  # noqa: E402
+from jobtown_driver import near, play_series  # noqa: E402
 from strategies import mechanic  # noqa: E402
 
 SFX = "sfx/mechanic/"
@@ -76,21 +75,12 @@ def check_play(n, p, sounds, store, warnings):
 
 
 def main():
-    program = sys.argv[1]
-    shots = os.environ.get("MECHANIC_SHOTS")
-    if "--shots" in sys.argv:
-        shots = sys.argv[sys.argv.index("--shots") + 1]
-    with tempfile.TemporaryDirectory() as d:
-        store = os.path.join(d, "store.json")
-        for n, seed in enumerate((5, 12)):
-            with Jobtown(program, game="mechanic", seed=seed, store=store) as jt:
-                p = mechanic.play(jt, mistakes=True, shots=shots)
-                p.notes["intro_length"] = jt.length(SFX + "game_intro.mp3")
-                sounds, kept, warnings = jt.sounds(), jt.store(), jt.warnings()
-                depth = jt.tree().depth
-            assert depth == 1, ("back on the home screen after the game", depth)
-            check_play(n, p, sounds, kept, warnings)
-            print(f"mechanic play {n + 1} ({p.notes['cars']}): {len(p.moves)} moves, ok")
+    def lengths(jt, p):
+        p.notes["intro_length"] = jt.length(SFX + "game_intro.mp3")
+
+    for r in play_series(sys.argv[1], "mechanic", mechanic.play, (5, 12), while_open=lengths):
+        check_play(r.n, r.play, r.sounds, r.store, r.warnings)
+        print(f"mechanic play {r.n + 1} ({r.play.notes['cars']}): {len(r.play.moves)} moves, ok")
     print("mechanic: ok")
 
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""What a child hears, over all twelve games: one voice at a time, and every line heard whole.
+"""What a child hears, over every game: one voice at a time, and every line heard whole.
 
 The children cannot read, so the spoken lines are the whole interface. For each game, on a
 fresh store and in learn mode:
@@ -34,8 +34,8 @@ from jobtown_driver import FRAME, Jobtown, sound_lengths  # noqa: E402
 import strategies  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-HELPERS = ["policeofficer", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman", "teacher",
-           "garbagecollector", "gardner", "grocer", "postman"]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from helper_list import HELPERS  # noqa: E402
 TITLE = "sfx/common/jobtown_title.mp3"
 WAIT = 16.0
 # Two lines may touch for a frame where one hands over to the next.
@@ -144,14 +144,17 @@ def playing_child(program, helper, lengths):
     """(b) and (c): plays the game to its end, with wrong moves."""
     s = strategy(helper)
     with Jobtown(program, game=helper, seed=11) as jt:
-        # The bubble as last seen while the game was on: its closing line.
-        seen = {}
+        # The bubble as last seen while the game was on (its closing line), and every text it
+        # showed, with when it was first seen.
+        seen = {"shown": {}}
         tree = jt.tree
 
         def watching_tree():
             t = tree()
             if t.find(type=s.GAME_TYPE):
                 seen["closing"] = bubble_text(t)
+                if seen["closing"]:
+                    seen["shown"].setdefault(seen["closing"], jt.time)
             return t
         jt.tree = watching_tree
         p = s.play(jt, mistakes=True)
@@ -172,7 +175,8 @@ def playing_child(program, helper, lengths):
     cut = [l for l in answers if l.cut and not child_acted(l)]
     closings = [l.file for l in lines if re.search(r"/game_completed\d?\.mp3$", l.file)]
     return {"lines": lines, "overlaps": overlaps(lines, until), "answers": answers, "cut_answers": cut,
-            "closing_text": seen.get("closing"), "closing_file": closings[-1] if closings else None}
+            "closing_text": seen.get("closing"), "closing_file": closings[-1] if closings else None,
+            "shown": seen["shown"], "played": [l.file for l in lines]}
 
 
 def title_in_play_mode(program, lengths):
@@ -252,6 +256,11 @@ def main():
         if not b["closing_file"] or not same_words(b["closing_text"] or "", words.get(b["closing_file"], "")):
             failures.append(f"{h}: the bubble's closing line {b['closing_text']!r} is not what "
                             f"{b['closing_file']} says ({words.get(b['closing_file'])!r})")
+        # Every text the bubble showed is a line of this helper's voice script that was said.
+        said = {f: words.get(f, "") for f in b["played"] if f.startswith(f"sfx/{h}/")}
+        for text in sorted(b["shown"]):
+            if not any(same_words(text, w) for w in said.values()):
+                failures.append(f"{h}: the bubble showed {text!r}, which no line said in the game says")
     print(f"{'all':17} {sum(len(waits[h]['cut']) for h in helpers):>8} "
           f"{sum(total(waits[h]['overlaps']) for h in helpers):>10.2f} "
           f"{sum(total(plays[h]['overlaps']) for h in helpers):>10.2f}")

@@ -10,11 +10,10 @@ With --shots (or $POLICEOFFICER_SHOTS) the phases are saved as screenshots into 
 """
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import NEAR, Jobtown, near  # noqa: E402
+from jobtown_driver import NEAR, near, play_series  # noqa: E402
 from strategies import policeofficer  # noqa: E402
 
 SFX = "sfx/policeofficer/"
@@ -90,24 +89,15 @@ def check_play(n, p, sounds, store, hint, warnings):
 
 
 def main():
-    program = sys.argv[1]
-    shots = os.environ.get("POLICEOFFICER_SHOTS")
-    if "--shots" in sys.argv:
-        shots = sys.argv[sys.argv.index("--shots") + 1]
+    def lengths(jt, p):
+        p.notes["lengths"] = {"intro": jt.length(SFX + "game_intro.mp3"), "hint": jt.length(SFX + "game_hint.mp3")}
+
     criminals = []
-    with tempfile.TemporaryDirectory() as d:
-        store = os.path.join(d, "store.json")
-        for n in range(2):
-            with Jobtown(program, game="policeofficer", seed=21 + n, store=store) as jt:
-                p = policeofficer.play(jt, mistakes=True, shots=shots if n == 0 else None)
-                p.notes["lengths"] = {"intro": jt.length(SFX + "game_intro.mp3"),
-                                      "hint": jt.length(SFX + "game_hint.mp3")}
-                sounds, kept, warnings = jt.sounds(), jt.store(), jt.warnings()
-                depth = jt.tree().depth
-            assert depth == 1, ("back on the home screen after the game", depth)
-            check_play(n, p, sounds, kept, hint=(n == 0), warnings=warnings)
-            criminals.append(p.notes["criminal"])
-            print(f"policeofficer play {n + 1}: {', '.join(p.notes['criminal'])}: {len(p.moves)} moves, ok")
+    for r in play_series(sys.argv[1], "policeofficer", policeofficer.play, (21, 22), shots_once=True,
+                         while_open=lengths):
+        check_play(r.n, r.play, r.sounds, r.store, hint=(r.n == 0), warnings=r.warnings)
+        criminals.append(r.play.notes["criminal"])
+        print(f"policeofficer play {r.n + 1}: {', '.join(r.play.notes['criminal'])}: {len(r.play.moves)} moves, ok")
     assert criminals[0] != criminals[1], ("two seeds draw two criminals", criminals)
     print("policeofficer: ok")
 

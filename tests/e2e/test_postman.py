@@ -9,11 +9,10 @@ With --shots (or $POSTMAN_SHOTS) the phases are saved as screenshots into DIR.
 """
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import Jobtown, near  # noqa: E402
+from jobtown_driver import near, play_series  # noqa: E402
 from strategies import postman  # noqa: E402
 
 SFX = "sfx/postman/"
@@ -81,22 +80,11 @@ def check_play(what, p, sounds, store, warnings):
 
 
 def main():
-    program = sys.argv[1]
-    shots = os.environ.get("POSTMAN_SHOTS")
-    if "--shots" in sys.argv:
-        shots = sys.argv[sys.argv.index("--shots") + 1]
-    for seed in (21, 22):
-        with tempfile.TemporaryDirectory() as d:
-            store = os.path.join(d, "store.json")
-            with Jobtown(program, game="postman", seed=seed, store=store) as jt:
-                p = postman.play(jt, mistakes=True, shots=shots if seed == 21 else None)
-                sounds, kept, warnings = jt.sounds(), jt.store(), jt.warnings()
-                depth = jt.tree().depth
-            assert depth == 1, ("back on the home screen after the game", depth)
-            assert kept.get("ShouldContinueToNextGame", False) is False, kept
-            assert not any(k.startswith("Postman") or k.startswith("postman") for k in kept), kept
-            check_play(f"seed {seed}", p, sounds, kept, warnings)
-            print(f"postman seed {seed}: streets {p.notes['streets']}, {len(p.moves)} moves, ok")
+    for r in play_series(sys.argv[1], "postman", postman.play, (21, 22), one_store=False, shots_once=True):
+        assert r.store.get("ShouldContinueToNextGame", False) is False, r.store
+        assert not any(k.startswith("Postman") or k.startswith("postman") for k in r.store), r.store
+        check_play(f"seed {r.seed}", r.play, r.sounds, r.store, r.warnings)
+        print(f"postman seed {r.seed}: streets {r.play.notes['streets']}, {len(r.play.moves)} moves, ok")
     print("postman: ok")
 
 

@@ -8,11 +8,10 @@ With --shots (or $TEACHER_SHOTS) the phases are saved as screenshots into DIR.
 """
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import NEAR, Jobtown, near  # noqa: E402
+from jobtown_driver import NEAR, near, play_series  # noqa: E402
 from strategies import teacher  # noqa: E402
 
 SFX = "sfx/teacher/"
@@ -82,19 +81,9 @@ def check_play(p, sounds, store, warnings):
 
 
 def main():
-    program = sys.argv[1]
-    shots = os.environ.get("TEACHER_SHOTS")
-    if "--shots" in sys.argv:
-        shots = sys.argv[sys.argv.index("--shots") + 1]
-    with tempfile.TemporaryDirectory() as d:
-        store = os.path.join(d, "store.json")
-        with Jobtown(program, game="teacher", seed=5, store=store) as jt:
-            p = teacher.play(jt, mistakes=True, shots=shots)
-            sounds, kept, warnings = jt.sounds(), jt.store(), jt.warnings()
-            depth = jt.tree().depth
-        assert depth == 1, ("back on the home screen after the game", depth)
-        check_play(p, sounds, kept, warnings)
-        print(f"teacher: {len(p.moves)} marks on sheets {p.notes['sheets']}, ok")
+    for r in play_series(sys.argv[1], "teacher", teacher.play, (5,)):
+        check_play(r.play, r.sounds, r.store, r.warnings)
+        print(f"teacher: {len(r.play.moves)} marks on sheets {r.play.notes['sheets']}, ok")
     print("teacher: ok")
 
 

@@ -25,11 +25,15 @@ using testing_support::Headless;
 
 namespace {
 
+// One folder per process: ctest runs the tests of this file side by side.
+std::filesystem::path pictureFolder() {
+  return std::filesystem::temp_directory_path() / ("jt_ui_test_" + std::to_string(::getpid()));
+}
+
 // Writes a plain 24-bit BMP of one colour (the device decodes it like any picture).
 std::string writePicture(const std::string& name, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
   namespace fs = std::filesystem;
-  // One folder per process: ctest runs the tests of this file side by side.
-  fs::path dir = fs::temp_directory_path() / ("jt_ui_test_" + std::to_string(::getpid()));
+  const fs::path dir = pictureFolder();
   fs::create_directories(dir);
   fs::path path = dir / name;
   const int row = (w * 3 + 3) & ~3;
@@ -66,6 +70,10 @@ class Ui : public ::testing::Test {
     blue = writePicture("blue.bmp", 100, 50, 0, 0, 255);
     gray = writePicture("gray.bmp", 100, 50, 128, 128, 128);
     tall = writePicture("tall.bmp", 120, 60, 0, 255, 0);
+  }
+  static void TearDownTestSuite() {
+    std::error_code ignored;
+    std::filesystem::remove_all(pictureFolder(), ignored);
   }
 
   void SetUp() override {

@@ -60,25 +60,11 @@ class BakerTest : public ::testing::Test {
   }
   bool frosted(int column) const { return plain(column)->getPictureFile().find("unfinished") == std::string::npos; }
 
-  // A finger from the item's centre to `to` over a few frames, lifted there.
-  void drag(Node* item, Vec2 to, int id = 0) {
-    const Vec2 from = worldOf(item);
-    g_.h.eng->touchBegan(id, from);
-    for (int i = 1; i <= 6; ++i) {
-      g_.h.frames(1);
-      g_.h.eng->touchMoved(id, from + (to - from) * (static_cast<float>(i) / 6));
-    }
-    g_.h.eng->touchEnded(id, to);
-  }
+  void drag(Node* item, Vec2 to, int id = 0) { g_.drag(item, to, id); }
   // Plays from `file` since `since` (game time).
   int playsSince(const std::string& file, double since) const { return g_.playsSince(file, since); }
   double firstPlaySince(const std::string& file, double since) const { return g_.firstPlaySince(file, since); }
-  int promptsSince(const std::string& stem, double since) const {
-    int n = 0;
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file.find(kSfx + stem) == 0 && c.time >= since - 1e-6) ++n;
-    return n;
-  }
+  int promptsSince(const std::string& stem, double since) const { return g_.playsStartingWith(kSfx + stem, since); }
   void frostAll() {
     for (int c = 0; c < 4; ++c) {
       drag(frostingFor(c), worldOf(plain(c)));

@@ -10,6 +10,9 @@
 #include "app/info_screen.h"
 #include "app/jt_home_screen.h"
 #include "app/mini_games.h"
+#include "app/overlay.h"
+#include "app/parental_gate.h"
+#include "app/settings_menu.h"
 #include "engine/core/store.h"
 #include "engine/scene/scene.h"
 #include "framework/jt_layer.h"
@@ -186,3 +189,48 @@ TEST(DoubleTapTest, TheSecondTapOnAHelperDoesNotLandOnItsPage) {
 }
 
 }  // namespace
+
+// A question that comes up between a tap on Learn or Play and the screen it opens (the back
+// key's quit question, the gear's parental gate) keeps the home screen: the screen is not
+// opened under it, the question stays until it is answered, and then the buttons work again.
+TEST(DoubleTapTest, AQuestionOpenedBeforeTheScreenKeepsTheHomeScreen) {
+  const struct {
+    const char* what;
+    bool play;  // Play (or Learn) tapped first
+    bool gate;  // then the gear (or the back key)
+  } cases[] = {
+      {"Learn, then the back key", false, false},
+      {"Play, then the back key", true, false},
+      {"Play, then the gear", true, true},
+      {"Learn, then the gear", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s;
+    s.tap(c.play ? s.play() : s.learn());
+    if (c.gate) {
+      SettingsMenu* settings = nullptr;
+      for (const Ref<Node>& child : s.home()->getChildren())
+        if (auto* m = dynamic_cast<SettingsMenu*>(child.get())) settings = m;
+      ASSERT_NE(settings, nullptr);
+      s.tap(centre(settings->getSettingsButton()));
+    } else {
+      s.g.h.eng->keyReleased(KeyCode::Back);
+    }
+    s.wait(1.5);
+    EXPECT_TRUE(s.onHome());
+    EXPECT_EQ(s.depth(), 1);
+    Overlay* question = Overlay::top();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(dynamic_cast<ParentalGate*>(question) != nullptr, c.gate);
+    EXPECT_FALSE(s.home()->isLeaving());
+    s.g.h.eng->keyReleased(KeyCode::Back);  // cancels the question
+    s.wait(0.5);
+    EXPECT_EQ(Overlay::top(), nullptr);
+    EXPECT_FALSE(s.g.h.eng->hasEnded());
+    s.tap(s.play());
+    s.wait(1.0);
+    EXPECT_EQ(s.depth(), 2) << "Play works again";
+    EXPECT_NE(layerOf<BareGame>(s.running()), nullptr);
+  }
+}

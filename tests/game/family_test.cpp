@@ -225,3 +225,17 @@ TEST_F(FamilyTest, VolumesAreKeptAcrossRestartsAndScaleWhatIsHeard) {
   ASSERT_EQ(plays("sfx/baker/game_hint.mp3", &v), 1);
   EXPECT_FLOAT_EQ(v, 0.25f);
 }
+
+// The store is a file anyone can edit: a volume out of range is taken as the nearest end, before
+// any arithmetic (600000000 * 4 would overflow).
+TEST_F(FamilyTest, StoredVolumesOutOfRangeAreTakenAsTheNearestEnd) {
+  using FamilySettings::Channel;
+  const struct {
+    int stored;
+    int level;
+  } cases[] = {{600000000, 4}, {2147483647, 4}, {-2147483647 - 1, 0}, {101, 4}, {-1, 0}, {50, 2}};
+  for (const auto& c : cases) {
+    g.h.store->setInt("MusicVolume", c.stored);
+    EXPECT_EQ(FamilySettings::volumeLevel(Channel::Music), c.level) << c.stored;
+  }
+}

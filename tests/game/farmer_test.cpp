@@ -67,15 +67,7 @@ class FarmerTest : public ::testing::Test {
     return game_->getCrateSigns()[static_cast<size_t>(piece->getTag() % 3)];
   }
 
-  // A finger from `from` to `to` over a few frames, lifted there.
-  void drag(Vec2 from, Vec2 to) {
-    g_.h.eng->touchBegan(0, from);
-    for (int i = 1; i <= 6; ++i) {
-      g_.h.frames(1);
-      g_.h.eng->touchMoved(0, from + (to - from) * (static_cast<float>(i) / 6));
-    }
-    g_.h.eng->touchEnded(0, to);
-  }
+  void drag(Vec2 from, Vec2 to) { g_.drag(from, to); }
   void drag(Node* piece, Vec2 to) { drag(worldOf(piece), to); }
 
   int playsSince(const std::string& file, double since) const { return g_.playsSince(file, since); }

@@ -112,6 +112,26 @@ class GameHarness {
       if (s.file == file) return true;
     return false;
   }
+  // Plays since `since` (game time) of the files whose path starts with `prefix`
+  // ("sfx/baker/error_": every correction).
+  int playsStartingWith(const std::string& prefix, double since) const {
+    int n = 0;
+    for (auto& c : audio.calls())
+      if (c.op == "play" && c.file.rfind(prefix, 0) == 0 && c.time >= since - 1e-6) ++n;
+    return n;
+  }
+
+  // A finger `id` put down at `from`, moved to `to` over six frames and lifted there.
+  void drag(engine::Vec2 from, engine::Vec2 to, int id = 0) {
+    h.eng->touchBegan(id, from);
+    for (int i = 1; i <= 6; ++i) {
+      h.frames(1);
+      h.eng->touchMoved(id, from + (to - from) * (static_cast<float>(i) / 6));
+    }
+    h.eng->touchEnded(id, to);
+  }
+  // The same from the item's anchor point.
+  void drag(const engine::Node* item, engine::Vec2 to, int id = 0) { drag(worldOf(item), to, id); }
 
   engine::RecordingAudioEngine audio;
   Headless h;

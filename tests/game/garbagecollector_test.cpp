@@ -58,23 +58,9 @@ class GarbageCollectorTest : public ::testing::Test {
   }
   Vec2 binCentre(int kind) const { return worldOf(game_->getBin(kind)); }
 
-  // A finger from the piece's centre to `to` over a few frames, lifted there.
-  void drag(Node* piece, Vec2 to, int id = 0) {
-    const Vec2 from = worldOf(piece);
-    g_.h.eng->touchBegan(id, from);
-    for (int i = 1; i <= 6; ++i) {
-      g_.h.frames(1);
-      g_.h.eng->touchMoved(id, from + (to - from) * (static_cast<float>(i) / 6));
-    }
-    g_.h.eng->touchEnded(id, to);
-  }
+  void drag(Node* item, Vec2 to, int id = 0) { g_.drag(item, to, id); }
   int playsSince(const std::string& file, double since) const { return g_.playsSince(file, since); }
-  int promptsSince(const std::string& stem, double since) const {
-    int n = 0;
-    for (auto& c : g_.audio.calls())
-      if (c.op == "play" && c.file.find(kSfx + stem) == 0 && c.time >= since - 1e-6) ++n;
-    return n;
-  }
+  int promptsSince(const std::string& stem, double since) const { return g_.playsStartingWith(kSfx + stem, since); }
 
   GameHarness g_;
   GarbageCollectorMiniGame* game_ = nullptr;

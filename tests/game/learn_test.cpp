@@ -157,14 +157,14 @@ TEST_F(LearnTest, TheFirstPickerGlidesFromTheMiddleToTheLeftEndAndLaterOnesStart
   EXPECT_FLOAT_EQ(second->getScrollView()->getInnerContainerPosition().x, 0) << "no glide again";
 }
 
-TEST_F(LearnTest, TheStripHoldsTheTwelveHelpersLeftToRightInTheirOrder) {
+TEST_F(LearnTest, TheStripHoldsEveryHelperLeftToRightInTheirOrder) {
   g.h.store->setInt("autoScroll", 100);
   HelperSelectionScreen* picker = openPicker();
   const std::vector<std::string>& names = MiniGames::helperNames();
   ASSERT_EQ(picker->getHelperNames(), names);
   float lastRight = 0;
   float total = 0;
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < static_cast<int>(names.size()); ++i) {
     Button* b = helperButton(picker, i);
     ASSERT_NE(b, nullptr) << i;
     EXPECT_EQ(b->getName(), names[static_cast<size_t>(i)]);
@@ -181,7 +181,8 @@ TEST_F(LearnTest, TheStripHoldsTheTwelveHelpersLeftToRightInTheirOrder) {
 TEST_F(LearnTest, ButtonIOpensHelperI) {
   g.h.store->setInt("autoScroll", 100);
   HelperSelectionScreen* picker = openPicker();
-  for (int i = 0; i < 12; ++i) {
+  const int count = static_cast<int>(MiniGames::helperNames().size());
+  for (int i = 0; i < count; ++i) {
     Button* b = helperButton(picker, i);
     bringIntoView(picker, b);
     g.h.tap(centre(b));
@@ -192,7 +193,7 @@ TEST_F(LearnTest, ButtonIOpensHelperI) {
     g.h.eng->popScene();
     g.h.advance(Engine::kTapSettle);  // past the double-tap guard of the tap that opened it
   }
-  EXPECT_EQ(g.playsOf(kSelect), 12);
+  EXPECT_EQ(g.playsOf(kSelect), count);
 }
 
 TEST_F(LearnTest, ASwipeThatStartsOnAHelperScrollsAndOpensNothing) {

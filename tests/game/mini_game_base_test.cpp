@@ -3,27 +3,21 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/mini_games.h"
+#include "drag_rows.h"
 #include "engine/core/store.h"
 #include "engine/scene/render_texture.h"
 #include "engine/scene/scene.h"
 #include "framework/mini_game.h"
 #include "game_harness.h"
-#include "minigames/baker/baker_mini_game.h"
-#include "minigames/doctor/doctor_mini_game.h"
-#include "minigames/farmer/farmer_mini_game.h"
-#include "minigames/fireman/fireman_mini_game.h"
-#include "minigames/garbagecollector/garbage_collector_mini_game.h"
-#include "minigames/gardner/gardner_mini_game.h"
+#include "helper_list.h"
 #include "minigames/grocer/grocer_mini_game.h"
-#include "minigames/mechanic/mechanic_mini_game.h"
-#include "minigames/plumber/plumber_mini_game.h"
-#include "minigames/policeofficer/police_officer_mini_game.h"
-#include "minigames/postman/postman_mini_game.h"
-#include "minigames/teacher/teacher_mini_game.h"
 
 using engine::Node;
 using engine::Ref;
@@ -31,39 +25,69 @@ using engine::Scene;
 using engine::Vec2;
 using testing_support::GameHarness;
 
+void registerBuiltGames();
+
+static std::map<std::string, testing_support::DragRow>& dragRows() {
+  static auto* rows = new std::map<std::string, testing_support::DragRow>();
+  return *rows;
+}
+
+bool testing_support::addDragRow(DragRow row) {
+  std::string name = row.name;
+  dragRows()[name] = std::move(row);
+  return true;
+}
+
 namespace {
 
-// One row a game: how to make it, and for the games that are played by dragging, which item a
-// test may pick up and a spot where letting it go is a miss.
+// One row a game of the helper list, made through the registry as the app makes it; a game played
+// by dragging items has a drag row too.
 struct Game {
-  const char* name;
-  std::function<Ref<Scene>()> createScene;
-  bool drags;
+  std::string name;
+  bool drags = false;
   Vec2 nowhere;
-  // Items the test leaves alone (the doctor's right syringe counts wherever it is let go).
   std::function<bool(const Node*)> avoid;
+  Ref<Scene> createScene() const { return MiniGames::createScene(name); }
 };
 
 void PrintTo(const Game& game, std::ostream* os) { *os << game.name; }
 
-const std::vector<Game>& games() {
-  static const std::vector<Game> table = {
-      {"baker", [] { return BakerMiniGame::createScene(); }, true, Vec2(650, 660), nullptr},
-      {"doctor", [] { return DoctorMiniGame::createScene(); }, true, Vec2(560, 140),
-       [](const Node* n) { return n->getTag() == 1; }},
-      {"farmer", [] { return FarmerMiniGame::createScene(); }, true, Vec2(681, 300), nullptr},
-      {"fireman", [] { return FiremanMiniGame::createScene(); }, false, Vec2(), nullptr},
-      {"garbagecollector", [] { return GarbageCollectorMiniGame::createScene(); }, true, Vec2(1226, 690), nullptr},
-      {"gardner", [] { return GardnerMiniGame::createScene(); }, true, Vec2(300, 690), nullptr},
-      {"grocer", [] { return GrocerMiniGame::createScene(); }, false, Vec2(), nullptr},
-      {"mechanic", [] { return MechanicMiniGame::createScene(); }, true, Vec2(1100, 690), nullptr},
-      {"plumber", [] { return PlumberMiniGame::createScene(); }, true, Vec2(150, 690), nullptr},
-      {"policeofficer", [] { return PoliceOfficerMiniGame::createScene(); }, true, Vec2(681, 300),
-       [](const Node* n) { return n->getTag() == 1; }},
-      {"postman", [] { return PostmanMiniGame::createScene(); }, true, Vec2(680, 280), nullptr},
-      {"teacher", [] { return TeacherMiniGame::createScene(); }, false, Vec2(), nullptr},
-  };
-  return table;
+// The rows of the games with no test file of their own to hold them. The doctor's right
+// syringe and the police officer's suspect count wherever they are let go; the postman's parcels
+// pop up, the farmer's pieces fall, the gardener's fan out, the doctor's trays slide in, the
+// baker's plates pulse.
+const bool kBuiltInRows = [] {
+  const auto tagOne = [](const Node* n) { return n->getTag() == 1; };
+  for (const testing_support::DragRow& row : std::vector<testing_support::DragRow>{
+           {"baker", Vec2(650, 660), nullptr, true},
+           {"doctor", Vec2(560, 140), tagOne, true},
+           {"farmer", Vec2(681, 300), nullptr, true},
+           {"garbagecollector", Vec2(1226, 690)},
+           {"gardner", Vec2(300, 690), nullptr, true},
+           {"mechanic", Vec2(1100, 690)},
+           {"plumber", Vec2(150, 690)},
+           {"policeofficer", Vec2(681, 300), tagOne},
+           {"postman", Vec2(680, 280), nullptr, true},
+       })
+    testing_support::addDragRow(row);
+  return true;
+}();
+
+std::vector<Game> games() {
+  registerBuiltGames();
+  std::vector<Game> out;
+  for (const std::string& name : testing_support::helperList()) {
+    Game game;
+    game.name = name;
+    auto row = dragRows().find(name);
+    if (row != dragRows().end()) {
+      game.drags = true;
+      game.nowhere = row->second.nowhere;
+      game.avoid = row->second.avoid;
+    }
+    out.push_back(game);
+  }
+  return out;
 }
 
 std::vector<Game> dragGames() {
@@ -73,14 +97,10 @@ std::vector<Game> dragGames() {
   return out;
 }
 
-// The drag games whose items can be taken while they still move into place: the postman's
-// parcels pop up, the farmer's pieces fall, the gardener's fan out, the doctor's trays slide in,
-// the baker's plates pulse.
 std::vector<Game> movingGames() {
-  const std::set<std::string> moving = {"baker", "doctor", "farmer", "gardner", "postman"};
   std::vector<Game> out;
-  for (const Game& game : games())
-    if (moving.count(game.name)) out.push_back(game);
+  for (const Game& game : dragGames())
+    if (dragRows()[game.name].movesIntoPlace) out.push_back(game);
   return out;
 }
 
@@ -111,7 +131,7 @@ class MiniGameBaseTest : public ::testing::TestWithParam<Game> {
     g_.addAssets();
     std::srand(5);
     GrocerMiniGame::resetLetsCountIndexForTests();
-    for (const Game& game : games()) g_.h.store->setBool(std::string(game.name) + "_HintPlayed", true);
+    for (const std::string& name : testing_support::helperList()) g_.h.store->setBool(name + "_HintPlayed", true);
     home_ = Scene::create();
     g_.h.run(home_);
   }
@@ -148,14 +168,14 @@ class MiniGameBaseTest : public ::testing::TestWithParam<Game> {
     return game_->getSelectedItem();
   }
   bool gameSounding() const {
-    const std::string folder = "sfx/" + std::string(GetParam().name) + "/";
+    const std::string folder = "sfx/" + GetParam().name + "/";
     for (auto& s : g_.audio.soundingAt(g_.audio.now()))
       if (s.file.rfind(folder, 0) == 0) return true;
     return false;
   }
   // The game's files preloaded since it started that have not been dropped from the cache since.
   std::set<std::string> stillLoaded() const {
-    const std::string folder = "sfx/" + std::string(GetParam().name) + "/";
+    const std::string folder = "sfx/" + GetParam().name + "/";
     std::set<std::string> loaded;
     for (auto& c : g_.audio.calls()) {
       if (c.time < started_ - 1e-6 || c.file.rfind(folder, 0) != 0) continue;
@@ -166,8 +186,7 @@ class MiniGameBaseTest : public ::testing::TestWithParam<Game> {
   }
   int errorPromptsSince(double since) const {
     int n = 0;
-    for (const std::string& file : errorPrompts_)
-      n += g_.playsSince("sfx/" + std::string(GetParam().name) + "/" + file, since);
+    for (const std::string& file : errorPrompts_) n += g_.playsSince("sfx/" + GetParam().name + "/" + file, since);
     return n;
   }
 
@@ -304,7 +323,9 @@ TEST_P(MiniGameMovingItemTest, AnItemTakenWhileItMovesStaysUnderTheFingerAndRest
 }
 
 std::string nameOf(const ::testing::TestParamInfo<Game>& row) { return row.param.name; }
-INSTANTIATE_TEST_SUITE_P(TwelveGames, MiniGameBaseTest, ::testing::ValuesIn(games()), nameOf);
+// The generators run when the tests are set up, after the static initialisers: the rows added
+// from the games' own test files are there.
+INSTANTIATE_TEST_SUITE_P(EveryGame, MiniGameBaseTest, ::testing::ValuesIn(games()), nameOf);
 INSTANTIATE_TEST_SUITE_P(DragGames, MiniGameDragTest, ::testing::ValuesIn(dragGames()), nameOf);
 INSTANTIATE_TEST_SUITE_P(MovingGames, MiniGameMovingItemTest, ::testing::ValuesIn(movingGames()), nameOf);
 

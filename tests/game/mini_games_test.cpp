@@ -12,15 +12,22 @@
 #include "engine/scene/texture_cache.h"
 #include "game_harness.h"
 #include "headless.h"
+#include "helper_list.h"
 
 void registerBuiltGames();
 
 namespace {
 
-const std::vector<std::string> kTableOrder = {
-    "policeofficer", "mechanic", "doctor",           "plumber", "baker",  "farmer",
-    "fireman",       "teacher",  "garbagecollector", "gardner", "grocer", "postman",
-};
+const std::vector<std::string>& kTableOrder = testing_support::helperList();
+
+// The list with the name at `from` moved to `to`.
+std::vector<std::string> moved(std::size_t from, std::size_t to) {
+  std::vector<std::string> out = kTableOrder;
+  const std::string name = out[from];
+  out.erase(out.begin() + static_cast<std::ptrdiff_t>(from));
+  out.insert(out.begin() + static_cast<std::ptrdiff_t>(to), name);
+  return out;
+}
 
 // The one rotation, on a registry of the test's own and a random source the test drives; the
 // real registrations and the C generator are put back afterwards.
@@ -69,20 +76,15 @@ TEST_F(MiniGamesTest, ShuffleIsTheForwardFisherYatesWalkOnRand) {
     std::function<int(int)> draw;
     std::vector<std::string> expected;
   };
+  const std::size_t last = kTableOrder.size() - 1;
+  ASSERT_GE(kTableOrder.size(), 3u);
+  // Swapping each next name with the front walks the front name to the back's place in turn,
+  // so the last name ends at the front and the rest keep their order.
   const std::vector<Case> cases = {
-      {"rand() always 0: each step swaps with the front",
-       [](int) { return 0; },
-       {"postman", "policeofficer", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman", "teacher",
-        "garbagecollector", "gardner", "grocer"}},
+      {"rand() always 0: each step swaps with the front", [](int) { return 0; }, moved(last, 0)},
       {"rand() = i at step i: no swap", [](int i) { return i; }, kTableOrder},
-      {"rand() = i + 1 at step i: (i + 1) mod (i + 1) is 0 again",
-       [](int i) { return i + 1; },
-       {"postman", "policeofficer", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman", "teacher",
-        "garbagecollector", "gardner", "grocer"}},
-      {"rand() = 1 at every step: swaps with position 1 but for step 1",
-       [](int) { return 1; },
-       {"policeofficer", "postman", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman", "teacher",
-        "garbagecollector", "gardner", "grocer"}},
+      {"rand() = i + 1 at step i: (i + 1) mod (i + 1) is 0 again", [](int i) { return i + 1; }, moved(last, 0)},
+      {"rand() = 1 at every step: swaps with position 1 but for step 1", [](int) { return 1; }, moved(last, 1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -92,7 +94,7 @@ TEST_F(MiniGamesTest, ShuffleIsTheForwardFisherYatesWalkOnRand) {
   EXPECT_EQ(MiniGames::helperNames(), kTableOrder);
 }
 
-TEST_F(MiniGamesTest, TwelveGamesEachOnceThenTheSameCycleAgain) {
+TEST_F(MiniGamesTest, EveryGameOnceThenTheSameCycleAgain) {
   registerGames(kTableOrder);
   games()->reset();  // the C generator, as at launch
   std::vector<std::string> order = games()->names();
@@ -103,13 +105,12 @@ TEST_F(MiniGamesTest, TwelveGamesEachOnceThenTheSameCycleAgain) {
   ASSERT_EQ(sorted, expectedSorted);
 
   std::vector<std::string> handedOut;
-  handedOut.reserve(12);
-  for (int i = 0; i < 12; ++i) handedOut.push_back(next());
+  for (std::size_t i = 0; i < kTableOrder.size(); ++i) handedOut.push_back(next());
   EXPECT_EQ(handedOut, order);
   EXPECT_EQ(games()->names(), order);  // every name went to the back once
   EXPECT_EQ(next(), order[0]);
   EXPECT_EQ(next(), order[1]);
-  EXPECT_EQ(built_.size(), 14u);
+  EXPECT_EQ(built_.size(), kTableOrder.size() + 2);
 }
 
 TEST_F(MiniGamesTest, HandingOutAGameSwitchesPlayModeOnInTheStoredFile) {

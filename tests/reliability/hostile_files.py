@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Broken, hostile and odd files where the game reads: the store, the item list, pictures,
-sounds, fonts and the asset folder itself. For each, what must happen: one clear warning that
+sounds, fonts, the asset folder itself, the configuration file and the script; and odd
+situations around them: two copies on one store, links planted beside it, homes that are gone, a
+seed that must replay exactly. For each, what must happen: one clear warning that
 names the file, the game still playable (Play opens a game, Learn opens a page and its game,
 back comes home), and nothing lost (a bad store is set aside, not overwritten; what is not a
 file is left as it is).
@@ -98,8 +100,10 @@ def probe_game(helper):
 # --- the cases -----------------------------------------------------------------------------------
 
 class Case:
-    def __init__(self, name, probe, warns, asset=None, content=None, store=None, check=None, must_warn=True):
+    def __init__(self, name, probe, warns, asset=None, content=None, store=None, check=None, must_warn=True,
+                 says=None):
         self.name = name
+        self.says = says        # text one of the warnings must have (why the file was refused)
         self.probe = probe
         self.warns = warns      # text every expected warning has (the file's name)
         self.must_warn = must_warn  # false: the file may still work (the first third of an MP3 plays)
@@ -135,7 +139,35 @@ def asset_cases():
     ]
     for what, content in lists:
         out.append(Case(f"item list {what}", probe_learn, "json/iteminfo.json", "json/iteminfo.json", content))
+    out += [
+        Case("home picture of 30000 x 30000 pixels", probe_play, "images/homescreen/play_default.png",
+             "images/homescreen/play_default.png", lambda old: huge_png(), says="more than 4096 x 4096"),
+        Case("game picture of 30000 x 30000 pixels", probe_game("baker"), "images/baker/baker_minigame_tray.png",
+             "images/baker/baker_minigame_tray.png", lambda old: huge_png(), says="more than 4096 x 4096"),
+        Case("click sound of 300 MB", probe_play, "sfx/common/button_click.mp3", "sfx/common/button_click.mp3",
+             300 << 20, says="larger than"),
+    ]
     return out
+
+
+_HUGE_PNG = []
+
+
+def huge_png(side=30000):
+    """A valid one-colour PNG of side x side pixels: about 900 kB that decode to gigabytes."""
+    if not _HUGE_PNG:
+        import struct
+        import zlib
+
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+        z = zlib.compressobj(9)
+        row = b"\0" * (side + 1)  # filter byte and one grey byte a pixel
+        block = row * 500
+        data = b"".join(z.compress(block) for _ in range(side // 500)) + z.flush()
+        _HUGE_PNG.append(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 0, 0, 0, 0)) +
+                         chunk(b"IDAT", data) + chunk(b"IEND", b""))
+    return _HUGE_PNG[0]
 
 
 def set_aside(text):
@@ -198,6 +230,60 @@ def store_cases():
         check(path)
         assert stat.S_ISFIFO(os.stat(path).st_mode), "the FIFO is gone"
     out.append(Case("store is a FIFO", probe_play, "store.json", store=make, check=fifo_check))
+    # Numbers out of range: the volumes are clamped before any arithmetic, a number past a double
+    # is dropped alone and the rest kept.
+    def volumes(base):
+        path = os.path.join(base, "store.json")
+        with open(path, "w") as f:
+            f.write('{"MusicVolume": 600000000, "VoiceVolume": 2147483647, "EffectsVolume": -2147483648}')
+        return path
+    out.append(Case("store volumes out of range", probe_play, "store.json", store=volumes, must_warn=False,
+                    check=lambda p: not glob.glob(p + ".corrupt-*") or fail("set aside")))
+
+    def too_big_number(base):
+        path = os.path.join(base, "store.json")
+        with open(path, "w") as f:
+            f.write('{"MusicOff": true, "VoiceVolume": 1e400}')
+        return path
+
+    def kept(path):
+        assert not glob.glob(path + ".corrupt-*"), "one bad value set the whole store aside"
+        with open(path) as f:
+            assert json.load(f).get("MusicOff") is True, "the good value was lost"
+    out.append(Case("store number past a double", probe_play, "store.json", store=too_big_number, check=kept,
+                    says="VoiceVolume"))
+
+    # A link planted where a writer might put its temporary file is never followed.
+    def planted(base):
+        with open(os.path.join(base, "victim"), "w") as f:
+            f.write("precious")
+        os.symlink("victim", os.path.join(base, "store.json.tmp"))
+        return os.path.join(base, "store.json")
+
+    def victim_intact(path):
+        with open(os.path.join(os.path.dirname(path), "victim")) as f:
+            assert f.read() == "precious", "the write followed the planted link"
+        with open(path) as f:
+            assert json.load(f).get("ShouldContinueToNextGame") is True, "the store was not written"
+    out.append(Case("link planted at the temporary name", probe_play, "store.json", store=planted,
+                    check=victim_intact, must_warn=False))
+
+    # A store that is a link is written through it: the link stays, its file gets the settings.
+    def linked(base):
+        os.mkdir(os.path.join(base, "synced"))
+        with open(os.path.join(base, "synced", "real.json"), "w") as f:
+            f.write('{"MusicOff": true}')
+        os.symlink("synced/real.json", os.path.join(base, "store.json"))
+        return os.path.join(base, "store.json")
+
+    def written_through(path):
+        assert os.path.islink(path), "the link was replaced by a file"
+        with open(os.path.join(os.path.dirname(path), "synced", "real.json")) as f:
+            data = json.load(f)
+        assert data.get("MusicOff") is True and data.get("ShouldContinueToNextGame") is True, data
+    out.append(Case("store is a link", probe_play, "store.json", store=linked, check=written_through,
+                    must_warn=False))
+
     make, check = left_alone(lambda base: "/dev/zero")
     out.append(Case("store is endless (/dev/zero)", probe_play, "/dev/zero", store=make, check=check))
     if os.geteuid() != 0:  # root reads whatever the mode says
@@ -212,6 +298,10 @@ def store_cases():
     return out
 
 
+def fail(why):
+    raise AssertionError(why)
+
+
 # --- running them ----------------------------------------------------------------------------------
 
 def run_case(program, case, pristine, work):
@@ -224,7 +314,10 @@ def run_case(program, case, pristine, work):
             old = f.read()
         new = case.content(old) if callable(case.content) else case.content
         with open(path, "wb") as f:
-            f.write(new)
+            if isinstance(new, int):
+                f.truncate(new)  # that many zero bytes, without writing them
+            else:
+                f.write(new)
     store = case.store(work) if case.store else None
     game = getattr(case.probe, "game", None)
     with Jobtown(program, game=game, seed=5, store=store, assets=assets, timeout=60) as jt:
@@ -245,21 +338,183 @@ def run_case(program, case, pristine, work):
     assert named or not case.must_warn, f"no warning names {case.warns}; warnings: {warnings}"
     others = [w for w in warnings if case.warns not in w]
     assert not others, f"unrelated warnings: {others}"
+    assert not case.says or any(case.says in w for w in named), f"no warning says {case.says!r}: {warnings}"
     if case.check:
         case.check(store)
 
 
+ASSETS = []  # the pristine asset folder, once main() knows it
+
+
+def assets():
+    return ASSETS[0] if ASSETS else None
+
+
+def run_program(program, script, *args, env=None, cwd=None, timeout=120, user=None):
+    """The program on a script given whole; its exit status, standard output and error."""
+    if "--assets" not in args and assets():
+        args = (*args, "--assets", assets())
+    full = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    full.update(env or {})
+    full = {k: v for k, v in full.items() if v is not None}
+    preexec = None
+    if user is not None:
+        def preexec():
+            os.setgid(user)
+            os.setuid(user)
+    return subprocess.run([os.path.abspath(program), "--script", "-", *args], input=script, capture_output=True, text=True,
+                          timeout=timeout, env=full, cwd=cwd, preexec_fn=preexec)
+
+
+PLAY_AND_QUIT = f"wait 3\ntap {PLAY[0]:.1f} {PLAY[1]:.1f}\nwait 1.5\nquit\n"
+
+
 def check_asset_folder(program):
-    """A missing or empty asset folder stops the start with one message naming it."""
+    """A folder that is not the game's asset folder (missing, empty, another folder, the sources,
+    one whose manifest is broken) stops the start with one message naming it."""
+    pristine = assets()
+    sources = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
     with tempfile.TemporaryDirectory() as d:
         empty = os.path.join(d, "empty")
         os.mkdir(empty)
-        for folder in (os.path.join(d, "missing"), empty):
-            p = subprocess.run([program, "--script", "-", "--assets", folder, "--store", os.path.join(d, "s.json")],
-                               input="wait 3\nquit\n", capture_output=True, text=True, timeout=120)
-            assert p.returncode == 1, (folder, p.returncode, p.stderr)
-            assert folder in p.stderr and "asset folder" in p.stderr, p.stderr
+        other = os.path.join(d, "other")
+        os.makedirs(os.path.join(other, "images"))
+        deep = os.path.join(d, "deep")
+        shutil.copytree(pristine, deep)
+        with open(os.path.join(deep, "manifest.json"), "w") as f:
+            f.write("[" * 200000)
+        for folder in (os.path.join(d, "missing"), empty, other, "/proc", sources, deep):
+            p = run_program(program, "wait 3\nquit\n", "--assets", folder, "--store", os.path.join(d, "s.json"))
+            assert p.returncode == 1, (folder, p.returncode, p.stderr[-2000:])
+            lines = [l for l in p.stderr.splitlines() if l.strip()]
+            assert len(lines) == 1 and folder in lines[0] and "asset folder" in lines[0], (folder, lines[:5])
             assert "ok" not in p.stdout, p.stdout
+
+
+def check_configuration(program):
+    """A configuration file that is a FIFO, a device that never ends, a folder or a line of 10 MB:
+    the start goes on at once with one short warning naming it."""
+    with tempfile.TemporaryDirectory() as d:
+        fifo = os.path.join(d, "fifo.conf")
+        os.mkfifo(fifo)
+        long_line = os.path.join(d, "long.conf")
+        with open(long_line, "w") as f:
+            f.write("kiosk = " + "x" * (10 << 20) + "\n")
+        for config in (fifo, "/dev/zero", d, long_line):
+            p = run_program(program, PLAY_AND_QUIT, "--config", config, "--store", os.path.join(d, "s.json"),
+                            timeout=60)
+            assert p.returncode == 0, (config, p.returncode, p.stderr[-2000:])
+            assert config in p.stderr, (config, p.stderr[-2000:])
+            assert len(p.stderr) < 2000, (config, "echoed whole", len(p.stderr))
+
+
+def check_script(program):
+    """A script that is one endless line (/dev/zero) or has a line of 10 MB: an error that quotes
+    the line cut short, at once."""
+    with tempfile.TemporaryDirectory() as d:
+        long_line = os.path.join(d, "long.txt")
+        with open(long_line, "w") as f:
+            f.write("wait 1\ntap 1 " + "2" * (10 << 20) + "\nquit\n")
+        for script in ("/dev/zero", long_line):
+            env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+            p = subprocess.run([program, "--script", script, "--store", os.path.join(d, "s.json"),
+                                "--assets", assets()], env=env,
+                               capture_output=True, text=True, timeout=60)
+            assert p.returncode == 2, (script, p.returncode, p.stderr[-2000:])
+            assert "longer than" in p.stderr and len(p.stderr) < 2000, (script, len(p.stderr), p.stderr[:300])
+
+
+def check_two_copies(program):
+    """Two copies on one store: the first keeps it; the second says so, plays and writes nothing;
+    the next start finds the first one's settings intact."""
+    with tempfile.TemporaryDirectory() as d:
+        store = os.path.join(d, "store.json")
+        with Jobtown(program, seed=5, store=store, assets=assets()) as a:
+            a.wait(0.1)  # the first copy holds the store from here
+            with Jobtown(program, game="baker", seed=6, store=store, assets=assets()) as b:
+                a.wait(3.0)
+                b.wait(3.0)
+                a.tap(*LEARN)  # learn mode, written at once
+                back_home(b)
+                b.tap(*PLAY)  # play mode, which the second copy must not write
+                a.wait(1.5)
+                b.wait(1.5)
+                assert b.tree().depth == 2, "the second copy does not play"
+                assert b.quit() == 0
+                said = b.warnings()
+            assert a.quit() == 0
+            assert not a.warnings(), a.warnings()
+        assert len(said) == 1 and "another copy" in said[0], said
+        with open(store) as f:
+            assert json.load(f).get("ShouldContinueToNextGame") is False, "the first copy's write was lost"
+        assert not glob.glob(store + ".corrupt-*") and not glob.glob(store + ".tmp*"), os.listdir(d)
+        p = run_program(program, "wait 1\nquit\n", "--store", store)
+        assert p.returncode == 0 and "warning" not in p.stderr, p.stderr
+
+
+def check_homes(program):
+    """The store's folder by the XDG rules: an absolute XDG_DATA_HOME, else the home folder's
+    .local/share (an empty or relative XDG_DATA_HOME is ignored); with no home folder at all the
+    run says that its progress is not kept, and writes nothing where it was started."""
+    store_in = os.path.join("KestrelApps", "Jobtown", "store.json")
+    with tempfile.TemporaryDirectory() as d:
+        home = os.path.join(d, "home")
+        os.mkdir(home)
+        cwd = os.path.join(d, "cwd")
+        os.mkdir(cwd)
+        os.chmod(d, 0o755)
+        os.chmod(cwd, 0o777)
+        cases = [
+            ({"HOME": home, "XDG_DATA_HOME": None}, os.path.join(home, ".local", "share", store_in)),
+            ({"HOME": home, "XDG_DATA_HOME": ""}, os.path.join(home, ".local", "share", store_in)),
+            ({"HOME": home, "XDG_DATA_HOME": "relative"}, os.path.join(home, ".local", "share", store_in)),
+            ({"HOME": "/nonexistent", "XDG_DATA_HOME": os.path.join(d, "data")}, os.path.join(d, "data", store_in)),
+        ]
+        for env, want in cases:
+            p = run_program(program, PLAY_AND_QUIT, env=dict(env, XDG_CONFIG_HOME=d), cwd=cwd)
+            assert p.returncode == 0 and "warning" not in p.stderr, (env, p.stderr[-2000:])
+            with open(want) as f:
+                assert json.load(f).get("ShouldContinueToNextGame") is True, (env, want)
+            assert not os.listdir(cwd), (env, os.listdir(cwd))
+            shutil.rmtree(os.path.dirname(os.path.dirname(want)))
+        if os.geteuid() == 0:  # as a user whose home is /nonexistent, with HOME unset
+            import pwd
+            try:
+                nobody = pwd.getpwnam("nobody")
+            except KeyError:
+                return
+            p = run_program(program, PLAY_AND_QUIT, env={"HOME": None, "XDG_DATA_HOME": None,
+                                                         "XDG_CONFIG_HOME": None}, cwd=cwd, user=nobody.pw_uid)
+            assert p.returncode == 0, p.stderr[-2000:]
+            assert "kept for this run only" in p.stderr, p.stderr[-2000:]
+            assert not os.listdir(cwd), os.listdir(cwd)
+
+
+def check_replay(program):
+    """A seed replays a run exactly from its first frame: the game Play opens after a seeded
+    start is the same every time."""
+    opened = set()
+    for _ in range(4):
+        with Jobtown(program, game="baker", seed=3, assets=assets()) as jt:
+            jt.wait(3.0)
+            back_home(jt)
+            jt.wait(1.0)
+            jt.tap(*PLAY)
+            jt.wait(1.5)
+            games = [n.type for n in jt.tree().children[0].walk() if n.type.endswith("MiniGame")]
+            assert len(games) == 1, games
+            opened.add(games[0])
+    assert len(opened) == 1, f"one seed opened {sorted(opened)}"
+
+
+CHECKS = [
+    ("asset folder missing, empty, another one, the sources, a broken manifest", check_asset_folder),
+    ("configuration file a FIFO, endless, a folder, a line of 10 MB", check_configuration),
+    ("script endless or with a line of 10 MB", check_script),
+    ("two copies on one store", check_two_copies),
+    ("the store's folder for odd homes", check_homes),
+    ("a seed replays exactly", check_replay),
+]
 
 
 def main():
@@ -269,6 +524,7 @@ def main():
     ap.add_argument("--only")
     a = ap.parse_args()
     pristine = a.assets or os.path.join(os.path.dirname(os.path.abspath(a.program)), "JobtownResources")
+    ASSETS.append(os.path.abspath(pristine))
     failures = []
     cases = asset_cases() + store_cases()
     if a.only:
@@ -281,13 +537,15 @@ def main():
             except AssertionError as e:
                 failures.append(f"{case.name}: {e}")
                 print(f"FAIL {case.name}: {e}")
-    if not a.only:
+    for name, check in CHECKS:
+        if a.only and a.only not in name:
+            continue
         try:
-            check_asset_folder(a.program)
-            print("ok   asset folder missing or empty")
-        except AssertionError as e:
-            failures.append(f"asset folder: {e}")
-            print(f"FAIL asset folder: {e}")
+            check(a.program)
+            print(f"ok   {name}")
+        except Exception as e:  # noqa: BLE001 (a missing file or a time-out is a failure too)
+            failures.append(f"{name}: {e}")
+            print(f"FAIL {name}: {e}")
     if failures:
         sys.exit(f"{len(failures)} of the hostile files broke the game")
 

@@ -7,15 +7,15 @@
 //   frames: the baker's first seconds, main-thread cost per frame and the animation-frame
 //     interval under SwiftShader, against the desktop's update + draw per frame (offscreen driver,
 //     --draw-every-frame) over the same seconds;
-//   memory: after opening all twelve games from Play, the wasm heap in use and the page's JS heap,
-//     against the desktop program's resident memory after the same twelve games.
+//   memory: after opening every game from Play, the wasm heap in use and the page's JS heap,
+//     against the desktop program's resident memory after the same games.
 //
 //     node tests/web/bench_browser.mjs SITE DESKTOP_PROGRAM [RUNS]
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
-import { byPicture, find, gameOf, launch } from "./page_driver.mjs";
+import { byPicture, find, gameOf, helpers, launch } from "./page_driver.mjs";
 
 const [site, desktop, runsArg] = process.argv.slice(2);
 if (!site || !desktop) {
@@ -100,11 +100,11 @@ async function main() {
       tapToFirstFrameMs: Math.round(median(firstFrame)),
     };
 
-    // All twelve games from Play, each left by its back button; the baker's first seconds timed.
+    // Every game from Play, each left by its back button; the baker's first seconds timed.
     const p = await run.open(1024, 768);
     await p.start();
     const seen = new Set();
-    while (seen.size < 12) {
+    while (seen.size < helpers.length) {
       const home = await p.home();
       await p.tapNode(find(home.scene, byPicture("play_default.png")));
       const t = await p.arrived(gameOf, "a game to open");
@@ -139,10 +139,10 @@ async function main() {
   const frames = JSON.parse(fs.readFileSync(frameFile, "utf8")).slice(-300);
   fs.rmSync(frameFile, { force: true });
   figures.frames.desktopUpdatePlusDrawMs = +(frames.reduce((n, f) => n + f.updateMs + f.drawMs, 0) / frames.length).toFixed(2);
-  // The desktop after the twelve games of the same Play cycle (Play at its place on a 1363-wide
+  // The desktop after every game of the same Play cycle (Play at its place on a 1363-wide
   // home screen, then back), its resident memory.
   const rounds = [];
-  for (let i = 0; i < 12; i++) rounds.push("tap 886 92", "wait 2", "key back", "wait 1");
+  for (let i = 0; i < helpers.length; i++) rounds.push("tap 886 92", "wait 2", "key back", "wait 1");
   figures.memory.desktopResidentMB = mb(await desktopRun([], ["wait 3", ...rounds]));
   console.log(JSON.stringify(figures, null, 1));
 }

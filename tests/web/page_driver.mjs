@@ -16,6 +16,13 @@ const HANG = 90_000;
 const SETTLE = 0.4;
 
 // --- the tree, as the desktop's tests read it ---------------------------------------------------
+// The helper keys of minigames/helpers.txt (a '#' starts a comment), in their order.
+export const helpers = fs
+  .readFileSync(new URL("../../minigames/helpers.txt", import.meta.url), "utf8")
+  .split("\n")
+  .map((line) => line.split("#")[0].trim())
+  .filter(Boolean);
+
 export const base = (p) => (p ? p.slice(p.lastIndexOf("/") + 1) : "");
 function* walk(n) {
   if (!n) return;

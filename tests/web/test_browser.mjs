@@ -10,7 +10,7 @@
 // as PNG files into DIR. Ends with a "N passed, N failed" line; the exit status is 1 on a failure.
 import fs from "node:fs";
 import path from "node:path";
-import { base, byPicture, center, find, findAll, gameOf, launch, stem } from "./page_driver.mjs";
+import { base, byPicture, center, find, findAll, gameOf, helpers, launch, stem } from "./page_driver.mjs";
 
 const args = process.argv.slice(2);
 const site = args[0];
@@ -131,7 +131,7 @@ async function main() {
       // The rotation is shuffled at each start: leave each other game by its back button until
       // the baker comes (at most once round the cycle).
       for (let tries = 0; ; tries++) {
-        assert(tries < 12, "the baker came round");
+        assert(tries < helpers.length, "the baker came round");
         const home = await p.home();
         await p.tapNode(find(home.scene, byPicture("play_default.png")));
         const t = await p.arrived(gameOf, "a game to open");
@@ -219,6 +219,21 @@ async function main() {
         assert(packs.loaded.includes(helper) && pictures.length > 0, "its pack and pictures are there", helper, packs, pictures.length);
       } finally {
         await p.page.setOfflineMode(false);
+      }
+    });
+
+    await check("a second tab plays but leaves the store to the first", async () => {
+      const q = await run.open(1024, 768);
+      try {
+        await q.start();
+        const home = await q.home();
+        assert((await p.read("jobtown.storeWriter()")) === "held", "the first tab writes the store");
+        assert((await q.read("jobtown.storeWriter()")) === "elsewhere", "the second tab knows it is second");
+        await q.tapNode(find(home.scene, byPicture("learn_default.png")));
+        await q.arrived((t) => t.depth === 2, "the picker in the second tab");
+        assert((await q.read("jobtown.storeSaves()")) === 0, "the second tab copied nothing to IndexedDB");
+      } finally {
+        await q.page.close();
       }
     });
 

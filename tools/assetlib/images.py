@@ -101,6 +101,10 @@ def _plain_job(assets: Path, svg: Path) -> Job:
     return Job(src, "image", key, lambda work: [render_svg(svg, work, out_rel, src)], [out_rel])
 
 
+# Families that draw something for every helper read the helper list: it is an input of each.
+HELPER_LIST = Path(__file__).resolve().parent.parent.parent / "minigames" / "helpers.txt"
+
+
 def _family_inputs(script: Path) -> list[Path]:
     folder = script.parent
     inputs = sorted(folder.glob("*.tmpl"))
@@ -137,6 +141,8 @@ def _run_family(assets: Path, script: Path, work: Path, jobs: int) -> list[Outpu
 def _family_job(assets: Path, script: Path, jobs: int) -> Job:
     src = rel(script, assets)
     inputs = [(rel(p, assets), file_hash(p)) for p in _family_inputs(script)]
+    if HELPER_LIST.is_file():
+        inputs.append(("minigames/helpers.txt", file_hash(HELPER_LIST)))
     key = make_key("family", file_hash(script), inputs, tool_stamp("python3"), _tools_key())
     return Job(src, "image", key, lambda work: _run_family(assets, script, work, jobs))
 

@@ -1,4 +1,4 @@
-"""Round speech-bubble badges of the twelve helpers (head, hat and shoulders), drawn from the
+"""Round speech-bubble badges of the helpers (head, hat and shoulders), drawn from the
 same character kit as the full figures in ../helpers, so a helper looks the same in both.
 
 Usage: python3 thumbnails.family.py OUTDIR

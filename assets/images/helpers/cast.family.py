@@ -1,4 +1,4 @@
-"""The twelve helper figures for the picker strip and the info pages, one SVG per helper key.
+"""The helper figures for the picker strip and the info pages, one SVG per helper key.
 
 Usage: python3 cast.family.py OUTDIR
 """

@@ -77,9 +77,36 @@
     });
   }
 
+  // One writer per store: the first tab holds a Web Lock for as long as it is open; a second tab
+  // of the game plays on, says so, and never copies its store over the first one's.
+  const storeLock = { state: "pending", wanted: false };
+  if (navigator.locks) {
+    navigator.locks
+      .request("jobtown-store", { ifAvailable: true }, (lock) => {
+        if (!lock) {
+          storeLock.state = "elsewhere";
+          console.warn("jobtown: the game is open in another tab: this one plays, but saves no settings or progress");
+          return undefined;
+        }
+        storeLock.state = "held";
+        if (storeLock.wanted) saveStore();
+        return new Promise(() => {}); // held while the page lives
+      })
+      .catch(() => {
+        storeLock.state = "held"; // no lock to be had (an insecure page): one writer cannot be told
+      });
+  } else {
+    storeLock.state = "held";
+  }
+
   // One copy to IndexedDB at a time; a write during a copy is copied right after it.
   const saving = { busy: false, again: false, done: 0 };
   function saveStore() {
+    if (storeLock.state === "elsewhere") return;
+    if (storeLock.state === "pending") {
+      storeLock.wanted = true;
+      return;
+    }
     if (saving.busy) {
       saving.again = true;
       return;
@@ -212,7 +239,8 @@
     stats: () => call("jt_stats"),
     view: () => call("jt_view"),
     packs: () => ({ loaded: [...packs.loaded], current: packs.current, waiting: Module.jtWaiting }),
-    storeSaved: () => !saving.busy && !saving.again,
+    storeSaved: () => !saving.busy && !saving.again && !(storeLock.state === "pending" && storeLock.wanted),
+    storeWriter: () => storeLock.state,
     storeSaves: () => saving.done,
     audioState: () => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"),
   };

@@ -104,8 +104,10 @@ def play(jt, mistakes=True, shots=None, run="1"):
             jt.wait(2.2)
             assert burning(jt.tree()), "a fire went out with the jet elsewhere"
         outs = len(jt.sounds().plays(SFX + "fire_out.mp3"))
+        # The fire may go out as the jet sweeps onto its window, before the aim has settled.
+        started = jt.time
         assert aim(jt, burning(jt.tree())[0].center), ("could not aim", fire)
-        p.add("right", jt.time, window=window.tag)
+        p.add("right", started, window=window.tag)
         jt.wait_until(lambda j: len(j.sounds().plays(SFX + "fire_out.mp3")) > outs, timeout=3, step=0.1)
         # The dying flames take over the window's picture from the next frame on.
         jt.wait(0.2)

@@ -152,7 +152,7 @@ def vignette(p):
     p.raw('<rect width="%d" height="%d" fill="url(#%s)"/>' % (W, H, gid))
 
 
-# ---------------------------------------------------------------- the twelve workplaces
+# ---------------------------------------------------------------- the workplaces
 
 def _police(p):
     sky(p)

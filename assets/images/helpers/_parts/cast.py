@@ -1,4 +1,4 @@
-"""The twelve helpers: who they are (skin, hair, uniform, hat, tool) and how a figure or a
+"""The helpers: who they are (skin, hair, uniform, hat, tool) and how a figure or a
 head-and-shoulders badge of one is assembled from the kit.
 
 Drawing order is the same for every helper, so overlaps behave alike across the cast:
@@ -6,12 +6,19 @@ shadow, things standing behind, hair behind the head, legs, body and clothes, he
 then arms, the tool, and the hands over the tool's grip.
 """
 
+import os
+import sys
+
 import kit
 from kit import PAL, SKINS, INK, circle, ellipse, rect, path, tint, shade, mix, star, clipped
 import props
 
-KEYS = ('policeofficer', 'mechanic', 'doctor', 'plumber', 'baker', 'farmer', 'fireman',
-        'teacher', 'garbagecollector', 'gardner', 'grocer', 'postman')
+# The helper list (minigames/helpers.txt), through the one reader of it; this file is reached
+# through links too, so the real path finds the tree.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), '..', '..', '..', '..', 'tools'))
+from helper_list import HELPERS  # noqa: E402
+
+KEYS = tuple(HELPERS)
 
 HAIR = {'black': '#33252F', 'dark': '#4E3226', 'brown': '#7A4B2E', 'auburn': '#B5562E',
         'blonde': '#F2C14E', 'ginger': '#D27A3A'}
@@ -536,3 +543,8 @@ CAST = {
     'teacher': Teacher(), 'garbagecollector': GarbageCollector(), 'gardner': Gardener(),
     'grocer': Grocer(), 'postman': Postman(),
 }
+
+_missing = [key for key in KEYS if key not in CAST]
+if _missing:
+    sys.exit('cast.py: no figure for ' + ', '.join(_missing) +
+             ' (a Helper subclass here and its line in CAST)')
