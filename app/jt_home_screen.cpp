@@ -9,6 +9,7 @@
 #include "app/settings_menu.h"
 #include "engine/action/action.h"
 #include "engine/core/engine.h"
+#include "engine/core/file_utils.h"
 #include "engine/core/store.h"
 #include "engine/event/event_dispatcher.h"
 #include "engine/ui/button.h"
@@ -21,6 +22,7 @@ using namespace engine;
 namespace {
 const std::string kFolder = "images/homescreen/";
 const char* kClick = "sfx/common/button_click.mp3";
+const char* kTune = "sfx/common/bg_music.mp3";
 
 // A button whose picture is missing or broken still takes a child's tap over this much room.
 constexpr Size kFallbackButtonSize{240, 120};
@@ -70,7 +72,19 @@ bool JTHomeScreen::init() {
   // The volume is set first so that a muted track never starts out loud, even for a frame.
   sound->setBackgroundVolume(SettingsMenu::isMusicOff() ? 0.0f : 1.0f);
   // The same file again leaves the running music alone, so a new home screen does not restart it.
-  sound->playBackgroundMusic("sfx/common/bg_music.mp3", true);
+  // Where the tune comes after the home screen (the browser fetches it once home shows), it
+  // starts when it has arrived.
+  if (e->getFileUtils().isFileExist(kTune)) {
+    sound->playBackgroundMusic(kTune, true);
+  } else {
+    schedule(
+        [this](float) {
+          if (!Engine::instance()->getFileUtils().isFileExist(kTune)) return;
+          unschedule("tune");
+          SoundManager::getInstance()->playBackgroundMusic(kTune, true);
+        },
+        0.25f, "tune");
+  }
 
   // Above every button: its dimming, while the panel is open, takes the tap meant to close it.
   if (Ref<SettingsMenu> settings = SettingsMenu::create()) {

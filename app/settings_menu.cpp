@@ -2,6 +2,8 @@
 
 #include "app/ks_platform_utils.h"
 #include "app/parental_gate.h"
+#include "app/voices/big_button.h"
+#include "app/voices/voices_page.h"
 #include "engine/core/engine.h"
 #include "engine/core/host.h"
 #include "engine/core/store.h"
@@ -192,6 +194,15 @@ void SettingsMenu::addFamilyPanel(Sprite* panel) {
   carry->addClickEventListener([this](Button*) { toggleClickToCarry(); });
   family->addChild(carry);
   carrySwitch_ = carry.get();
+  // The grown-ups' Voices page: the panels were opened through the gate, so it opens at once.
+  Ref<BigButton> voicesEntry = BigButton::create("Voices", {f.width * 0.5f, 64}, {20, 120, 130}, [this] {
+    SoundManager::getInstance()->playEffect(kClick, false, 1.0f, true);
+    hideSettingsMenu();
+    if (Ref<Scene> page = VoicesPage::createScene()) Engine::instance()->pushScene(page);
+  });
+  voicesEntry->placeCentre({f.width * 0.5f, -40});
+  voicesEntry->setName("settings.voices");
+  family->addChild(voicesEntry);
   showFamilySettings();
 }
 

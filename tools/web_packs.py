@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Splits the built asset folder into packs for the browser, so that the first screen does not wait
-for every game's pictures and sounds: a start pack (splash, home, picker and what all screens
-share) and one pack per helper (its game and its info page). The desktop folder is only read.
+for every game's pictures and sounds: a start pack (the splash and the home screen only), a common
+pack (the picker, the helpers' portraits, what every game's screens share, the speech bubble's
+font), the tune, and one pack per helper (its game and its info page). The page fetches the
+common pack and the tune once the home screen shows, then the helpers. Each file goes in its
+lightest form that looks and sounds the same (tools/assetlib/web.py); the desktop folder is only
+read.
 
     python3 tools/web_packs.py ASSETS SITE
 
 writes into SITE, for each pack P, pack-P.data and pack-P.js (emscripten's file packager: the
 script mounts the files under /JobtownResources when it runs), then packs.json (the packs, their
-sizes, the helpers in rotation order) and sw.js (the service worker, from SITE/sw.template.js,
+sizes, the packs that follow home, the helpers in rotation order) and sw.js (the service worker, from SITE/sw.template.js,
 with the list of the site's files and a version made of their contents, so that a new build
 replaces the whole cached site at once and never mixes two builds), and FILE.gz beside each file
 that gzip makes at least a tenth smaller.
@@ -19,6 +23,11 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
+from pathlib import Path
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from assetlib import web  # noqa: E402
 
 from helper_list import HELPERS  # noqa: E402  (tools/ is this script's folder)
 
@@ -28,31 +37,66 @@ FONTS_OF = {
     "fonts/KGPrimaryPenmanship2.ttf": "doctor",
     "fonts/Comic Sans MS.ttf": "teacher",
 }
-# What the asset build writes about itself; the game never reads it.
-NOT_SHIPPED = {"manifest.json", "manifest.tsv", "voice_report.tsv"}
+# What the splash and the home screen show and say, before the child's first tap there.
+START = ("images/homescreen/", "images/common/kestrelapps.png", "images/common/app_icon.png",
+         "images/common/settings_btn.png", "sfx/common/kestrelapps.mp3", "sfx/common/jobtown_title.mp3",
+         "sfx/common/button_click.mp3")
+# The home screen's tune: it starts once it has arrived.
+TUNE = ("sfx/common/bg_music.mp3",)
+# Fetched once the home screen shows, in this order, before the helpers; the child's taps wait
+# for the first (every screen past home needs it).
+AFTER_HOME = ["common", "tune"]
+# What the asset build writes about itself; the game never reads it. (voice_report.tsv is
+# shipped: the Voices page lists the lines from it.)
+NOT_SHIPPED = {"manifest.json", "manifest.tsv"}
 # The site's own files, cached by the service worker beside the packs.
-SITE_FILES = ["index.html", "page.js", "start.svg", "manifest.webmanifest", "icon-192.png",
+SITE_FILES = ["index.html", "page.js", "start.svg", "turn.svg", "manifest.webmanifest", "icon-192.png",
               "icon-512.png", "jobtown.js", "jobtown.wasm"]
 PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
 
 
 def pack_of(rel):
-    """The pack a file of the asset folder belongs to ("start" or a helper key)."""
+    """The pack a file of the asset folder belongs to ("start", "common", "tune" or a helper)."""
     parts = rel.split("/")
     if len(parts) > 2 and parts[0] in ("images", "sfx") and parts[1] in HELPERS:
         return parts[1]
-    return FONTS_OF.get(rel, "start")
+    if rel in FONTS_OF:
+        return FONTS_OF[rel]
+    if rel in TUNE:
+        return "tune"
+    if any(rel == s or (s.endswith("/") and rel.startswith(s)) for s in START):
+        return "start"
+    return "common"
 
 
 def split(assets):
-    """Pack name -> sorted relative paths of its files."""
-    packs = {name: [] for name in ["start"] + HELPERS}
+    """Pack name -> sorted relative paths of its files (the asset build's own dot files and
+    reports left out)."""
+    packs = {name: [] for name in ["start"] + AFTER_HOME + HELPERS}
     for root, _, files in os.walk(assets):
         for f in files:
             rel = os.path.relpath(os.path.join(root, f), assets).replace(os.sep, "/")
-            if rel not in NOT_SHIPPED:
+            if rel not in NOT_SHIPPED and not f.startswith("."):
                 packs[pack_of(rel)].append(rel)
     return {name: sorted(files) for name, files in packs.items()}
+
+
+def lighten(assets, packs, stage):
+    """Links each file's lightest copy into `stage` under its own name; returns its bytes before
+    and after."""
+    files = [Path(assets, rel) for names in packs.values() for rel in names]
+    light = web.lighter_all(files)
+    before = after = 0
+    for src, out in light.items():
+        dst = Path(stage, os.path.relpath(src, assets))
+        dst.parent.mkdir(parents=True, exist_ok=True)
+        try:
+            os.link(out, dst)
+        except OSError:
+            shutil.copyfile(out, dst)
+        before += src.stat().st_size
+        after += out.stat().st_size
+    return before, after
 
 
 def write_pack(assets, site, name, files):
@@ -83,9 +127,12 @@ def main():
         sys.exit(f"web_packs: {assets} is no asset folder")
     os.makedirs(site, exist_ok=True)
     packs = split(assets)
-    sizes = {name: write_pack(assets, site, name, files) for name, files in packs.items()}
+    with tempfile.TemporaryDirectory(prefix="jobtown-web-") as stage:
+        before, after = lighten(assets, packs, stage)
+        sizes = {name: write_pack(stage, site, name, files) for name, files in packs.items()}
     index = {
         "start": "start",
+        "afterHome": AFTER_HOME,
         "helpers": HELPERS,
         "packs": {name: {"files": len(packs[name]), "bytes": sizes[name]} for name in packs},
     }
@@ -93,11 +140,13 @@ def main():
         json.dump(index, out, indent=1)
         out.write("\n")
 
-    cached = [f for f in SITE_FILES if os.path.exists(os.path.join(site, f))]
-    cached += [f"pack-{n}.{ext}" for n in packs for ext in ("js", "data")] + ["packs.json"]
+    first = [f for f in SITE_FILES if os.path.exists(os.path.join(site, f))]
+    first += ["pack-start.js", "pack-start.data", "packs.json"]
+    cached = first + [f"pack-{n}.{ext}" for n in packs if n != "start" for ext in ("js", "data")]
     with open(os.path.join(site, "sw.template.js")) as f:
         worker = f.read()
     worker = worker.replace("__VERSION__", digest(site, cached))
+    worker = worker.replace("__START__", json.dumps(["./"] + first))
     worker = worker.replace("__FILES__", json.dumps(["./"] + cached))
     tmp = os.path.join(site, "sw.js.part")
     with open(tmp, "w") as out:
@@ -119,7 +168,8 @@ def main():
         elif os.path.exists(path + ".gz"):
             os.remove(path + ".gz")
     total = sum(sizes.values())
-    print(f"web packs: start {sizes['start'] / 1e6:.2f} MB, all {total / 1e6:.2f} MB in {len(packs)} packs")
+    print(f"web packs: start {sizes['start'] / 1e6:.2f} MB, all {total / 1e6:.2f} MB in {len(packs)} packs"
+          f" (files {before / 1e6:.2f} MB, lightened to {after / 1e6:.2f} MB)")
 
 
 if __name__ == "__main__":

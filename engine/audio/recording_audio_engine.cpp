@@ -176,6 +176,12 @@ std::string RecordingAudioEngine::toJson() const {
     writer.Bool(c.loop);
     writer.Key("volume");
     writer.Double(static_cast<double>(c.volume));
+    // What the play lasts by its file (the same file name may stand for another recording).
+    auto play = c.op == "play" ? plays_.find(c.id) : plays_.end();
+    if (play != plays_.end()) {
+      writer.Key("length");
+      writer.Double(static_cast<double>(play->second.length));
+    }
     writer.EndObject();
   }
   writer.EndArray();

@@ -58,7 +58,7 @@ class RecordingAudioEngine : public AudioEngine {
   // dropped with their file or run to their end by then), in the order they were started.
   // A play whose length is unknown lasts until it is stopped.
   std::vector<Sounding> soundingAt(double t) const;
-  // The record as a JSON array of {time, op, file, id, loop, volume}.
+  // The record as a JSON array of {time, op, file, id, loop, volume}, plays with their length.
   std::string toJson() const;
   double now() const { return now_; }
 

@@ -22,6 +22,8 @@ void logWarningOnce(const std::string& key, const std::string& message) {
   if (seenKeys().insert(key).second) logWarning(message);
 }
 
+void logInfo(const std::string& message) { std::fprintf(stderr, "jobtown: %s\n", message.c_str()); }
+
 int warningCount() { return gWarnings; }
 
 }  // namespace engine

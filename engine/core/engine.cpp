@@ -175,8 +175,14 @@ void Engine::finishTransition(TransitionScene* transition) {
   if (running_ != transition) return;
   Ref<Scene> in = tr->getInScene();
   Ref<Scene> out = tr->getOutScene();
+  // Popped or replaced before its end (the back key during a fade), the scene that was coming
+  // is left before it ever started.
+  bool inStays = false;
   for (auto& s : stack_)
-    if (s == transition) s = in;
+    if (s == transition) {
+      s = in;
+      inStays = true;
+    }
   if (out) {
     out->onExit();
     if (tr->cleansUpOut()) out->cleanup();
@@ -184,7 +190,7 @@ void Engine::finishTransition(TransitionScene* transition) {
   }
   tr->onExit();
   running_ = in;
-  if (in) in->onEnterTransitionDidFinish();
+  if (in && inStays) in->onEnterTransitionDidFinish();
   sceneChanged();
   Node::markFrameDirty();
 }
@@ -351,11 +357,18 @@ void Engine::touchEnded(int id, Vec2 p) {
 void Engine::touchCancelled(int id) {
   dispatchTouch([&] { dispatcher_.touchCancelled(id, inputRoot()); });
 }
+// Keys are heard through a scene change as well: they go to the scene that is coming, so the
+// back key pressed while a game fades into the next one leaves the coming game before it starts.
+static Node* keyRoot(Scene* running) {
+  if (running && running->isTransition()) return static_cast<TransitionScene*>(running)->getInScene();
+  return running;
+}
+
 void Engine::keyPressed(KeyCode key) {
-  if (Node* root = inputRoot()) dispatcher_.keyPressed(key, root);
+  if (Node* root = keyRoot(running_.get())) dispatcher_.keyPressed(key, root);
 }
 void Engine::keyReleased(KeyCode key) {
-  if (Node* root = inputRoot()) dispatcher_.keyReleased(key, root);
+  if (Node* root = keyRoot(running_.get())) dispatcher_.keyReleased(key, root);
 }
 
 }  // namespace engine

@@ -76,6 +76,7 @@ class Engine {
 
   // --- view ---------------------------------------------------------------------------------
   void setDesignResolution(Size design, ResolutionPolicy policy);
+  Size getDesignResolution() const { return design_; }
   // The window's size in pixels.
   void setFrameSize(Size pixels);
   // With the fixed-height policy the visible height is the design height and the width

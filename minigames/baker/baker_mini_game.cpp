@@ -6,6 +6,7 @@
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
 #include "framework/jt_utility.h"
+#include "framework/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -15,6 +16,14 @@ namespace {
 
 // How close, in points between world positions, a drop must land to a cupcake's centre.
 constexpr float kDropDistance = 50;
+// Half the width of a frosting plate, the widest thing of the column of options.
+constexpr float kOptionHalfWidth = 92;
+
+// How much a plate grows when it pulses to be noticed.
+constexpr float kPulseScale = 1.5f;
+
+// The middle of the column of options at the right edge: whole on the screen however narrow.
+float optionColumn(float width) { return std::min(0.92f * width, width - kOptionHalfWidth - on_screen::kMargin); }
 
 Ref<Sequence> pulse(float to) { return Sequence::create(ScaleTo::create(0.1f, to), ScaleTo::create(0.1f, 1.0f)); }
 
@@ -45,6 +54,17 @@ void BakerMiniGame::startGame() {
   trayRef->setPosition(0.435f * bgSize.width, 0.52f * bgSize.height);
   background->addChild(trayRef);
   tray = trayRef.get();
+  {
+    // Between the left edge and the column of options: smaller on a narrow screen.
+    const float left = on_screen::kMargin;
+    const float right = optionColumn(visibleSize.width) - kOptionHalfWidth - on_screen::kMargin;
+    tray->setScale(on_screen::fit(tray->getContentSize().width, right - left));
+    const Rect box = tray->getWorldBoundingBox();
+    if (box.minX() < left || box.maxX() > right) {
+      const Vec2 world = background->convertToWorldSpace(tray->getPosition());
+      tray->setPosition(background->convertToNodeSpace(Vec2(world.x + (left + right) / 2 - box.midX(), world.y)));
+    }
+  }
 
   if (variation) {
     frostingNames = {"red", "yellow"};
@@ -100,14 +120,11 @@ void BakerMiniGame::startGame() {
 
 void BakerMiniGame::playHintStep() {
   if (hasHintBeenPlayed()) {
-    runAction(Sequence::create(DelayTime::create(0.1f), SayAction::create(sound("frosting_start.mp3"), 0.5f),
-                               CallFunc::create([this] { highlightFrostingOptions(); })));
+    runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] { highlightFrostingOptions(); })));
     return;
   }
-  narrateThen(sound("game_hint.mp3"), 4, [this] {
-    runAction(Sequence::create(SayAction::create(sound("frosting_start.mp3"), 0.5f),
-                               CallFunc::create([this] { highlightFrostingOptions(); })));
-  });
+  setCurrentInstruction({sound("game_hint.mp3")});
+  narrateThen(sound("game_hint.mp3"), 4, [this] { highlightFrostingOptions(); });
 }
 
 void BakerMiniGame::showFrostingOptions() {
@@ -115,10 +132,11 @@ void BakerMiniGame::showFrostingOptions() {
   const float heights[] = {0.65f, 0.35f};
   for (int k = 0; k < 2; ++k) {
     Ref<Sprite> panel = Sprite::create(picture("frosting_base.png"));
-    panel->setNormalizedPosition(Vec2(0.92f, heights[k]));
+    const Vec2 place(optionColumn(visibleSize.width), heights[k] * visibleSize.height);
+    panel->setPosition(place);
     addChild(panel);
     // Where a plate stops when it is grabbed while it pulses.
-    restAt(panel.get(), Vec2(0.92f * visibleSize.width, heights[k] * visibleSize.height));
+    restAt(panel.get(), place);
     Ref<Sprite> option = Sprite::create(picture(frostingNames[static_cast<size_t>(k)] + "_frosting.png"));
     option->setNormalizedPosition(Vec2(0.5f, 0.5f));
     option->setTag(k);
@@ -134,7 +152,7 @@ void BakerMiniGame::showToppingOptions() {
   const Size size = getContentSize();
   for (int k = 0; k < 2; ++k) {
     Ref<Sprite> panel = Sprite::create(picture(toppingNames[static_cast<size_t>(k)] + "_topping_white_bg.png"));
-    const Vec2 target(0.92f * size.width, heights[k] * size.height);
+    const Vec2 target(optionColumn(size.width), heights[k] * size.height);
     panel->setPosition(target);
     // Where a card is put when its topping is grabbed while the card still slides in.
     restAt(panel.get(), target);
@@ -153,10 +171,10 @@ void BakerMiniGame::showToppingOptions() {
 }
 
 void BakerMiniGame::highlightFrostingOptions() {
-  setCurrentInstruction({sound("game_hint.mp3")});
+  sayTask({sound("frosting_start.mp3")});
   updateStateTo(0);
   for (Sprite* option : frostingOptions) {
-    option->getParent()->runAction(Sequence::create(ScaleTo::create(0.2f, 1.5f), ScaleTo::create(0.1f, 1.0f)));
+    option->getParent()->runAction(Sequence::create(ScaleTo::create(0.2f, kPulseScale), ScaleTo::create(0.1f, 1.0f)));
   }
 }
 
@@ -165,8 +183,8 @@ void BakerMiniGame::updateStateTo(int s) {
   touchListener->setEnabled(true);
   if (s == 1) {
     showToppingOptions();
-    narrate(sound("topping_start.mp3"));
-    setCurrentInstruction({sound("topping_start.mp3")});
+    // It follows the praise if that still speaks.
+    sayTask({sound("topping_start.mp3")}, false);
   }
 }
 
@@ -190,20 +208,21 @@ void BakerMiniGame::onDrop(Node*) {
 }
 
 std::vector<Sprite*> BakerMiniGame::cupcakesNearSelectedItem() const {
-  std::vector<Sprite*> near;
-  const Vec2 item = worldPositionOf(selectedItem);
-  for (size_t i = 4; i < cupcakes.size(); ++i) {
-    if (item.distance(worldPositionOf(cupcakes[i])) <= kDropDistance) near.push_back(cupcakes[i]);
-  }
-  return near;
+  // Where it lands among the plain cupcakes: near one's centre, or mostly over its picture.
+  const std::vector<Node*> plain(cupcakes.begin() + 4, cupcakes.end());
+  Node* landed = dropTarget(selectedItem, plain, kDropDistance);
+  if (!landed) return {};
+  return {static_cast<Sprite*>(landed)};
 }
 
 void BakerMiniGame::dropFrosting() {
   for (Sprite* cupcake : cupcakesNearSelectedItem()) {
     if (cupcake->getTag() != selectedItem->getTag()) {
+      wrongMove();
       playErrorPrompt();
       continue;
     }
+    rightMove();
     cupcake->setTexture(picture(frostingNames[static_cast<size_t>(selectedItem->getTag())] + "_cupcake.png"));
     cupcake->runAction(pulse(1.5f));
     cupcake->setTag(-1);
@@ -226,9 +245,11 @@ void BakerMiniGame::dropTopping() {
   for (Sprite* cupcake : cupcakesNearSelectedItem()) {
     Node* hidden = cupcake->getChildren().empty() ? nullptr : cupcake->getChildren().front().get();
     if (!hidden || hidden->getTag() != selectedItem->getTag()) {
+      wrongMove();
       playErrorPrompt();
       continue;
     }
+    rightMove();
     hidden->setVisible(true);
     hidden->runAction(pulse(1.5f));
     hidden->setTag(-1);
@@ -245,6 +266,20 @@ void BakerMiniGame::dropTopping() {
     return;
   }
   sendBack();
+}
+
+MiniGame::ShownMove BakerMiniGame::moveToShow() {
+  const std::vector<Sprite*>& options = state == 0 ? frostingOptions : toppingOptions;
+  for (size_t i = 4; i < cupcakes.size(); ++i) {
+    Sprite* cupcake = cupcakes[i];
+    const Node* hidden = cupcake->getChildren().empty() ? nullptr : cupcake->getChildren().front().get();
+    const int needs = state == 0 ? cupcake->getTag() : (hidden ? hidden->getTag() : -1);
+    if (needs < 0 || (state == 1 && hidden && hidden->isVisible())) continue;
+    for (Sprite* option : options) {
+      if (option->getTag() == needs) return carry(worldPositionOf(option), worldPositionOf(cupcake));
+    }
+  }
+  return noMove();
 }
 
 void BakerMiniGame::sendBack() {
@@ -266,12 +301,13 @@ void BakerMiniGame::playEndSequence() {
   instructionsLabel->setString("Well done! Now these cupcakes are ready for delivery.");
 
   const Size bgSize = background->getContentSize();
-  tray->runAction(Sequence::create(
-      Spawn::create(MoveTo::create(0.2f, Vec2(bgSize.width / 2, bgSize.height / 2)), ScaleTo::create(0.2f, 1.1f)),
-      CallFunc::create([this] { sparkle(tray); }), DelayTime::create(0.1f),
-      // The closing line is waited for rather than given a half-second step: gameOver stops
-      // every sound, so a half-second step would leave the child only its first word.
-      CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
+  tray->runAction(
+      Sequence::create(Spawn::create(MoveTo::create(0.2f, Vec2(bgSize.width / 2, bgSize.height / 2)),
+                                     ScaleTo::create(0.2f, 1.1f * tray->getScale())),
+                       CallFunc::create([this] { sparkle(tray); }), DelayTime::create(0.1f),
+                       // The closing line is waited for rather than given a half-second step: gameOver stops
+                       // every sound, so a half-second step would leave the child only its first word.
+                       CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }
 
 // The app makes this game's scene by its key in minigames/helpers.txt.

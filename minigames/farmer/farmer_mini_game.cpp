@@ -8,6 +8,7 @@
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
 #include "framework/jt_utility.h"
+#include "framework/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -18,6 +19,8 @@ namespace {
 // How close, in points between world positions, a piece must be dropped to its crate's heap
 // when it is not dropped on the crate itself.
 constexpr float kDropDistance = 100;
+// A piece in hand is drawn this much bigger.
+constexpr float kHeldScale = 1.2f;
 
 const Vec2 kCratePlaces[3] = {Vec2(0.17f, 0.6f), Vec2(0.5f, 0.6f), Vec2(0.83f, 0.6f)};
 
@@ -35,7 +38,7 @@ FarmerMiniGame::FarmerMiniGame()
                 .background = "farmer_minigame_bg.jpg",
                 .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3", "encouragement_1.mp3",
                            "encouragement_2.mp3", "pickup.mp3", "items_drop.mp3", "deposit.mp3", "item_return.mp3",
-                           "end_sound.mp3"},
+                           "end_sound.mp3", "task.mp3"},
                 .invitation = "Would you like to help me sort these items?",
                 .errorPrompts = {"error_1.mp3", "error_2.mp3"},
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},
@@ -43,6 +46,7 @@ FarmerMiniGame::FarmerMiniGame()
 
 void FarmerMiniGame::startGame() {
   crateSigns.clear();
+  sorted.clear();
   for (int i = 0; i < 3; ++i) {
     Ref<Sprite> crate = Sprite::create(picture("crate_back.png"));
     crate->setNormalizedPosition(kCratePlaces[i]);
@@ -68,6 +72,9 @@ void FarmerMiniGame::startGame() {
   // Each piece falls from above the top edge to its place, a little staggered.
   std::uniform_int_distribution<int> steps(0, 4);
   for (const Ref<Node>& piece : itemsLayer->getChildren()) {
+    // Whole on the screen, as big as it is when held: the table's right-hand pieces would stick
+    // out of a narrow screen.
+    on_screen::keep(piece.get(), on_screen::kMargin, kHeldScale);
     const Vec2 place = piece->getPosition();
     restAt(piece.get(), place);
     const int k = steps(Engine::instance()->getRandom());
@@ -122,12 +129,29 @@ void FarmerMiniGame::addVegetables(Node* node) {
   itemsRemaining = 11;
 }
 
-void FarmerMiniGame::playIntroSound() { narrate(sound("game_intro.mp3")); }
+void FarmerMiniGame::playIntroSound() {
+  narrate(sound("game_intro.mp3"));
+  sayTask({sound("task.mp3")});
+}
 
-std::vector<Node*> FarmerMiniGame::dragCandidates() { return childrenOf(itemsLayer); }
+MiniGame::ShownMove FarmerMiniGame::moveToShow() {
+  for (Node* piece : childrenOf(itemsLayer)) {
+    const int tag = piece->getTag();
+    if (piece->getScale() < 0.5f || tag < 1 || tag > static_cast<int>(crateSigns.size())) continue;
+    return carry(worldPositionOf(piece), worldPositionOf(crateSigns[static_cast<size_t>(tag - 1)]));
+  }
+  return noMove();
+}
+
+std::vector<Node*> FarmerMiniGame::dragCandidates() {
+  std::vector<Node*> loose;
+  for (Node* piece : childrenOf(itemsLayer))
+    if (!sorted.count(piece)) loose.push_back(piece);
+  return loose;
+}
 
 void FarmerMiniGame::onPickUp(Node* piece) {
-  piece->setScale(1.2f);
+  piece->setScale(kHeldScale);
   playEffect(sound("pickup.mp3"), false, 1.0f);
 }
 
@@ -142,9 +166,11 @@ void FarmerMiniGame::onDrop(Node* piece) {
       return;
     }
   }
-  // The corrections say what to look at; they take turns.
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("item_return.mp3"), 0.5f),
-                             CallFunc::create([this] { playErrorPrompt(); })));
+  // The corrections say what to look at; they take turns. Held by the narrator after the return
+  // sound, so a right move before then drops it.
+  wrongMove();
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("item_return.mp3"), 0.5f)));
+  playErrorPrompt(0.6f);
   sendSelectedItemHome();
 }
 
@@ -153,10 +179,16 @@ void FarmerMiniGame::depositSelectedItem(Sprite* sign) {
   touchListener->setEnabled(false);
   Node* piece = selectedItem;
   releaseSelectedItem();
+  // In its crate for good: never picked up again, whatever is tapped where it went.
+  sorted.insert(piece);
   // Into the sign, in the pieces' own space (a layer of the visible size at the origin).
   const Vec2 target = itemsLayer->convertToNodeSpace(worldPositionOf(sign));
   piece->runAction(Sequence::create(Spawn::create(MoveTo::create(0.1f, target), ScaleTo::create(0.1f, 0)),
-                                    CallFunc::create([this] { touchListener->setEnabled(true); })));
+                                    CallFunc::create([this, piece] {
+                                      piece->setVisible(false);
+                                      // After the last piece the end sequence keeps touch shut.
+                                      if (itemsRemaining > 0) touchListener->setEnabled(true);
+                                    })));
   if (Node* crate = sign->getParent()) {
     crate->runAction(Sequence::create(ScaleTo::create(0.1f, 1.2f), ScaleTo::create(0.1f, 1.0f)));
   }
@@ -165,6 +197,7 @@ void FarmerMiniGame::depositSelectedItem(Sprite* sign) {
 
 void FarmerMiniGame::playEndSequence() {
   JTLayer::playEndSequence();
+  touchListener->setEnabled(false);
   playEffect(sound("end_sound.mp3"), false, 1.0f);
   instructionsLabel->setString("That's what I call a job well done!");
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@
 // (eleven). When everything is sorted the crates sparkle and the game ends.
 //
 // A piece's tag (1, 2 or 3) names its crate: crateSigns[tag - 1]; a drop anywhere on that crate,
-// or near its heap, puts it in. A sorted piece stays in itemsLayer, shrunk to nothing.
+// or near its heap, puts it in. A sorted piece stays in itemsLayer, shrunk to nothing and
+// hidden, and is never picked up again.
 class FarmerMiniGame : public MiniGame {
  public:
   static engine::Ref<engine::Scene> createScene();
@@ -44,6 +46,7 @@ class FarmerMiniGame : public MiniGame {
     bool mirrored;
   };
   void startGame() override;
+  ShownMove moveToShow() override;
   std::vector<engine::Node*> dragCandidates() override;
   void onPickUp(engine::Node* piece) override;
   void onDrop(engine::Node* piece) override;
@@ -54,4 +57,6 @@ class FarmerMiniGame : public MiniGame {
   engine::Node* itemsLayer = nullptr;
   // The background is the base layer's `background` slot.
   std::vector<engine::Sprite*> crateSigns;
+  // The pieces already in their crates.
+  std::set<const engine::Node*> sorted;
 };

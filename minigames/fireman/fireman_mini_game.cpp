@@ -22,7 +22,7 @@ FiremanMiniGame::FiremanMiniGame()
                 // The looping fire and hose sounds are started and stopped by the windows and the
                 // truck themselves.
                 .sounds = {"game_intro.mp3", "game_hint.mp3", "game_completed.mp3", "encouragement_1.mp3",
-                           "encouragement_2.mp3", "fire_out.mp3", "crowd_cheering.mp3"},
+                           "encouragement_2.mp3", "fire_out.mp3", "crowd_cheering.mp3", "task.mp3"},
                 .promptOnTop = true,
                 .invitation = "Would you like to help me extinguish the fire in this building?"}) {}
 
@@ -55,11 +55,13 @@ void FiremanMiniGame::startGame() {
   truck->setNormalizedPosition(Vec2(0.8f, 0.2f));
   addChild(truck);
   firetruck = truck.get();
+  fitJetToScreen();
   firetruck->startWatering();
 
   if (hasHintBeenPlayed()) {
     enableGestures();
     narrate(sound("game_intro.mp3"));
+    sayTask({sound("task.mp3")});
     startFireCheck();
   } else {
     // The demonstration and its hint wait for the whole invitation.
@@ -70,9 +72,34 @@ void FiremanMiniGame::startGame() {
   }
 }
 
+void FiremanMiniGame::fitJetToScreen() {
+  // The truck's middle stays on the screen and the jet lands far to its left: on a screen
+  // narrower than the design the building's right-hand windows would be out of reach. The
+  // lowest of them asks for the longest reach (the flattest crane); the jet is shortened until
+  // the truck, its middle a little inside the right edge, lands the jet on it.
+  const Window* hardest = nullptr;
+  for (const Window* w : windows) {
+    const Vec2 at = w->getParent()->convertToWorldSpace(w->getPosition());
+    if (!hardest) hardest = w;
+    const Vec2 best = hardest->getParent()->convertToWorldSpace(hardest->getPosition());
+    if (at.x > best.x + 1 || (std::abs(at.x - best.x) <= 1 && at.y < best.y)) hardest = w;
+  }
+  if (!hardest) return;
+  const Vec2 target = hardest->getParent()->convertToWorldSpace(hardest->getPosition());
+  const float room = visibleSize.width - kReachMargin - target.x;
+  if (firetruck->reachLeftAt(target.y) <= room) return;
+  float lo = kShortestJet, hi = 1;
+  for (int i = 0; i < 12; ++i) {
+    const float mid = (lo + hi) / 2;
+    firetruck->setJetLength(mid);
+    (firetruck->reachLeftAt(target.y) <= room ? lo : hi) = mid;
+  }
+  firetruck->setJetLength(lo);
+}
+
 void FiremanMiniGame::playIntructionsAndShowGestures() {
-  narrate(sound("game_hint.mp3"));
   setCurrentInstruction({sound("game_hint.mp3")});
+  narrate(sound("game_hint.mp3"));
   const float width = getContentSize().width;
   Firetruck* truck = firetruck;
   // Left, right, back to the start: each move runs during the pause after it.
@@ -84,6 +111,7 @@ void FiremanMiniGame::playIntructionsAndShowGestures() {
       CallFunc::create([this] {
         setHasHintBeenPlayed(true);
         enableGestures();
+        sayTask({sound("task.mp3")});
         startFireCheck();
       })));
 }
@@ -111,6 +139,8 @@ void FiremanMiniGame::update(float) {
     w->setIsBeingSprayed((centre - drop).length() < kSprayDistance);
     return;
   }
+  // No window burns: the child put the fire out.
+  rightMove();
   if (firesRemaining > 0) {
     showFireInNextWindow();
     return;
@@ -118,6 +148,14 @@ void FiremanMiniGame::update(float) {
   firetruck->stopWateringAnimated(true);
   unschedule(kCheckKey);
   runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] { playEndSequence(); })));
+}
+
+MiniGame::ShownMove FiremanMiniGame::moveToShow() {
+  const Vec2 truck = worldPositionOf(firetruck);
+  for (Window* w : windows) {
+    if (w->getIsOnFire()) return carry(truck, Vec2(worldPositionOf(w).x, truck.y));
+  }
+  return noMove();
 }
 
 void FiremanMiniGame::playEndSequence() {

@@ -32,11 +32,17 @@ class FiremanMiniGame : public MiniGame {
   static constexpr const char* kCheckKey = "fireCheck";
   // The jet puts a window out when it lands strictly closer than this, in points.
   static constexpr float kSprayDistance = 40;
+  // How far inside the right edge the truck's middle may stand and still land the jet on the
+  // hardest window; and the shortest the jet is made for a narrow screen.
+  static constexpr float kReachMargin = 40;
+  static constexpr float kShortestJet = 0.5f;
 
  private:
   // All play goes through the truck's own listener: the base's drag has nothing to pick up.
   void startGame() override;
+  ShownMove moveToShow() override;
   void startFireCheck();
+  void fitJetToScreen();
 
   int firesRemaining = 5;
   std::vector<Window*> windows;

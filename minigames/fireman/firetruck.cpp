@@ -127,13 +127,39 @@ void Firetruck::onTouchMoved(Touch* touch) {
   const float candidate = (a1 - a2) * kDegreesPerRadian + savedCraneRotation;
   savedCraneRotation = candidate < 0 ? kLowestCraneAngle : candidate;
   if (savedCraneRotation > 0 && savedCraneRotation < kCraneLimit) {
-    crane->setRotation(savedCraneRotation);
-    carrier->setRotation(-crane->getRotation());
-    water->setRotation(savedCraneRotation / 7 - 7);
+    turnCraneTo(savedCraneRotation);
   } else {
     savedCraneRotation = crane->getRotation();
   }
 }
+
+void Firetruck::turnCraneTo(float angle) {
+  crane->setRotation(angle);
+  carrier->setRotation(-crane->getRotation());
+  water->setRotation(angle / 7 - 7);
+}
+
+float Firetruck::reachLeftAt(float worldHeight) {
+  const float craneWas = crane->getRotation(), carrierWas = carrier->getRotation(), waterWas = water->getRotation();
+  const Vec2 middle = getParent() ? getParent()->convertToWorldSpace(getPosition()) : getPosition();
+  float reach = 0, nearest = -1;
+  // Every tenth of a degree the child can turn the crane to.
+  for (float angle = kLowestCraneAngle; angle < kCraneLimit; angle += 0.1f) {
+    turnCraneTo(angle);
+    const Vec2 drop = getWaterDropPosition();
+    const float off = std::abs(drop.y - worldHeight);
+    if (nearest < 0 || off < nearest) {
+      nearest = off;
+      reach = middle.x - drop.x;
+    }
+  }
+  crane->setRotation(craneWas);
+  carrier->setRotation(carrierWas);
+  water->setRotation(waterWas);
+  return reach;
+}
+
+void Firetruck::setJetLength(float share) { water->setScaleX(share); }
 
 float Firetruck::getDestinationX() const {
   // Once the moves are over (or the truck was put somewhere), it is where it stands.
@@ -148,8 +174,8 @@ void Firetruck::moveTruckBy(float dx, float duration, bool animated) {
   destinationKnown = true;
   runAction(MoveBy::create(duration, Vec2(dx, 0)));
   for (Sprite* wheel : wheels) {
-    // Rolling along the ground, with half the wheel's width as its radius.
-    const float turn = dx / wheel->getContentSize().width * 0.5f * kDegreesPerRadian;
+    // Rolling along the ground, with half the wheel's width (as drawn) as its radius.
+    const float turn = dx / (wheel->getContentSize().width * getScale()) * 0.5f * kDegreesPerRadian;
     if (animated) {
       wheel->runAction(RotateBy::create(duration, turn));
     } else {

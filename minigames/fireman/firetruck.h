@@ -24,6 +24,11 @@ class Firetruck : public engine::Sprite {
   void startWatering();
   void stopWateringAnimated(bool animated);
   void showCraneMovement();
+  // How far left of the truck's middle the jet lands when the crane is turned so that it lands
+  // at `worldHeight` (the nearest the crane's angles come to it). The crane is left as it was.
+  float reachLeftAt(float worldHeight);
+  // The jet's length as a share of its full picture; its landing point moves with it.
+  void setJetLength(float share);
 
   engine::Sprite* getCrane() const { return crane; }
   engine::Sprite* getCarrier() const { return carrier; }
@@ -38,6 +43,8 @@ class Firetruck : public engine::Sprite {
   bool onTouchBegan(engine::Touch* touch);
   void onTouchMoved(engine::Touch* touch);
   void onTouchOver(engine::Touch* touch);
+  // The crane at `angle`, the basket level and the jet tilted with it.
+  void turnCraneTo(float angle);
 
   float savedCraneRotation = 0;
   engine::Node* selectedPart = nullptr;

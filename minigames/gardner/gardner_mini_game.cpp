@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/scene/particle_emitter.h"
 #include "framework/jt_utility.h"
+#include "framework/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -57,7 +58,7 @@ GardnerMiniGame::GardnerMiniGame()
                 .background = "gardner_minigame_bg.jpg",
                 .sounds = {"game_intro.mp3", "error_1.mp3", "error_2.mp3", "encouragement_1.mp3", "encouragement_2.mp3",
                            "game_completed.mp3", "leaves_spreadout.mp3", "placement.mp3", "pickup.mp3", "return.mp3",
-                           "stars.mp3"},
+                           "stars.mp3", "task.mp3"},
                 .invitation = "Would you like to make a design with these items?",
                 .errorPrompts = {"error_1.mp3", "error_2.mp3"},
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},
@@ -72,6 +73,8 @@ void GardnerMiniGame::startGame() {
   canvasRef->setNormalizedPosition(Vec2(0.47f, 0.53f));
   canvasShadow->addChild(canvasRef);
   canvas = canvasRef.get();
+  // On a 4:3 screen the canvas would lose its right edge: canvas and shadow move in together.
+  canvasShadow->setPosition(canvasShadow->getPosition() + (on_screen::inside(canvas) - canvas->getPosition()));
 
   if (variation) {
     setupButterflyGame();
@@ -80,7 +83,10 @@ void GardnerMiniGame::startGame() {
   }
 
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("leaves_spreadout.mp3"), 0.5f),
-                             CallFunc::create([this] { narrate(sound("game_intro.mp3")); })));
+                             CallFunc::create([this] {
+                               narrate(sound("game_intro.mp3"));
+                               sayTask({sound("task.mp3")});
+                             })));
   // The child may start while the pieces still fan out and the intro plays.
   touchListener->setEnabled(true);
 }
@@ -115,7 +121,14 @@ void GardnerMiniGame::addItem(GardenItem item) {
   loose->setPosition(0.18f * size.width, 0.49f * size.height);
   addChild(loose);
   // Every piece starts from one spot, so the set fans out across the table.
-  const Vec2 onTable(size.width * item.startX / 100, size.height * item.startY / 100);
+  Vec2 onTable(size.width * item.startX / 100, size.height * item.startY / 100);
+  {
+    // Whole on the screen, however narrow: the pieces fan out to the edges.
+    const Vec2 from = loose->getPosition();
+    loose->setPosition(onTable);
+    onTable = on_screen::inside(loose.get());
+    loose->setPosition(from);
+  }
   restAt(loose.get(), onTable);
   loose->runAction(MoveTo::create(0.2f, onTable));
   looseItems.push_back(loose.get());
@@ -159,9 +172,16 @@ void GardnerMiniGame::onDrop(Node* piece) {
     }
   }
   if (!found) {
+    // Let go on the picture: the child meant to place it, and is told what to look at.
+    const Size size = canvas->getContentSize();
+    if (Rect(0, 0, size.width, size.height).containsPoint(onCanvas)) {
+      wrongMove();
+      playErrorPrompt(0.5f);
+    }
     moveSelectedPieceBackToOriginalPosition();
     return;
   }
+  rightMove();
 
   piece->setVisible(false);
   looseItems.erase(std::remove(looseItems.begin(), looseItems.end(), piece), looseItems.end());
@@ -175,6 +195,16 @@ void GardnerMiniGame::moveSelectedPieceBackToOriginalPosition() {
   if (!selectedItem) return;
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("return.mp3"), 0.5f)));
   sendSelectedItemHome();
+}
+
+MiniGame::ShownMove GardnerMiniGame::moveToShow() {
+  for (Node* loose : looseItems) {
+    for (Node* place : getPlaces()) {
+      if (place->getName() == loose->getName() && !place->isVisible())
+        return carry(worldPositionOf(loose), worldPositionOf(place));
+    }
+  }
+  return noMove();
 }
 
 Ref<FiniteTimeAction> GardnerMiniGame::homeward(Node*, Vec2 home) {

@@ -38,6 +38,8 @@ class GrocerMiniGame : public MiniGame {
   // "Count the..." (the three lines take turns across the whole run), then the kind's name
   // while its picture pulses. The name is misspelt on purpose: other screens call it so.
   void highightItemOnDisplay();
+  // The counting task for the item on the display: let's count, its name, press the number.
+  std::vector<std::string> countingTask() const;
   // Every key's handler; the key's tag is its number.
   void keyPressed(engine::MenuItem* key);
   void enableKeyPad();
@@ -59,6 +61,8 @@ class GrocerMiniGame : public MiniGame {
 
  private:
   void startGame() override;
+  ShownMove moveToShow() override;
+  bool waitsForChild() override;
   void buildScreen();
   // Compares the pressed number with the count of the kind on the screen.
   void judge(int number);
@@ -72,6 +76,8 @@ class GrocerMiniGame : public MiniGame {
   std::map<std::string, int> remainingCounts;
   engine::Node* beltContainer = nullptr;
   engine::Menu* keypadMenu = nullptr;
+  // The kind on the display has been asked for (or the child pressed a key before it was).
+  bool taskAsked = false;
   engine::Sprite* numberDisplay = nullptr;
   engine::Sprite* itemDisplay = nullptr;
   engine::Sprite* customer = nullptr;

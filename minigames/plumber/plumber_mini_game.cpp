@@ -9,6 +9,7 @@
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
 #include "framework/jt_utility.h"
+#include "framework/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -64,7 +65,7 @@ PlumberMiniGame::PlumberMiniGame()
           {.helperName = "plumber",
            .background = "plumber_minigame_bg.jpg",
            .sounds = {"game_intro.mp3", "error_1.mp3", "incorrect.mp3", "encouragement_1.mp3", "game_completed.mp3",
-                      "start_sound.mp3", "pickup.mp3", "return.mp3", "fit_pipe.mp3", "water_flow.mp3"},
+                      "start_sound.mp3", "pickup.mp3", "return.mp3", "fit_pipe.mp3", "water_flow.mp3", "task.mp3"},
            .invitation = "Would you like to help me fix these pipes?",
            .errorPrompts = {"error_1.mp3"},
            .encouragementPrompts = {"encouragement_1.mp3"},
@@ -88,6 +89,7 @@ void PlumberMiniGame::startGame() {
   tap = tapRef.get();
 
   outlines.clear();
+  fitted.clear();
   for (const PipePosition& row : oldPipes(variation)) addOldPipeAtPosition(row);
 
   // Added after the outlines at the same depth, so the wall pipes' collars overlap the gaps.
@@ -118,27 +120,50 @@ void PlumberMiniGame::addOldPipeAtPosition(PipePosition row) {
 void PlumberMiniGame::addNewPipeAtPosition(PipePosition row) {
   Ref<Sprite> piece = Sprite::create(picture(std::string(1, row.type) + "_pipe_new.png"));
   addChild(piece);
-  piece->setNormalizedPosition(Vec2(row.x * 0.01f, row.y * 0.01f));
-  restAt(piece.get(), Vec2(row.x * 0.01f * visibleSize.width, row.y * 0.01f * visibleSize.height));
   turnLike(piece.get(), row);
+  // On the bathroom panel at the background's right edge, which a wide screen shows short of
+  // its own edge; and inside the box a held piece is kept in, so it does not jump at the first
+  // move; and whole on the screen.
+  const Size bg = background->getContentSize();
+  const Vec2 onPanel = background->convertToWorldSpace(Vec2(row.x * 0.01f * bg.width, row.y * 0.01f * bg.height));
+  Vec2 home(std::min(row.x * 0.01f * visibleSize.width, onPanel.x), row.y * 0.01f * visibleSize.height);
+  home.x = std::clamp(home.x, 0.1f * visibleSize.width, 0.9f * visibleSize.width);
+  home.y = std::clamp(home.y, 0.1f * visibleSize.height, 0.9f * visibleSize.height);
+  piece->setPosition(home);
+  home = on_screen::inside(piece.get());
+  piece->setPosition(home);
+  restAt(piece.get(), home);
   piece->setName(std::string(1, row.type));
   newPieces.push_back(piece.get());
 }
 
-void PlumberMiniGame::playIntroSound() { narrate(sound("game_intro.mp3")); }
+void PlumberMiniGame::playIntroSound() {
+  narrate(sound("game_intro.mp3"));
+  sayTask({sound("task.mp3")});
+}
+
+MiniGame::ShownMove PlumberMiniGame::moveToShow() {
+  for (Sprite* outline : outlines) {
+    for (Sprite* piece : newPieces) {
+      if (piece->getName() == outline->getName() && fitted.count(outline) == 0)
+        return carry(worldPositionOf(piece), worldPositionOf(outline));
+    }
+  }
+  return noMove();
+}
 
 void PlumberMiniGame::onPickUp(Node*) { playEffect(sound("pickup.mp3"), false, 1.0f); }
 
 void PlumberMiniGame::onDrop(Node* piece) {
-  const Vec2 at = worldPositionOf(piece);
-  for (Sprite* outline : outlines) {
-    if (at.distance(worldPositionOf(outline)) <= kDropDistance && outline->getName() == piece->getName()) {
-      fit(outline);
-      return;
-    }
+  const std::vector<Node*> gaps(outlines.begin(), outlines.end());
+  if (Node* gap = dropTarget(piece, gaps, kDropDistance); gap && gap->getName() == piece->getName()) {
+    fit(static_cast<Sprite*>(gap));
+    return;
   }
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("return.mp3"), 0.5f),
-                             CallFunc::create([this] { playErrorPrompt(); })));
+  // Held by the narrator after the return sound, so a right move before then drops it.
+  wrongMove();
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("return.mp3"), 0.5f)));
+  playErrorPrompt(0.6f);
   sendSelectedItemHome();
 }
 
@@ -148,6 +173,8 @@ Ref<FiniteTimeAction> PlumberMiniGame::homeward(Node*, Vec2 home) {
 
 void PlumberMiniGame::fit(Sprite* outline) {
   Node* piece = selectedItem;
+  rightMove();
+  fitted.insert(outline);
   newPieces.erase(std::remove(newPieces.begin(), newPieces.end(), piece), newPieces.end());
   releaseSelectedItem();
   piece->removeFromParent();

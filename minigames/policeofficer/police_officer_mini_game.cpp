@@ -19,6 +19,8 @@ constexpr const char* kSentence = "The criminal had ";
 constexpr int kPageCount = 5;
 // The option that matches the criminal; every other child of a page keeps the default tag.
 constexpr int kRightTag = 1;
+// The turn of a page up to its sentence, one action on the layer.
+constexpr int kPageTurnTag = 31;
 
 // Three options stacked at 22 %, 48 % and 74 % of the page's height, right of the label.
 Vec2 stacked(int i) { return Vec2(0.68f, static_cast<float>(22 + 26 * i) / 100); }
@@ -166,6 +168,7 @@ void PoliceOfficerMiniGame::playHintStep() {
     return;
   }
   runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] {
+                               setCurrentInstruction({sound("game_hint.mp3")});
                                narrateThen(sound("game_hint.mp3"), 0.5f, [this] { openFirstPage(); });
                              })));
 }
@@ -175,8 +178,7 @@ void PoliceOfficerMiniGame::openFirstPage() {
   currentPage = 0;
   activateFeaturePage(pages[0]);
   instructionsLabel->setString(kSentence + criminalFeatures[0]->getDescription());
-  setCurrentInstruction({criminalFeatures[0]->getSound()});
-  narrate(criminalFeatures[0]->getSound());
+  sayTask({criminalFeatures[0]->getSound()}, false);
 }
 
 void PoliceOfficerMiniGame::openNextPage() {
@@ -185,10 +187,13 @@ void PoliceOfficerMiniGame::openNextPage() {
   activateFeaturePage(pages[page]);
   instructionsLabel->setString(kSentence + criminalFeatures[page]->getDescription());
   const std::string line = criminalFeatures[page]->getSound();
+  // Current at once: a pick before it is said does not lose it, it is said at the next quiet
+  // moment. The sentence waits for a praise still speaking.
   setCurrentInstruction({line});
-  // The sentence waits for a praise still speaking.
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("next_feature.mp3"), 0.5f),
-                             CallFunc::create([this, line] { narrate(line); })));
+  Ref<Sequence> turn = Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("next_feature.mp3"), 0.5f),
+                                        CallFunc::create([this] { sayCurrentInstruction(); }));
+  turn->setTag(kPageTurnTag);
+  runAction(turn);
 }
 
 std::vector<Node*> PoliceOfficerMiniGame::dragCandidates() {
@@ -205,18 +210,24 @@ void PoliceOfficerMiniGame::onDrop(Node* held) {
     showFeature(held->getName());
     return;
   }
-  // A second wrong choice restarts the correction (and cuts a page's cue still running). The
-  // correction is held by the narrator, so a right choice before it is said drops it.
-  stopAllActions();
-  Narrator::getInstance()->cancel(Narrator::Kind::Correction);
+  // A second wrong choice restarts the correction. The correction is held by the narrator, so a
+  // right choice before it is said drops it; "listen again" is followed by the page's sentence.
+  wrongMove();
+  // The sentence the page was about to say comes after the correction instead.
+  stopActionByTag(kPageTurnTag);
+  Narrator* narrator = Narrator::getInstance();
+  narrator->cancel(Narrator::Kind::Correction);
+  narrator->cancel(Narrator::Kind::Instruction);
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("wrong_selection.mp3"), 0.5f)));
   playErrorPrompt(0.6f);
+  for (const std::string& file : getCurrentInstruction()) narrator->sayLater(file, 0.62f, Narrator::Kind::Instruction);
 }
 
 void PoliceOfficerMiniGame::showFeature(const std::string& pictureName) {
   // The page is done: a correction (held or speaking) or a sentence still to come no longer fits.
   stopAllActions();
-  Narrator::getInstance()->rightMove();
+  rightMove();
+  Narrator::getInstance()->cancel(Narrator::Kind::Instruction);
   playEffect(sound("feature_place.mp3"), false, 1.0f);
   Sprite* part = faceParts[static_cast<size_t>(currentPage)];
   part->setVisible(true);
@@ -238,6 +249,15 @@ void PoliceOfficerMiniGame::showFeature(const std::string& pictureName) {
     runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] { playEncouragementPrompt(); }),
                                DelayTime::create(0.8f), CallFunc::create([this] { openNextPage(); })));
   }
+}
+
+MiniGame::ShownMove PoliceOfficerMiniGame::moveToShow() {
+  if (currentPage < 0 || currentPage >= static_cast<int>(pages.size())) return noMove();
+  for (Node* option : childrenOf(pages[static_cast<size_t>(currentPage)])) {
+    if (option->getTag() == kRightTag)
+      return carry(worldPositionOf(option), worldPositionOf(faceParts[static_cast<size_t>(currentPage)]));
+  }
+  return noMove();
 }
 
 void PoliceOfficerMiniGame::playEndSequence() {

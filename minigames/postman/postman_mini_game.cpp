@@ -49,7 +49,7 @@ PostmanMiniGame::PostmanMiniGame()
                 // The entry and number sounds are played without preloading.
                 .sounds = {"game_intro.mp3", "error_1.mp3", "incorrect.mp3", "encouragement_1.mp3",
                            "encouragement_2.mp3", "encouragement_3.mp3", "game_completed.mp3", "pickup.mp3",
-                           "delivery.mp3", "return.mp3", "end_sound.mp3"},
+                           "delivery.mp3", "return.mp3", "end_sound.mp3", "task.mp3"},
                 .promptOnTop = true,
                 .invitation = "Would you like to help me deliver some letters and packages?",
                 // Loaded for the prompt rotation; this game itself plays from neither list.
@@ -66,8 +66,11 @@ void PostmanMiniGame::startGame() {
   addHousesAnimated(false);
   addPackagesToBeDelivered();
 
-  // The narrator says the invitation whole; a pick cuts it.
-  runAction(Sequence::create(DelayTime::create(0.5f), SayAction::create(sound("game_intro.mp3"), 0.5f)));
+  // The narrator says the invitation whole, then the task; a pick cuts them, and the task is said
+  // again at the next quiet moment.
+  setCurrentInstruction({sound("task.mp3")});
+  runAction(Sequence::create(DelayTime::create(0.5f), SayAction::create(sound("game_intro.mp3"), 0.5f),
+                             CallFunc::create([this] { sayCurrentInstruction(true); })));
 
   // The child may start during the introduction.
   touchListener->setEnabled(true);
@@ -141,28 +144,28 @@ void PostmanMiniGame::onPickUp(Node*) {
 }
 
 void PostmanMiniGame::onDrop(Node* parcel) {
-  const Vec2 at = worldPositionOf(parcel);
-  for (const Ref<Sprite>& mailbox : mailboxes) {
-    if (at.distance(worldPositionOf(mailbox.get())) <= kDropDistance && mailbox->getTag() == parcel->getTag()) {
-      deliver(mailbox.get());
-      return;
-    }
+  std::vector<Node*> boxes;
+  for (const Ref<Sprite>& mailbox : mailboxes) boxes.push_back(mailbox.get());
+  // Near the mailbox's box, or mostly over its picture, its post included.
+  Node* landed = dropTarget(parcel, boxes, kDropDistance);
+  if (landed && landed->getTag() == parcel->getTag()) {
+    deliver(static_cast<Sprite*>(landed));
+    return;
   }
   playEffect(sound("return.mp3"), false, 1.0f);
-  // A parcel still to deliver let go at a mailbox of another number: the correction says to
-  // look at the number. (A delivered one taken out again just goes back in.)
+  // A parcel still to deliver let go at a mailbox of another number, full or not: the correction
+  // says to look at the number. (A delivered one taken out again just goes back in.)
   const bool delivered = std::find(mailboxes.begin(), mailboxes.end(), parcel->getParent()) != mailboxes.end();
-  for (const Ref<Sprite>& mailbox : mailboxes) {
-    if (!delivered && mailbox->getTag() > 0 && at.distance(worldPositionOf(mailbox.get())) <= kDropDistance) {
-      playErrorPrompt();
-      break;
-    }
+  if (!delivered && landed) {
+    wrongMove();
+    playErrorPrompt();
   }
   sendSelectedItemHome();
 }
 
 void PostmanMiniGame::deliver(Sprite* mailbox) {
   Node* parcel = selectedItem;
+  rightMove();
   releaseSelectedItem();
   const Size size = mailbox->getContentSize();
   const int number = mailbox->getTag();
@@ -186,6 +189,17 @@ void PostmanMiniGame::deliver(Sprite* mailbox) {
   if (--parcelsLeft == 0) {
     runAction(Sequence::create(DelayTime::create(1), CallFunc::create([this] { nextStreet(); })));
   }
+}
+
+MiniGame::ShownMove PostmanMiniGame::moveToShow() {
+  for (const Ref<Sprite>& parcel : parcels) {
+    if (std::find(mailboxes.begin(), mailboxes.end(), parcel->getParent()) != mailboxes.end()) continue;
+    for (const Ref<Sprite>& mailbox : mailboxes) {
+      if (mailbox->getTag() == parcel->getTag())
+        return carry(worldPositionOf(parcel.get()), worldPositionOf(mailbox.get()));
+    }
+  }
+  return noMove();
 }
 
 void PostmanMiniGame::nextStreet() {

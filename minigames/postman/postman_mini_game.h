@@ -40,6 +40,7 @@ class PostmanMiniGame : public MiniGame {
 
  private:
   void startGame() override;
+  ShownMove moveToShow() override;
   std::vector<engine::Node*> dragCandidates() override;
   void onPickUp(engine::Node* parcel) override;
   void onDrop(engine::Node* parcel) override;

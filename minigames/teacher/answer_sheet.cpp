@@ -48,7 +48,8 @@ Ref<QuestionAnswer> QuestionAnswer::initWithAnswer(const std::string& letter, co
 void QuestionAnswer::initOptions(const std::string& letter_, const std::string& word_) {
   word = word_;
   letter = letter_;
-  const Size win = Engine::instance()->getVisibleSize();
+  // Laid out on the sheet, which is drawn for the design size whatever the screen's width.
+  const Size win = Engine::instance()->getDesignResolution();
   setContentSize(win);
 
   Ref<Sprite> pic = Sprite::create(picture(word));
@@ -130,7 +131,7 @@ Ref<AnswerSheet> AnswerSheet::initWithObjects(const std::vector<std::string>& wo
   sheet->setTexture(picture("teacher_minigame_sheet"));
   if (!sheet->getTexture()) return nullptr;
 
-  const Size win = Engine::instance()->getVisibleSize();
+  const Size win = Engine::instance()->getDesignResolution();
   const Size size = sheet->getContentSize();
   Ref<Node> holder = Node::create();
   holder->setContentSize(win);

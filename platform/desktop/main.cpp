@@ -9,6 +9,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/voices/voice_pack.h"
+#include "app/voices/voices_setup.h"
 #include "engine/audio/recording_audio_engine.h"
 #include "engine/audio/sdl_audio_engine.h"
 #include "engine/automation/automation.h"
@@ -19,6 +21,7 @@
 #include "engine/core/host.h"
 #include "engine/core/store.h"
 #include "engine/scene/node.h"
+#include "engine/sdl/sdl_audio_capture.h"
 #include "engine/sdl/sdl_device.h"
 #include "platform/desktop/app_factory.h"
 #include "platform/desktop/config_file.h"
@@ -213,6 +216,7 @@ int main(int argc, char** argv) {
   }
   if (!configWarnings.empty()) std::fprintf(stderr, "jobtown: %s", configWarnings.c_str());
   const bool scripted = !opt.script.empty();
+  const bool voicesCommand = !opt.exportVoices.empty() || !opt.importVoices.empty();
   std::ifstream scriptFile;
   if (scripted && opt.script != "-") {
     std::error_code ec;
@@ -226,7 +230,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (scripted) {
+  if (scripted || voicesCommand) {
     // A script run is headless unless told otherwise.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -245,7 +249,7 @@ int main(int argc, char** argv) {
     wo.height = opt.height;
   }
   wo.fullscreen = opt.fullscreen || opt.kiosk;
-  wo.hidden = scripted;
+  wo.hidden = scripted || voicesCommand;
   std::unique_ptr<engine::sdl::SdlDevice> device = engine::sdl::SdlDevice::create(wo);
   if (!device) {
     std::fprintf(stderr, "jobtown: cannot open a window\n");
@@ -276,6 +280,9 @@ int main(int argc, char** argv) {
   engine::Store store(storePath);
 
   engine::SoundPathResolver resolver = [](const std::string& file) {
+    // A line the family recorded, in the voice pack in use, speaks in place of the built one.
+    std::string own = voices::recordedLine(file);
+    if (!own.empty()) return own;
     engine::Engine* e = engine::Engine::instance();
     return e ? e->getFileUtils().fullPathForFilename(file) : std::string();
   };
@@ -290,6 +297,9 @@ int main(int argc, char** argv) {
   engine::AudioEngine& sound = *playing;
 
   engine::Engine eng(device.get(), &sound, &store);
+  // The microphone, for the grown-ups' Voices page.
+  engine::sdl::SdlAudioCapture capture;
+  engine::AudioCapture::setInstance(&capture);
   eng.getFileUtils().setDefaultRoot(assetRoot(desktop::programFolder(argv[0]), config.assetFolder));
   if (!opt.assets.empty()) eng.getFileUtils().redirect(config.assetFolder, opt.assets);
   eng.setFrameSize(device->outputPixels());
@@ -307,6 +317,35 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The asset folder is known once the game has added it.
+  voices::openPacks(voices::folderBesideStore(storePath));
+  if (voicesCommand) {
+    voices::VoicePacks& packs = voices::VoicePacks::instance();
+    std::string voiceError;
+    if (!opt.importVoices.empty()) {
+      if (packs.importPack(opt.importVoices, voiceError).empty()) {
+        std::fprintf(stderr, "jobtown: the voice pack %s was not imported: %s\n", opt.importVoices.c_str(),
+                     voiceError.c_str());
+        return 1;
+      }
+      const voices::PackInfo p = packs.current();
+      std::printf("jobtown: voice pack \"%s\" (%s, %zu lines) imported and in use\n", p.name.c_str(),
+                  p.language.c_str(), p.lines);
+    }
+    if (!opt.exportVoices.empty()) {
+      if (packs.currentId().empty()) {
+        std::fprintf(stderr, "jobtown: no voice pack is in use, so there is none to export\n");
+        return 1;
+      }
+      if (!packs.exportPack(packs.currentId(), opt.exportVoices, voiceError)) {
+        std::fprintf(stderr, "jobtown: %s\n", voiceError.c_str());
+        return 1;
+      }
+      const voices::PackInfo p = packs.current();
+      std::printf("jobtown: voice pack \"%s\" (%s, %zu lines) written to %s\n", p.name.c_str(), p.language.c_str(),
+                  p.lines, opt.exportVoices.c_str());
+    }
+    return 0;
+  }
   std::string icon = eng.getFileUtils().fullPathForFilename("images/common/app_icon.png");
   if (!icon.empty()) device->setWindowIcon(icon);
   // The view's size is known once the game has set its design resolution.
@@ -336,5 +375,6 @@ int main(int argc, char** argv) {
     status = loop.run();
   }
   engine::Host::setInstance(nullptr);
+  engine::AudioCapture::setInstance(nullptr);
   return status;
 }

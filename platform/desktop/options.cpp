@@ -31,6 +31,9 @@ const char* usage() {
          "  --script FILE        run the commands in FILE ('-' for standard input) headless\n"
          "  --draw-every-frame   in a script run, draw every frame (for timing)\n"
          "  --seed N             seed the random generators (a repeatable run)\n"
+         "  --export-voices FILE write the voice pack in use (the family's own recordings of\n"
+         "                       the lines) to FILE, then quit\n"
+         "  --import-voices FILE check the voice pack FILE, install it and use it, then quit\n"
          "  --help               this text\n"
          "  --version            the program's version\n"
          "\n"
@@ -46,7 +49,8 @@ const char* usage() {
          "\n"
          "The settings button on the home screen opens, once a grown-up has tapped the three\n"
          "numbers asked, the loudness of the music, voice and effects, kiosk mode and\n"
-         "click-to-carry.\n";
+         "click-to-carry, and the Voices page, where a grown-up records the game's lines in\n"
+         "their own voice and language.\n";
 }
 
 bool parseWindowSize(const std::string& text, int& width, int& height) {
@@ -116,6 +120,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, O
       o.drawEveryFrame = true;
     } else if (a == "--game") {
       if (!value(o.game)) return std::nullopt;
+    } else if (a == "--export-voices") {
+      if (!value(o.exportVoices)) return std::nullopt;
+    } else if (a == "--import-voices") {
+      if (!value(o.importVoices)) return std::nullopt;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {

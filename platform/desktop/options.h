@@ -18,7 +18,9 @@ struct Options {
   std::string contactUrl;    // "" the build's address (or nothing)
   std::string moreGamesUrl;  // "" the build's address (or nothing)
   bool drawEveryFrame = false;
-  std::string game;  // helper key to open at once
+  std::string game;          // helper key to open at once
+  std::string exportVoices;  // write the voice pack in use to this file, then quit
+  std::string importVoices;  // check and install this voice pack file, then quit
   bool help = false;
   bool version = false;
 };

@@ -11,7 +11,9 @@ if [ ! -d build/JobtownResources/images ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build --target jobtown_assets
 fi
+# -Oz: the smallest code clang makes (MinSizeRel's own is -Os).
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DJT_WERROR=ON \
+  -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" -DCMAKE_C_FLAGS_MINSIZEREL="-Oz -DNDEBUG" \
   -DJT_WEB_LIBS="$libs" -DJT_RESOURCES_DIR="$PWD/build/JobtownResources" >/dev/null
 cmake --build build-web -j "${JT_JOBS:-$(nproc)}"
 echo "$PWD/build-web/web" >&3

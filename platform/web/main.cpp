@@ -5,6 +5,7 @@
 // calls jt_start(), which launches the game and hands the frame loop to the browser's animation
 // frames. The functions named jt_* are what the page, and a test driving the page, can call.
 
+#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <malloc.h>
@@ -16,6 +17,9 @@
 #include <vector>
 
 #include "app/game_application.h"
+#include "app/voices/voice_pack.h"
+#include "app/voices/voices_page.h"
+#include "app/voices/voices_setup.h"
 #include "engine/audio/recording_audio_engine.h"
 #include "engine/audio/sdl_audio_engine.h"
 #include "engine/automation/automation.h"
@@ -24,25 +28,40 @@
 #include "engine/core/frame_loop.h"
 #include "engine/core/host.h"
 #include "engine/core/store.h"
+#include "engine/core/transition.h"
+#include "engine/scene/node.h"
+#include "engine/sdl/sdl_audio_capture.h"
 #include "engine/sdl/sdl_device.h"
+#include "platform/desktop/click_to_carry.h"
 
 // The page's side of a few calls (page.js defines the Module functions).
 EM_JS(void, pageOpenUrl, (const char* url), { Module.jtOpenHostUrl(UTF8ToString(url)); });
 EM_JS(void, pageSaveStore, (), { Module.jtSaveStore(); });
 EM_JS(void, pageReady, (), { Module.jtReady(); });
 EM_JS(void, pageWantPack, (const char* name), { Module.jtWantPack(UTF8ToString(name)); });
+EM_JS(void, pageHomeShown, (), { Module.jtHomeShown(); });
+EM_JS(void, pageKiosk, (int on), { Module.jtKiosk(on); });
+EM_JS(int, pageAsks, (const char* name),
+      { return new URLSearchParams(location.search).has(UTF8ToString(name)) ? 1 : 0; });
 EM_JS(int, pageWaitingForPack, (), { return Module.jtWaiting ? 1 : 0; });
 EM_JS(int, pageWidth, (), { return window.innerWidth; });
 EM_JS(int, pageWantsRecord, (), { return new URLSearchParams(location.search).has("record") ? 1 : 0; });
 EM_JS(int, pageHeight, (), { return window.innerHeight; });
 EM_JS(unsigned, heapSize, (), { return HEAP8.length; });
+// Voice packs: a download of an exported pack, and the file picker for one to take in.
+EM_JS(void, pageOfferFile, (const char* path, const char* name),
+      { Module.jtOfferFile(UTF8ToString(path), UTF8ToString(name)); });
+EM_JS(void, pagePickFile, (), { Module.jtPickFile(); });
 
 namespace {
 
 // Where the page mounts the browser's lasting storage (IndexedDB) before main() runs.
 constexpr const char* kStorePath = "/store/store.json";
 
-// Host calls (contact, More games) open their address in a new tab, never this one.
+// Host calls (contact, More games) open their address in a new tab, never this one. Kiosk mode
+// is the page's (full screen asked again on the next tap, a warning before the page is left);
+// click-to-carry is the mouse's, below. An address's ?kiosk or ?click-to-carry switches them on
+// for the visit, as the desktop's command line does.
 class PageHost : public engine::Host {
  public:
   bool openAddress(const std::string& address) override {
@@ -50,26 +69,49 @@ class PageHost : public engine::Host {
     pageOpenUrl(address.c_str());
     return true;
   }
+  void setKiosk(bool on) override { pageKiosk(on ? 1 : 0); }
+  void setClickToCarry(bool on) override {
+    if (onClickToCarry) onClickToCarry(on);
+  }
+  bool kioskForced() const override { return kioskForced_; }
+  bool clickToCarryForced() const override { return carryForced_; }
+
+  std::function<void(bool)> onClickToCarry;
+
+ private:
+  bool kioskForced_ = pageAsks("kiosk") != 0;
+  bool carryForced_ = pageAsks("click-to-carry") != 0;
 };
 
 // What the page lets through to the game. The page has no way out, so nothing quits: the
 // window's quit is dropped, and so is the back key where only the home screen is left (there it
 // would end the game and leave a dead canvas). While a pack the game asked for is on its way, the
 // child's taps wait, in order, instead of building a screen without its pictures.
+// With click-to-carry on, the mouse's presses, moves and releases go through the same carrier
+// as on the desktop (a click picks up, the pointer carries, the next click drops); fingers are
+// never changed.
 class PageInput {
  public:
+  PageInput(engine::Engine& eng, engine::Window& window)
+      : engine_(eng),
+        window_(window),
+        carry_([this](desktop::ClickToCarry::Phase phase, engine::Vec2 p) { mouseTouch(phase, p); },
+               [this] { return desktop::ClickToCarry::engineCarries(engine_); }) {}
+
+  void setClickToCarry(bool on) { carry_.setEnabled(on); }
+
   // True keeps the event from the engine (for now, or for good).
-  bool filter(const engine::PlatformEvent& e, const engine::Engine& eng) {
+  bool filter(const engine::PlatformEvent& e) {
     using Type = engine::PlatformEvent::Type;
     const bool back = e.type == Type::BackPressed || e.type == Type::BackReleased;
-    if (e.type == Type::Quit || (back && eng.sceneStackDepth() <= 1)) return true;
+    if (e.type == Type::Quit || (back && engine_.sceneStackDepth() <= 1)) return true;
     const bool input = back || e.type == Type::TouchBegan || e.type == Type::TouchMoved || e.type == Type::TouchEnded ||
                        e.type == Type::TouchCancelled;
     if (input && (pageWaitingForPack() || !held_.empty())) {
       held_.push_back(e);
       return true;
     }
-    return false;
+    return carried(e);
   }
   // Hands the held taps on once nothing is awaited; before the frame's own events, so they keep
   // their order.
@@ -77,10 +119,37 @@ class PageInput {
     if (held_.empty() || pageWaitingForPack()) return;
     std::vector<engine::PlatformEvent> due;
     due.swap(held_);
-    for (const engine::PlatformEvent& e : due) loop.handle(e);
+    for (const engine::PlatformEvent& e : due) {
+      if (!carried(e)) loop.handle(e);
+    }
   }
 
  private:
+  // True when the carrier took the mouse's event.
+  bool carried(const engine::PlatformEvent& e) {
+    using Type = engine::PlatformEvent::Type;
+    if (e.type == Type::Background) carry_.reset();
+    if (!carry_.isEnabled() || !e.mouse) return false;
+    const engine::Vec2 at = window_.pixelToPoint(e.pixel);
+    switch (e.type) {
+      case Type::TouchBegan: carry_.buttonDown(at); return true;
+      case Type::TouchMoved: carry_.motion(at, true); return true;
+      case Type::TouchEnded: carry_.buttonUp(at); return true;
+      case Type::Hover: carry_.motion(at, false); return true;
+      default: return false;
+    }
+  }
+  void mouseTouch(desktop::ClickToCarry::Phase phase, engine::Vec2 p) {
+    switch (phase) {
+      case desktop::ClickToCarry::Phase::Began: engine_.touchBegan(0, p); break;
+      case desktop::ClickToCarry::Phase::Moved: engine_.touchMoved(0, p); break;
+      case desktop::ClickToCarry::Phase::Ended: engine_.touchEnded(0, p); break;
+    }
+  }
+
+  engine::Engine& engine_;
+  engine::Window& window_;
+  desktop::ClickToCarry carry_;
   std::vector<engine::PlatformEvent> held_;
 };
 
@@ -97,11 +166,14 @@ struct Program {
   std::unique_ptr<engine::AudioEngine> audio;
   engine::RecordingAudioEngine* recorder = nullptr;  // with ?record only
   std::unique_ptr<engine::Engine> engine;
-  PageInput input;
+  std::unique_ptr<PageInput> input;
   std::unique_ptr<engine::Application> app;
   std::unique_ptr<engine::FrameLoop> loop;
   PageHost host;
+  engine::sdl::SdlAudioCapture capture;  // the browser asks the grown-up's permission
   FrameCosts costs;
+  engine::Scene* firstScene = nullptr;  // the splash
+  bool homeShown = false;
   std::string answer;  // the last JSON handed to the page (valid until the next call)
 };
 
@@ -109,8 +181,17 @@ Program* program = nullptr;
 
 void frame() {
   const double t0 = emscripten_get_now();
-  program->input.release(*program->loop);
-  const bool running = program->loop->runOneFrame();
+  Program& p = *program;
+  p.input->release(*p.loop);
+  const bool running = p.loop->runOneFrame();
+  // The first scene after the splash that is not a transition is the home screen: the page
+  // fetches the rest of the game from then on, never before.
+  engine::Scene* now = p.engine->getRunningScene();
+  if (!p.firstScene) p.firstScene = now;
+  if (!p.homeShown && now && now != p.firstScene && !dynamic_cast<engine::TransitionScene*>(now)) {
+    p.homeShown = true;
+    pageHomeShown();
+  }
   const double ms = emscripten_get_now() - t0;
   FrameCosts& c = program->costs;
   ++c.frames;
@@ -142,8 +223,15 @@ EMSCRIPTEN_KEEPALIVE void jt_start() {
   // The view's size is known once the game has set its design resolution.
   p.engine->setFrameSize(p.device->outputPixels());
   p.device->setViewSize(p.engine->getVisibleSize());
+  // Voice packs beside the store, on the same lasting storage.
+  voices::openPacks("/store/voices");
+  voices::VoicePacks::instance().setWrittenHandler([] { pageSaveStore(); });
+  VoicesPage::setSharing(
+      {[](const std::string& path, const std::string& name) { pageOfferFile(path.c_str(), name.c_str()); },
+       [] { pagePickFile(); }});
+  engine::AudioCapture::setInstance(&p.capture);
   p.loop = std::make_unique<engine::FrameLoop>(*p.engine, *p.device, *p.app);
-  p.loop->setEventFilter([&p](const engine::PlatformEvent& e) { return p.input.filter(e, *p.engine); });
+  p.loop->setEventFilter([&p](const engine::PlatformEvent& e) { return p.input->filter(e); });
   emscripten_set_main_loop(frame, 0, 0);
 }
 
@@ -155,11 +243,29 @@ EMSCRIPTEN_KEEPALIVE void jt_back() {
   program->engine->keyReleased(engine::KeyCode::Back);
 }
 
+// The page has a new size (turned, full screen, a resized window): the canvas follows it, and the
+// game's fixed view is fitted into it again. SDL's own resize handling would keep the first
+// size (it reads the canvas's CSS size, which SDL itself set).
+EMSCRIPTEN_KEEPALIVE void jt_resize(int width, int height) {
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  if (!window) window = SDL_GetWindowFromID(1);  // the software renderer's (no GL context)
+  if (!window || width <= 0 || height <= 0) return;
+  SDL_SetWindowSize(window, width, height);
+  engine::Node::markFrameDirty();
+}
+
 // The page was hidden or shown again.
 EMSCRIPTEN_KEEPALIVE void jt_visible(int visible) {
   if (!program->loop) return;
   if (visible && !program->engine->isAnimating()) program->loop->enterForeground();
   if (!visible && program->engine->isAnimating()) program->loop->enterBackground();
+}
+
+// The page wrote the file the grown-up picked into the program's file system.
+// (/tmp/picked.jobtown-voices, its name beside it in /tmp/picked.name).
+EMSCRIPTEN_KEEPALIVE void jt_voices_picked() {
+  engine::FileRead name = engine::readFileBounded("/tmp/picked.name", 1024);
+  if (VoicesPage* page = VoicesPage::openPage()) page->importFrom("/tmp/picked.jobtown-voices", name.text);
 }
 
 // The automation interface, in the same JSON as the desktop's --script commands.
@@ -220,6 +326,9 @@ int main() {
   p.store->setWrittenHandler([] { pageSaveStore(); });
 
   engine::SoundPathResolver resolver = [](const std::string& file) {
+    // A line the family recorded, in the voice pack in use, speaks in place of the built one.
+    std::string own = voices::recordedLine(file);
+    if (!own.empty()) return own;
     engine::Engine* e = engine::Engine::instance();
     return e ? e->getFileUtils().fullPathForFilename(file) : std::string();
   };
@@ -234,6 +343,8 @@ int main() {
   p.audio = std::move(audio);
 
   p.engine = std::make_unique<engine::Engine>(p.device.get(), p.audio.get(), p.store.get());
+  p.input = std::make_unique<PageInput>(*p.engine, *p.device);
+  p.host.onClickToCarry = [](bool on) { program->input->setClickToCarry(on); };
   p.engine->getFileUtils().setDefaultRoot("/");  // the packs hold /<asset folder>/...
   // A listing of a helper's folder is the game saying it will need that helper soon.
   p.engine->getFileUtils().setListingHandler([](const std::string& folder) {

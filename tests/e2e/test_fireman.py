@@ -38,8 +38,9 @@ def check_play(n, p, sounds, store, first, warnings):
     assert len(outs) == 5, (what, outs)
     praise = [c for c in sounds.plays() if "fireman/encouragement_" in c["file"]]
     assert len(praise) == 5, (what, praise)
+    # As the smoke rises, or once the praise of the fire before is over (heard whole).
     for out, said in zip(outs, praise):
-        assert abs(said["time"] - out["time"] - 0.5) < 0.05, ("praise as the smoke rises", what, out, said)
+        assert -0.05 < said["time"] - out["time"] - 0.5 < 3.0, ("praise as the smoke rises", what, out, said)
     # The wrong aim put nothing out: the first fire went out only after the right aim.
     wrong, right = p.of("wrong")[0], p.of("right")[0]
     assert outs[0]["time"] >= right.time - 1e-3 and right.time > wrong.time, (what, outs[0], p.moves)

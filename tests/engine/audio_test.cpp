@@ -530,7 +530,7 @@ TEST_F(RecordingAudioTest, RecordsEveryCallAsJson) {
             "\"volume\":0.0},"
             "{\"time\":0.25,\"op\":\"play\",\"file\":\"one.wav\",\"id\":" +
                 i +
-                ",\"loop\":true,\"volume\":0.8},"
+                ",\"loop\":true,\"volume\":0.8,\"length\":1.0},"
                 "{\"time\":0.5,\"op\":\"setVolume\",\"file\":\"one.wav\",\"id\":" +
                 i +
                 ",\"loop\":true,\"volume\":0.25},"

@@ -21,6 +21,10 @@ using testing_support::worldOf;
 
 namespace {
 
+// The column of options at the right edge.
+const Vec2 kUpperOption(0.92f * 1363, 0.65f * 768);
+const Vec2 kLowerOption(0.92f * 1363, 0.35f * 768);
+
 const std::string kSfx = "sfx/baker/";
 
 // The baker on the real engine with the built assets, its sounds recorded with their real
@@ -129,9 +133,8 @@ TEST_F(BakerTest, IntroductionHintAndFrostingCueOnTheFirstPlayAndWithoutTheHintL
       EXPECT_NEAR(firstPlaySince(kSfx + "game_hint.mp3", t0), intro + 4, 0.05);
     }
     EXPECT_NEAR(firstPlaySince(kSfx + "frosting_start.mp3", t0), intro + c.frostingCueAfterIntro, 0.05);
-    EXPECT_FALSE(game_->isTouchEnabled()) << "the cue's half second is not over";
-    g_.h.advance(0.35);
-    EXPECT_TRUE(game_->isTouchEnabled());
+    EXPECT_TRUE(game_->isTouchEnabled()) << "the task opens the play";
+    EXPECT_EQ(game_->getCurrentInstruction(), std::vector<std::string>{kSfx + "frosting_start.mp3"});
     EXPECT_EQ(game_->getState(), 0);
   }
 }
@@ -161,10 +164,17 @@ TEST_F(BakerTest, FrostingDropsAreJudgedByDistanceAndTagLeftToRight) {
        0,
        0,
        {false, true, false, false}},
-      {"just outside 50 points: home, no correction",
+      {"55 points above, still mostly on its picture: frosted",
        nullptr,
        [](BakerTest& t) { return t.frostingFor(1); },
-       [](BakerTest& t) { return worldOf(t.plain(1)) + Vec2(0, 52); },
+       [](BakerTest& t) { return worldOf(t.plain(1)) + Vec2(0, 55); },
+       0,
+       0,
+       {false, true, false, false}},
+      {"beside it, off its picture: home, no correction",
+       nullptr,
+       [](BakerTest& t) { return t.frostingFor(1); },
+       [](BakerTest& t) { return worldOf(t.plain(1)) + Vec2(115, -60); },
        0,
        1,
        {false, false, false, false}},
@@ -199,13 +209,20 @@ TEST_F(BakerTest, FrostingDropsAreJudgedByDistanceAndTagLeftToRight) {
        1,
        1,
        {true, false, false, false}},
-      {"within 50 points of two: the left one corrects, the right one is frosted",
+      {"within 50 points of two: the nearer one takes it",
        [](BakerTest& t) { t.plain(1)->setPosition(t.plain(0)->getPosition() + Vec2(60, 0)); },
        [](BakerTest& t) { return t.frostingFor(1); },
-       [](BakerTest& t) { return worldOf(t.plain(0)) + Vec2(30, 0); },
-       1,
+       [](BakerTest& t) { return worldOf(t.plain(0)) + Vec2(40, 0); },
+       0,
        0,
        {false, true, false, false}},
+      {"over two pictures, the nearer a wrong one: a correction, home",
+       [](BakerTest& t) { t.plain(1)->setPosition(t.plain(0)->getPosition() + Vec2(140, 0)); },
+       [](BakerTest& t) { return t.frostingFor(1); },
+       [](BakerTest& t) { return worldOf(t.plain(0)) + Vec2(60, 0); },
+       1,
+       1,
+       {false, false, false, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -216,11 +233,13 @@ TEST_F(BakerTest, FrostingDropsAreJudgedByDistanceAndTagLeftToRight) {
     Sprite* item = c.item(*this);
     const Vec2 home = item->getPosition();
     drag(item, c.target(*this));
-    EXPECT_EQ(promptsSince("error_", t0), c.errors);
     EXPECT_EQ(playsSince(kSfx + "item_return.mp3", t0), c.returns);
     EXPECT_EQ(game_->getSelectedItem(), nullptr);
     g_.h.advance(0.15);
     EXPECT_EQ(item->getPosition(), home) << "the item is back on its plate";
+    // A correction follows a praise still speaking.
+    g_.untilQuiet();
+    EXPECT_EQ(promptsSince("error_", t0), c.errors);
     for (int col = 0; col < 4; ++col) EXPECT_EQ(frosted(col), c.frostedAfter[static_cast<size_t>(col)]) << col;
     if (c.errors && !c.returns) {
       // The correction comes before the place sound of the same drop.
@@ -242,10 +261,12 @@ TEST_F(BakerTest, WholeGamePraisesFirstAndThirdDropsAndTheFourthToppingEnds) {
     SCOPED_TRACE("frosting " + std::to_string(c + 1));
     const double t = now();
     drag(frostingFor(c), worldOf(plain(c)));
-    EXPECT_EQ(promptsSince("encouragement_", t), praiseAfterDrop[static_cast<size_t>(c)]);
     EXPECT_EQ(playsSince(kSfx + "frosting_place.mp3", t), 1);
     EXPECT_EQ(plain(c)->getTag(), -1);
+    // Praise is heard whole: one still speaking is not cut by the next.
     g_.h.advance(0.25);
+    g_.untilQuiet();
+    EXPECT_EQ(promptsSince("encouragement_", t), praiseAfterDrop[static_cast<size_t>(c)]);
   }
   EXPECT_TRUE(g_.h.store->getBool("baker_HintPlayed", false));
   EXPECT_EQ(game_->getState(), 1);
@@ -256,10 +277,11 @@ TEST_F(BakerTest, WholeGamePraisesFirstAndThirdDropsAndTheFourthToppingEnds) {
     const double t = now();
     drag(toppingFor(c), worldOf(plain(c)));
     EXPECT_TRUE(plain(c)->getChildren().front()->isVisible());
-    EXPECT_EQ(promptsSince("encouragement_", t), praiseAfterDrop[static_cast<size_t>(c)]);
     if (c < 3) {
       EXPECT_EQ(playsSince(kSfx + "frosting_place.mp3", t), 1);
       g_.h.advance(0.25);
+      g_.untilQuiet();
+      EXPECT_EQ(promptsSince("encouragement_", t), praiseAfterDrop[static_cast<size_t>(c)]);
     } else {
       EXPECT_EQ(playsSince(kSfx + "frosting_place.mp3", t), 0) << "the end sound instead";
       EXPECT_EQ(playsSince(kSfx + "end_sound.mp3", t), 1);
@@ -354,7 +376,7 @@ TEST_F(BakerTest, ToppingCardsCanBeGrabbedWhileSlidingInAndTheGrabSilencesTheTop
   // Card 0 has left its start after its 0.1 s delay and is still on its way.
   Sprite* item = game_->getToppingOptions()[0];
   Node* card = item->getParent();
-  EXPECT_NE(card->getPosition(), Vec2(0.92f * 1363, 0.65f * 768));
+  EXPECT_NE(card->getPosition(), kUpperOption);
   const Vec2 grabbed = worldOf(item);
   g_.h.eng->touchBegan(0, grabbed);
   EXPECT_EQ(game_->getSelectedItem(), item);
@@ -362,7 +384,7 @@ TEST_F(BakerTest, ToppingCardsCanBeGrabbedWhileSlidingInAndTheGrabSilencesTheTop
   // If it was still waiting, the grab dropped it.
   EXPECT_EQ(g_.playsOf(kSfx + "topping_start.mp3"), toppingVoices);
   // The card stops where it was going; the topping stays under the finger as it moves.
-  EXPECT_EQ(card->getPosition(), Vec2(0.92f * 1363, 0.65f * 768));
+  EXPECT_EQ(card->getPosition(), kUpperOption);
   for (int i = 1; i <= 5; ++i) {
     g_.h.frames(1);
     const Vec2 finger = grabbed + Vec2(-100.0f * static_cast<float>(i), 0);
@@ -374,9 +396,9 @@ TEST_F(BakerTest, ToppingCardsCanBeGrabbedWhileSlidingInAndTheGrabSilencesTheTop
   }
   g_.h.eng->touchEnded(0, Vec2(650, 660));
   g_.h.advance(1.0);
-  EXPECT_EQ(card->getPosition(), Vec2(0.92f * 1363, 0.65f * 768));
+  EXPECT_EQ(card->getPosition(), kUpperOption);
   EXPECT_NEAR(worldOf(item).distance(worldOf(card)), 0, 0.5f) << "after the miss it rests on its card";
-  EXPECT_EQ(game_->getToppingOptions()[1]->getParent()->getPosition(), Vec2(0.92f * 1363, 0.35f * 768));
+  EXPECT_EQ(game_->getToppingOptions()[1]->getParent()->getPosition(), kLowerOption);
 }
 
 TEST_F(BakerTest, ACancelledDragSendsTheItemHomeAndPlayGoesOn) {

@@ -131,11 +131,13 @@ TEST_F(FarmerTest, PlaysAlternateAndEachSetSortsToTheEnd) {
       lastDrop = now();
       EXPECT_EQ(game_->getItemsRemaining(), before - 1);
       EXPECT_EQ(playsSince(kSfx + "deposit.mp3", t), 1);
-      if (praiseSince(t) > 0) praisedWhenLeft.push_back(game_->getItemsRemaining());
       if (game_->getItemsRemaining() == 0) break;
       g_.h.advance(0.15);
       EXPECT_FLOAT_EQ(piece->getScale(), 0.0f);
       EXPECT_EQ(game_->getSelectedItem(), nullptr);
+      // Praise is heard whole, so the child waits for it before the next move.
+      g_.untilQuiet();
+      if (praiseSince(t) > 0) praisedWhenLeft.push_back(game_->getItemsRemaining());
     }
     EXPECT_EQ(praisedWhenLeft, play.praisedWhenLeft);
     EXPECT_EQ(playsSince(kSfx + "end_sound.mp3", lastDrop), 1);
@@ -218,9 +220,12 @@ TEST_F(FarmerTest, DropsAreJudgedByTheirOwnCrateAndItsHeap) {
       EXPECT_EQ(piece->getLocalZOrder(), 0);
       g_.h.advance(0.6);
       EXPECT_NEAR(firstPlaySince(kSfx + "item_return.mp3", t), t + 0.1, 0.02);
-      // One of the two corrections, in turn.
+      // One of the two corrections, in turn, after the return sound (and after a praise that
+      // still speaks).
+      g_.untilQuiet();
       const double e1 = firstPlaySince(kSfx + "error_1.mp3", t), e2 = firstPlaySince(kSfx + "error_2.mp3", t);
-      EXPECT_NEAR(std::max(e1, e2), t + 0.6, 0.02);
+      EXPECT_GE(std::max(e1, e2), t + 0.6 - 0.02);
+      EXPECT_LE(std::max(e1, e2), t + 4.0);
     }
   }
 }
@@ -290,6 +295,48 @@ TEST_F(FarmerTest, PiecesCanBeCaughtWhileFallingAndTheFirstUnderTheFingerIsTaken
   g_.h.advance(0.5);
   EXPECT_NEAR(falling->getPosition().distance(restingPlace), 0, 0.01f) << "after a miss it lies at its place";
   EXPECT_FLOAT_EQ(falling->getScale(), 1.0f);
+}
+
+// A sorted piece is gone for good: taps on the very point it went to (where a box of no size
+// still has its corner) never pick it up again, and the game ends once, with touch shut from
+// its last drop, whatever is tapped afterwards.
+TEST_F(FarmerTest, ASortedPieceNeverComesBackAndTheGameEndsOnce) {
+  startLanded();
+  Sprite* first = loose().front();
+  const Vec2 heap = worldOf(signFor(first));
+  drag(first, heap);
+  g_.h.advance(0.3);
+  const int left = game_->getItemsRemaining();
+  const double t = now();
+  for (int i = 0; i < 8; ++i) {
+    g_.h.eng->touchBegan(0, worldOf(first));
+    g_.h.frames(1);
+    EXPECT_EQ(game_->getSelectedItem(), nullptr) << "tap " << i;
+    g_.h.eng->touchEnded(0, worldOf(first));
+    g_.h.advance(0.3);
+  }
+  EXPECT_EQ(game_->getItemsRemaining(), left);
+  EXPECT_EQ(playsSince(kSfx + "deposit.mp3", t), 0);
+  EXPECT_FALSE(first->isVisible());
+
+  while (!loose().empty()) {
+    drag(loose().front(), worldOf(signFor(loose().front())));
+    g_.h.advance(0.3);
+  }
+  const double end = firstPlaySince(kSfx + "end_sound.mp3", t);
+  ASSERT_GT(end, 0);
+  EXPECT_FALSE(game_->isTouchEnabled()) << "shut through the end sequence";
+  for (Sprite* p : pieces()) {
+    g_.h.eng->touchBegan(0, worldOf(p));
+    g_.h.frames(1);
+    EXPECT_EQ(game_->getSelectedItem(), nullptr);
+    g_.h.eng->touchEnded(0, worldOf(p));
+  }
+  for (int i = 0; i < 60 * 8 && !gameGone(); ++i) g_.h.frames(1);
+  EXPECT_TRUE(gameGone());
+  EXPECT_EQ(playsSince(kSfx + "end_sound.mp3", t), 1);
+  EXPECT_EQ(playsSince(kSfx + "game_completed.mp3", t), 1);
+  EXPECT_EQ(g_.h.eng->getRunningScene(), home_.get()) << "back home, the program still running";
 }
 
 }  // namespace

@@ -145,8 +145,10 @@ TEST_F(FiremanTest, FiveDifferentWindowsBurnInTurnThenFirefightersCheerAndTheGam
     // Praise comes with the smoke, when the dying flames are over; the crackle has stopped.
     const double out = playedAt("fire_out.mp3", now() - 0.1);
     g_.h.advance(0.6);
-    EXPECT_TRUE(playedAt("encouragement_1.mp3", out) >= 0 || playedAt("encouragement_2.mp3", out) >= 0);
     EXPECT_FALSE(g_.soundingNow(kSfx + "fire.mp3"));
+    // After the praise of the fire before, if that still speaks.
+    g_.untilQuiet();
+    EXPECT_TRUE(playedAt("encouragement_1.mp3", out) >= 0 || playedAt("encouragement_2.mp3", out) >= 0);
     EXPECT_EQ(w->getPictureFile(), "images/fireman/window_fire_down_5.png");
     aimAt(w, {500, 0});
   }
@@ -268,6 +270,44 @@ TEST_F(FiremanTest, OneFingerDrivesTheTruckAndHalfOfItStaysOnTheScreen) {
   EXPECT_NEAR(truck->getPositionX(), 650, 0.5f) << "one finger drives it";
   g_.h.eng->touchEnded(0, a + Vec2(50, 0));
   g_.h.eng->touchEnded(1, b + Vec2(50, 0));
+}
+
+// On every screen from 4:3 to 21:9 each of the nine windows can be reached: some place of the
+// truck with its middle on the screen and some angle of the crane land the jet well inside the
+// put-out distance of the window's centre. And the jet lands on the screen from the start.
+TEST(FiremanScreens, EveryWindowIsWithinTheJetsReachOnEveryScreen) {
+  const struct { int width, height; } screens[] = {{1024, 768}, {1152, 768}, {1280, 800}, {1363, 768}, {2340, 1080}};
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    GameHarness g(screen.width, screen.height);
+    g.addAssets();
+    g.h.eng->getStore().setBool("fireman_HintPlayed", true);
+    g.h.run(Scene::create());
+    FiremanMiniGame* game = g.startGame<FiremanMiniGame>();
+    ASSERT_TRUE(game);
+    g.h.frames(1);
+    const float width = g.h.eng->getVisibleSize().width;
+    Firetruck* truck = game->getFiretruck();
+    const Vec2 start = truck->getWaterDropPosition();
+    EXPECT_GE(start.x, 0) << "the jet points off the left edge";
+    EXPECT_LE(start.x, width);
+
+    std::vector<float> closest(game->getWindows().size(), 1e9f);
+    for (float x = 0; x <= width; x += 4) {
+      truck->setPositionX(x);
+      for (float angle = 0.01f; angle < 50; angle += 0.5f) {
+        // As a drag turns it: the basket level, the jet tilted with the crane.
+        truck->getCrane()->setRotation(angle);
+        truck->getCarrier()->setRotation(-angle);
+        truck->getWater()->setRotation(angle / 7 - 7);
+        const Vec2 drop = truck->getWaterDropPosition();
+        for (size_t i = 0; i < closest.size(); ++i)
+          closest[i] = std::min(closest[i], drop.distance(worldOf(game->getWindows()[i])));
+      }
+    }
+    for (size_t i = 0; i < closest.size(); ++i)
+      EXPECT_LT(closest[i], FiremanMiniGame::kSprayDistance / 2) << "window " << game->getWindows()[i]->getTag();
+  }
 }
 
 }  // namespace

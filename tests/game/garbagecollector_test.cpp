@@ -191,11 +191,13 @@ TEST_F(GarbageCollectorTest, DropsAreJudgedByDistanceToThePiecesOwnBinOnly) {
     EXPECT_EQ(playsSince(kSfx + kKindSound[c.kind], t0), 1) << "picking up names the kind";
     EXPECT_EQ(playsSince(kSfx + kDropSound[c.kind], t0), c.accepted ? 1 : 0);
     EXPECT_EQ(playsSince(kSfx + "return.mp3", t0), c.accepted ? 0 : 1);
-    EXPECT_EQ(promptsSince("error_", t0), c.accepted ? 0 : 1);
     EXPECT_FALSE(game_->isTouchEnabled()) << "closed while the piece travels";
     g_.h.advance(0.2);
     EXPECT_TRUE(game_->isTouchEnabled());
     EXPECT_EQ(game_->getSelectedItem(), nullptr);
+    // The correction follows the kind's name, heard whole.
+    g_.untilQuiet();
+    EXPECT_EQ(promptsSince("error_", t0), c.accepted ? 0 : 1);
     if (c.accepted) {
       EXPECT_EQ(piece->getParent(), nullptr) << "swallowed";
       EXPECT_EQ(game_->getItemsRemaining(), 5);
@@ -223,6 +225,8 @@ TEST_F(GarbageCollectorTest, WholeGamePraisesTheSecondAndFourthAndEndsAfterTheSi
     EXPECT_GT(worldOf(piece).y, binCentre(kind).y);
     g_.h.advance(0.4);
     EXPECT_EQ(game_->getItemsRemaining(), 5 - n);
+    // The praise follows the kind's name, heard whole.
+    g_.untilQuiet();
     EXPECT_EQ(promptsSince("encouragement_", t), praiseAfter[static_cast<size_t>(n)]);
   }
   EXPECT_FALSE(game_->isTouchEnabled());

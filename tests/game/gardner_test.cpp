@@ -123,8 +123,14 @@ TEST_F(GardnerTest, PiecesFanOutToTheirTableSpotsWithTheirTilt) {
   const engine::Size size = game_->getContentSize();
   for (size_t i = 0; i < items.size(); ++i) {
     SCOPED_TRACE(items[i].name);
-    EXPECT_NEAR(pieces[i]->getPosition().x, size.width * items[i].startX / 100, 0.01);
-    EXPECT_NEAR(pieces[i]->getPosition().y, size.height * items[i].startY / 100, 0.01);
+    // At its spot on the table, brought in a little where the edge would cut it.
+    EXPECT_NEAR(pieces[i]->getPosition().x, size.width * items[i].startX / 100, 16);
+    EXPECT_NEAR(pieces[i]->getPosition().y, size.height * items[i].startY / 100, 16);
+    const engine::Rect box = pieces[i]->getWorldBoundingBox();
+    EXPECT_GE(box.minX(), 0);
+    EXPECT_LE(box.maxX(), size.width);
+    EXPECT_GE(box.minY(), 0);
+    EXPECT_LE(box.maxY(), size.height);
     EXPECT_FLOAT_EQ(pieces[i]->getRotation(), items[i].startRotation);
     EXPECT_EQ(pieces[i]->isFlippedX(), items[i].flipX != 0);
   }
@@ -224,6 +230,8 @@ void GardnerTest::playToEnd(bool stag, const std::vector<int>& praisedAfter) {
     EXPECT_FALSE(piece->isVisible());
     EXPECT_TRUE(game_->isTouchEnabled());
     g_.h.advance(0.7);
+    // A praise follows one still speaking, heard whole.
+    if (n < total) g_.untilQuiet();
     const bool praised = std::find(praisedAfter.begin(), praisedAfter.end(), static_cast<int>(n)) != praisedAfter.end();
     EXPECT_EQ(praises() - before, praised ? 1 : 0) << "piece " << n;
   }

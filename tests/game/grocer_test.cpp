@@ -326,8 +326,8 @@ TEST_F(GrocerTest, BeltLeavesCustomerCheersClosingLineIsHeardWhole) {
 
 // A key pressed during the introduction cuts it and the let's-count line it would have led to;
 // the answer is judged as usual. Keys 6 to 9 are always wrong: each says its number, then the
-// wrong-key sound and the next correction, and the same kind is asked again with no new
-// let's-count line.
+// wrong-key sound and the next correction, and the same kind stays asked. The kind the child never
+// heard named is said at the next quiet moment: its let's-count line, its name, what to do.
 TEST_F(GrocerTest, KeyDuringIntroductionAndWrongKeysAskTheSameKindAgain) {
   GrocerMiniGame* game = start(true, 0);  // cheese 4, milk 3, yoghurt 2
   g.h.advance(1.0);
@@ -360,14 +360,17 @@ TEST_F(GrocerTest, KeyDuringIntroductionAndWrongKeysAskTheSameKindAgain) {
   EXPECT_NE(corrections[0], corrections[2]);
   EXPECT_EQ(corrections[3], corrections[0]);
 
-  // Long past the introduction's end: no let's-count line was ever started.
-  g.h.advance(8);
-  EXPECT_EQ(plays("sfx/grocer/lets_count_"), 0);
-  EXPECT_EQ(GrocerMiniGame::getLetsCountIndex(), 0);
+  // The child stops: the kind is named, once, with what to do.
+  g.h.advance(4);
+  g.untilQuiet();
+  EXPECT_EQ(plays("sfx/grocer/lets_count_1"), 1);
+  EXPECT_EQ(plays("sfx/grocer/cheese"), 1);
+  EXPECT_EQ(plays("sfx/grocer/press"), 1);
+  EXPECT_EQ(GrocerMiniGame::getLetsCountIndex(), 1);
 
-  // The right key is still judged right.
+  // The right key is still judged right; the next kind has the next let's-count line.
   press(game, 4);
-  until([&] { return plays("sfx/grocer/lets_count_1") == 1; });
+  until([&] { return plays("sfx/grocer/lets_count_2") == 1; });
   EXPECT_EQ(asked(game), "milk");
   EXPECT_EQ(plays("sfx/grocer/count_4"), 1);
   EXPECT_EQ(plays("sfx/grocer/lets_count_1"), 1);

@@ -67,7 +67,7 @@ const bool kBuiltInRows = [] {
            {"mechanic", Vec2(1100, 690)},
            {"plumber", Vec2(150, 690)},
            {"policeofficer", Vec2(681, 300), tagOne},
-           {"postman", Vec2(680, 280), nullptr, true},
+           {"postman", Vec2(450, 160), nullptr, true},
        })
     testing_support::addDragRow(row);
   return true;

@@ -97,7 +97,9 @@ TEST_F(PlumberTest, LayoutsAlternateFromAFreshStoreAndEachPieceMatchesItsGap) {
       EXPECT_EQ(p->getPictureFile(), std::string("images/plumber/") + news[i].type + "_pipe_new.png");
       EXPECT_NEAR(worldOf(o).x, olds[i].x / 100 * 1363, 0.5);
       EXPECT_NEAR(worldOf(o).y, olds[i].y / 100 * 768, 0.5);
-      EXPECT_NEAR(worldOf(p).x, news[i].x / 100 * 1363, 0.5);
+      // Inside the box a held piece is kept in (10 % to 90 % of the screen): no jump at the
+      // first move.
+      EXPECT_NEAR(worldOf(p).x, std::min(news[i].x, 90.0f) / 100 * 1363, 0.5);
       // A piece is turned and mirrored like the gap of its kind.
       const Sprite* gap = outline(p->getName()[0]);
       EXPECT_EQ(p->getRotation(), gap->getRotation());
@@ -118,8 +120,9 @@ TEST_F(PlumberTest, LayoutsAlternateFromAFreshStoreAndEachPieceMatchesItsGap) {
   }
 }
 
-// Each drop of the T piece, judged by distance and kind; `other` drops another kind instead.
-TEST_F(PlumberTest, DropsFitWithinFiftyPointsOfTheSameKindAndSpringBackOtherwise) {
+// Each drop judged by where it lands and its kind: within 50 points of the gap's centre, or
+// farther off with most of the piece still over its own outline (a small hand's aim).
+TEST_F(PlumberTest, DropsFitNearOrMostlyOnAGapOfTheSameKindAndSpringBackOtherwise) {
   struct Case {
     const char* what;
     char item;
@@ -130,7 +133,9 @@ TEST_F(PlumberTest, DropsFitWithinFiftyPointsOfTheSameKindAndSpringBackOtherwise
   const std::vector<Case> cases = {
       {"right on its gap", 't', 't', Vec2(0, 0), true},
       {"50 points away", 't', 't', Vec2(30, -40), true},
-      {"51 points away", 't', 't', Vec2(0, 51), false},
+      {"51 points up, most of it still on its outline", 't', 't', Vec2(0, 51), true},
+      {"an L 60 points along its own 170-point outline", 'l', 'l', Vec2(60, 0), true},
+      {"90 points up, mostly off its outline", 't', 't', Vec2(0, 90), false},
       {"exactly on the gap of another kind", 's', 't', Vec2(0, 0), false},
       {"on the bare wall", 'l', 'l', Vec2(300, 0), false},
   };
@@ -261,6 +266,42 @@ TEST_F(PlumberTest, LeavingTheGameUnloadsItsTenSounds) {
     for (auto& c : g_.audio.calls())
       if (c.op == "uncache" && c.file == kSfx + f && c.time >= t0 - 1e-6) dropped = true;
     EXPECT_TRUE(dropped) << f;
+  }
+}
+
+// On a 21:9 screen the new pieces lie on the bathroom panel at the background's right edge
+// (which the screen shows short of its own edge), and a piece follows the finger from its first
+// move, with no jump into the box held pieces are kept in.
+TEST(PlumberScreens, NewPiecesLieOnTheirPanelAndFollowTheFingerFromTheFirstMove) {
+  for (const bool layoutB : {false, true}) {
+    SCOPED_TRACE(layoutB ? "layout B" : "layout A");
+    GameHarness g(2340, 1080);
+    g.addAssets();
+    g.h.eng->getStore().setBool("PlumberPreviousVaration", !layoutB);
+    g.h.run(Scene::create());
+    PlumberMiniGame* game = g.startGame<PlumberMiniGame>();
+    ASSERT_TRUE(game);
+    g.h.advance(1.0);
+    const Node* panel = nullptr;
+    for (auto& c : game->getChildren())
+      for (auto& cc : c->getChildren())
+        if (auto* s = dynamic_cast<Sprite*>(cc.get()); s && s->getPictureFile() == "images/plumber/bathroom.png")
+          panel = s;
+    ASSERT_NE(panel, nullptr);
+    const engine::Rect onWall = panel->getWorldBoundingBox();
+    for (Sprite* p : std::vector<Sprite*>(game->getNewPieces())) {
+      SCOPED_TRACE(p->getName());
+      const Vec2 at = worldOf(p);
+      EXPECT_TRUE(onWall.containsPoint(at)) << at.x << " beyond the panel's " << onWall.maxX();
+      g.h.eng->touchBegan(0, at);
+      g.h.frames(1);
+      ASSERT_EQ(game->getSelectedItem(), p);
+      g.h.eng->touchMoved(0, at + Vec2(-5, 0));
+      g.h.frames(1);
+      EXPECT_NEAR(worldOf(p).distance(at + Vec2(-5, 0)), 0, 0.5f) << "jumped at the first move";
+      g.h.eng->touchEnded(0, at + Vec2(-5, 0));
+      g.h.advance(0.7);
+    }
   }
 }
 

@@ -168,18 +168,20 @@ TEST_F(PostmanTest, AGameIsTwoStreetsOfThreeMatchingNumbersThenTheVanDrivesOff) 
   EXPECT_EQ(promptPlays(), 0) << "right deliveries hear no prompt";
 }
 
-// How a release is judged: within 100 points of the mailbox with the parcel's number.
-TEST_F(PostmanTest, AReleaseIsADeliveryOnlyWithin100PointsOfTheRightMailbox) {
+// How a release is judged: within 100 points of the mailbox with the parcel's number, or
+// farther off with most of the parcel over that mailbox's picture (its post too).
+TEST_F(PostmanTest, AReleaseIsADeliveryNearOrOnTheRightMailboxItsPostIncluded) {
   struct Case {
     const char* what;
     Vec2 offset;  // from the mailbox's anchor point
     bool otherMailbox;
     bool delivered;
   };
+  // Three parcels to a street: three deliveries.
   const std::vector<Case> cases = {
       {"exactly on another mailbox", {0, 0}, true, false},
-      {"at 101 points", {0, -101}, false, false},
-      {"on its mailbox", {0, 0}, false, true},
+      {"beside it, off its picture", {-170, 0}, false, false},
+      {"on its post, 101 points below the box", {0, -101}, false, true},
       {"just inside 100 points", {0, -99.9f}, false, true},
       {"diagonally just inside", {-59.9f, -79.9f}, false, true},
   };

@@ -218,6 +218,32 @@ TEST(GameLayer, GameOverPopsInLearnModeAndFadesToTheNextInPlayMode) {
   JTLayer::setNextGameProvider(nullptr);
 }
 
+// The back key is heard during the fade to the next game: home, and the next game never starts.
+TEST(GameLayer, TheBackKeyDuringTheFadeToTheNextGameGoesHome) {
+  GameHarness g;
+  Ref<Scene> home = Scene::create();
+  g.h.run(home);
+  g.h.store->setBool("ShouldContinueToNextGame", true);
+  TestGame* game = nullptr;
+  TestGame* next = nullptr;
+  Ref<Scene> nextScene = testGameScene(&next);
+  JTLayer::setNextGameProvider([&] { return nextScene; });
+  g.h.eng->pushScene(testGameScene(&game));
+  g.h.frames(1);
+  game->playEndSequence();
+  game->gameOver();
+  g.h.advance(0.5);
+  ASSERT_TRUE(g.h.eng->isInTransition());
+  g.h.eng->keyPressed(KeyCode::Back);
+  g.h.eng->keyReleased(KeyCode::Back);
+  g.h.advance(1.5);
+  EXPECT_FALSE(g.h.eng->isInTransition());
+  EXPECT_EQ(g.h.eng->getRunningScene(), home.get());
+  EXPECT_EQ(g.h.eng->sceneStackDepth(), 1);
+  EXPECT_EQ(next->setUpCount, 0) << "the next game started";
+  JTLayer::setNextGameProvider(nullptr);
+}
+
 TEST(GameLayer, BackButtonStopsEffectsAndTheBackKeyDoesNot) {
   GameHarness g;
   g.addAssets();

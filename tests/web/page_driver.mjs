@@ -1,6 +1,7 @@
-// Drives the browser build in Debian's Chromium the way the desktop's end-to-end driver drives the
-// program: the page's automation interface (window.jobtown: the same JSON as --script) for what is
-// on screen, touches for every input, and reads that never count as a user gesture.
+// Drives the browser build the way the desktop's end-to-end driver drives the program: the page's
+// automation interface (window.jobtown: the same JSON as --script) for what is on screen, touches
+// for every input, and reads that never count as a user gesture. Chromium here; Firefox and
+// WebKit in engines.mjs, on the same BasePage.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -11,7 +12,7 @@ import puppeteer from "puppeteer-core";
 const here = path.dirname(fileURLToPath(import.meta.url));
 const CHROMIUM = process.env.CHROMIUM || "/usr/lib/chromium/chromium";
 // Only keeps a broken page from hanging the run; no step depends on how fast the machine is.
-const HANG = 90_000;
+export const HANG = 90_000;
 // Game seconds a screen is left alone after it arrives, past the engine's hold on new touches.
 const SETTLE = 0.4;
 
@@ -41,7 +42,7 @@ export const stem = (pic, suffix) => base(pic).slice(0, -suffix.length);
 // What reaches the speakers: SDL's audio goes out through a script processor node; each buffer it
 // fills is measured (window.heard: buffers, the loud ones, the peak), so a test knows that sound
 // was heard, not only asked for.
-function listenToTheSpeakers() {
+export function listenToTheSpeakers() {
   window.heard = { buffers: 0, loud: 0, peak: 0 };
   const create = AudioContext.prototype.createScriptProcessor;
   AudioContext.prototype.createScriptProcessor = function (...args) {
@@ -60,32 +61,11 @@ function listenToTheSpeakers() {
   };
 }
 
-export class Page {
-  static async open(browser, width, height, url) {
-    const p = new Page();
-    p.page = await browser.newPage();
-    p.errors = [];
-    p.page.on("pageerror", (e) => p.errors.push(String(e)));
-    p.page.on("console", (m) => {
-      // Chromium's note on the driver's synthetic touches (sent as not cancelable) is no fault.
-      if (m.type() === "error" && !m.text().startsWith("Ignored attempt to cancel a touch")) p.errors.push(m.text());
-    });
-    await p.page.setViewport({ width, height, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
-    // Puppeteer's own evaluate counts as a user gesture and would unlock audio by itself: every
-    // read goes through the DevTools protocol with userGesture off.
-    p.cdp = await p.page.createCDPSession();
-    await p.page.evaluateOnNewDocument(listenToTheSpeakers);
-    p.t0 = Date.now();
-    await p.page.goto(url + "?record");  // the page keeps the record of every sound call
-    return p;
-  }
-
-  async read(expression) {
-    const r = await this.cdp.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true, userGesture: false });
-    if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
-    return r.result.value;
-  }
-
+// What every engine's page does the same way, on top of four things each one provides: read(expr)
+// (a read that is never a user gesture), touchAt/touchDown/touchMove/touchUp (page pixels; a finger
+// where the driver has one, else the mouse), screenshot(file) and size() (the page's size in CSS
+// pixels).
+export class BasePage {
   async until(expression, what = expression) {
     const deadline = Date.now() + HANG;
     for (;;) {
@@ -131,36 +111,36 @@ export class Page {
 
   async tap(pt) {
     const p = await this.toPage(pt);
-    await this.page.touchscreen.tap(p.x, p.y);
+    await this.touchAt(p.x, p.y);
     await this.frames(2);
   }
   async tapNode(n) { await this.tap(center(n)); }
 
-  // A finger drag from the node's centre to `to` (world points), a few frames long.
+  // A drag from the node's centre to `to` (world points), a few frames long.
   async drag(node, to) {
-    const from = center(node);
-    const a = await this.toPage(from);
+    const a = await this.toPage(center(node));
     const b = await this.toPage(to);
-    await this.page.touchscreen.touchStart(a.x, a.y);
+    await this.touchDown(a.x, a.y);
     await this.frames(1);
     const steps = 6;
     for (let i = 1; i <= steps; i++) {
-      await this.page.touchscreen.touchMove(a.x + ((b.x - a.x) * i) / steps, a.y + ((b.y - a.y) * i) / steps);
+      await this.touchMove(a.x + ((b.x - a.x) * i) / steps, a.y + ((b.y - a.y) * i) / steps);
       await this.frames(1);
     }
-    await this.page.touchscreen.touchEnd();
+    await this.touchUp(b.x, b.y);
     await this.frames(2);
   }
 
   // Saves a screenshot into `folder` (none: nothing).
   async shot(folder, name) {
-    if (folder) await this.page.screenshot({ path: path.join(folder, name) });
+    if (folder) await this.screenshot(path.join(folder, name));
   }
 
   // Through the start picture: a real tap, then the game runs. Returns the first scene's tree.
   async start() {
     await this.until("window.jobtown && jobtown.isReady()", "the program to start");
-    await this.page.touchscreen.tap(this.page.viewport().width / 2, this.page.viewport().height / 2);
+    const { width, height } = await this.size();
+    await this.touchAt(width / 2, height / 2);
     return this.until("jobtown.isStarted() && jobtown.tree() && jobtown.tree().scene && jobtown.tree()", "the game's first scene");
   }
 
@@ -172,33 +152,93 @@ export class Page {
     return this.untilTree((t) => !t.transition && pred(t) && t, what);
   }
 
+  // A new page size (the tablet turned), out of full screen first: a page in full screen has the
+  // screen's size whatever the window's.
+  async turn(width, height) {
+    await this.read("document.fullscreenElement ? document.exitFullscreen().then(() => true, () => true) : true");
+    await this.until("!document.fullscreenElement", "full screen to end");
+    await this.resize(width, height);
+  }
+
   home() {
     return this.arrived((t) => t.depth === 1 && find(t.scene, byPicture("play_default.png")), "the home screen");
   }
 }
 
-// The site served on 127.0.0.1 and a headless Chromium with WebGL through SwiftShader and the
-// autoplay rule in force. close() ends both and removes the browser's profile.
-export async function launch(site) {
+// Debian's Chromium through puppeteer: reads over the DevTools protocol with userGesture off,
+// touches through its touchscreen.
+export class Page extends BasePage {
+  // `query`: more of the address's query (after ?record), such as "&kiosk".
+  static async open(browser, width, height, url, query = "") {
+    const p = new Page();
+    p.page = await browser.newPage();
+    p.errors = [];
+    p.page.on("pageerror", (e) => p.errors.push(String(e)));
+    p.page.on("console", (m) => {
+      // Chromium's note on the driver's synthetic touches (sent as not cancelable) is no fault.
+      if (m.type() === "error" && !m.text().startsWith("Ignored attempt to cancel a touch")) p.errors.push(m.text());
+    });
+    await p.page.setViewport({ width, height, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+    // Puppeteer's own evaluate counts as a user gesture and would unlock audio by itself: every
+    // read goes through the DevTools protocol with userGesture off.
+    p.cdp = await p.page.createCDPSession();
+    await p.page.evaluateOnNewDocument(listenToTheSpeakers);
+    p.t0 = Date.now();
+    await p.page.goto(url + "?record" + query);  // the page keeps the record of every sound call
+    return p;
+  }
+
+  async read(expression) {
+    const r = await this.cdp.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true, userGesture: false });
+    if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
+    return r.result.value;
+  }
+  touchAt(x, y) { return this.page.touchscreen.tap(x, y); }
+  touchDown(x, y) { return this.page.touchscreen.touchStart(x, y); }
+  touchMove(x, y) { return this.page.touchscreen.touchMove(x, y); }
+  touchUp() { return this.page.touchscreen.touchEnd(); }
+  screenshot(file) { return this.page.screenshot({ path: file }); }
+  async size() { return this.page.viewport(); }
+  async resize(width, height) {
+    await this.page.setViewport({ width, height, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+    this.view = null;
+  }
+  async reload() {
+    await this.page.reload();
+    this.view = null;
+  }
+}
+
+// The site served on 127.0.0.1 by platform/web/serve.py; stop() ends the server (the page then
+// has only its offline copy).
+export async function serve(site) {
   const server = spawn("python3", [path.join(here, "../../platform/web/serve.py"), site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
   const url = await new Promise((resolve, reject) => {
     server.stdout.on("data", (d) => resolve(String(d).trim().split(" ").pop()));
     server.on("exit", () => reject(new Error("the server did not start")));
   });
+  return { url, stop: () => server.kill() };
+}
+
+// The site served and a headless Chromium with WebGL through SwiftShader and the autoplay rule in
+// force. close() ends both and removes the browser's profile.
+// `extraArgs`: more Chromium switches (a fake microphone fed from a file, say).
+export async function launch(site, extraArgs = []) {
+  const server = await serve(site);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "jobtown-chromium-"));
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
     userDataDir: profile,  // kept across a reload: IndexedDB and the offline copy live here
-    args: ["--no-sandbox", "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--autoplay-policy=document-user-activation-required"],
+    args: ["--no-sandbox", "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--autoplay-policy=document-user-activation-required", ...extraArgs],
   });
   return {
-    url,
+    url: server.url,
     browser,
-    open: (width, height) => Page.open(browser, width, height, url),
+    open: (width, height, query) => Page.open(browser, width, height, server.url, query),
     async close() {
       await browser.close();
-      server.kill();
+      server.stop();
       fs.rmSync(profile, { recursive: true, force: true });
     },
   };

@@ -10,6 +10,7 @@
 // as PNG files into DIR. Ends with a "N passed, N failed" line; the exit status is 1 on a failure.
 import fs from "node:fs";
 import path from "node:path";
+import { assert, board, playBaker } from "./baker.mjs";
 import { base, byPicture, center, find, findAll, gameOf, helpers, launch, stem } from "./page_driver.mjs";
 
 const args = process.argv.slice(2);
@@ -33,67 +34,6 @@ async function check(name, body) {
     console.log(`FAIL ${name}: ${e.stack || e}`);
     throw e;  // the steps build on each other
   }
-}
-function assert(cond, ...what) {
-  if (!cond) throw new Error("assertion failed: " + what.map((w) => (typeof w === "string" ? w : JSON.stringify(w))).join(" "));
-}
-
-// --- the baker, played as a child who knows the answers (one wrong drop on the way) -------------
-function board(tree) {
-  const tray = find(tree.scene, byPicture("baker_minigame_tray.png"));
-  assert(tray, "no tray");
-  const cakes = tray.children.filter((c) => base(c.picture).endsWith("_cupcake.png"));
-  const mid = center(tray).y;
-  const models = cakes.filter((c) => c.world.y > mid).sort((a, b) => a.world.x - b.world.x);
-  const plain = cakes.filter((c) => c.world.y < mid).sort((a, b) => a.world.x - b.world.x);
-  assert(models.length === 4 && plain.length === 4, "four models and four plain cupcakes", models.length, plain.length);
-  const frostings = Object.fromEntries(findAll(tree.scene, (n) => base(n.picture).endsWith("_frosting.png")).map((n) => [stem(n.picture, "_frosting.png"), n]));
-  const toppings = Object.fromEntries(findAll(tree.scene, (n) => base(n.picture).endsWith("_topping_white_bg.png")).map((c) => [stem(c.children[0].picture, "_topping.png"), c.children[0]]));
-  return { tray, models, plain, frostings, toppings };
-}
-
-async function playBaker(p) {
-  const heard = (file) => p.sounds().then((s) => s.filter((c) => c.op === "play" && c.file === file));
-  await p.untilTree((t) => find(t.scene, byPicture("baker_minigame_tray.png")) && !t.transition, "the baker's tray");
-  // The plates are handed over once the frosting voice has been said.
-  await p.until(`jobtown.sounds().some((c) => c.op === "play" && c.file === "sfx/baker/frosting_start.mp3")`, "the frosting voice");
-  await p.wait(0.6);
-  await p.shot(shots, "baker_frosting.png");
-  let b = board(await p.tree());
-  const frostingNeeded = b.models.map((m) => stem(m.picture, "_cupcake.png"));
-  for (let col = 0; col < 4; col++) {
-    const need = frostingNeeded[col];
-    if (col === 0) {
-      // The wrong frosting on the first cupcake: a correction, and it floats home.
-      const other = Object.keys(b.frostings).find((n) => n !== need);
-      await p.drag(b.frostings[other], center(b.plain[0]));
-      await p.wait(0.3);
-      b = board(await p.tree());
-      assert(base(b.plain[0].picture) !== `${other}_cupcake.png`, "a wrong drop frosts nothing");
-    }
-    await p.drag(b.frostings[need], center(b.plain[col]));
-    await p.wait(0.3);
-    b = board(await p.tree());
-    assert(base(b.plain[col].picture) === `${need}_cupcake.png`, "frosted", col, need, b.plain[col].picture);
-  }
-  const errors = (await p.sounds()).filter((c) => c.op === "play" && c.file.startsWith("sfx/baker/error_"));
-  assert(errors.length === 1, "one correction for the one wrong drop", errors);
-
-  // The topping cards slide in; then each cupcake gets the topping of its model.
-  await p.wait(0.8);
-  b = board(await p.tree());
-  const toppingNeeded = b.models.map((m) => stem(m.children[0].picture, "_topping.png"));
-  for (let col = 0; col < 4; col++) {
-    await p.drag(b.toppings[toppingNeeded[col]], center(b.plain[col]));
-    await p.wait(0.3);
-    b = board(await p.tree());
-    assert(b.plain[col].children[0].shown, "topped", col);
-  }
-  await p.wait(1.0);
-  await p.shot(shots, "baker_end.png");
-  await p.untilTree((t) => !find(t.scene, (n) => n.type === "BakerMiniGame"), "the baker's end");
-  assert((await heard("sfx/baker/game_completed.mp3")).length === 1, "the closing line");
-  assert((await heard("sfx/baker/end_sound.mp3")).length === 1, "the fanfare");
 }
 
 // --- the run ------------------------------------------------------------------------------------
@@ -139,7 +79,7 @@ async function main() {
         await p.tapNode(find(t.scene, byPicture("back_normal.png")));
       }
       const before = await p.read("jobtown.stats()");
-      await playBaker(p);
+      await playBaker(p, shots);
       const after = await p.read("jobtown.stats()");
       figures.bakerFrames = after.frames - before.frames;
       figures.meanFrameMs = +(((after.meanFrameMs * after.frames) - (before.meanFrameMs * before.frames)) / figures.bakerFrames).toFixed(2);
@@ -152,8 +92,7 @@ async function main() {
     });
 
     await check("a reload keeps the store, and Learn opens a helper's page and game and comes back", async () => {
-      await p.page.reload();
-      p.view = null;
+      await p.reload();
       await p.start();
       let t = await p.home();
       const store = await p.store();
@@ -203,12 +142,10 @@ async function main() {
 
     await check("after the first visit it plays with no network", async () => {
       await p.until("navigator.serviceWorker.controller !== null", "the service worker to take the page");
-      await p.until(`caches.keys().then((keys) => Promise.all(keys.map((k) => caches.open(k).then((c) => c.keys()))))
-        .then((lists) => lists.some((l) => l.length >= 30))`, "the site to be cached");
+      await p.until("jobtown.offlineReady()", "the site to be cached");
       await p.page.setOfflineMode(true);
       try {
-        await p.page.reload();
-        p.view = null;
+        await p.reload();
         await p.start();
         const home = await p.home();
         await p.tapNode(find(home.scene, byPicture("play_default.png")));
@@ -249,8 +186,63 @@ async function main() {
         assert(size[0] === w && size[1] === h && size[2] <= h, "the canvas fills the page, nothing scrolls", size);
         await q.wait(0.5);
         await q.shot(shots, `home_${w}x${h}.png`);
+        if (w === 1366) {
+          // The tablet held upright: the turn picture, the game waiting; turned back, it goes on.
+          await q.turn(h, w);
+          await q.until(`getComputedStyle(document.getElementById("turn")).display === "flex"`, "the turn picture");
+          const paused = await q.read("jobtown.tree().time");
+          await q.frames(20);
+          assert((await q.read("jobtown.tree().time")) === paused, "the game waits while upright");
+          await q.shot(shots, `portrait_${h}x${w}.png`);
+          await q.turn(w, h);
+          await q.untilTree((t) => t.time > paused + 0.2, "the game to go on");
+          const size = await q.read(`[document.getElementById("canvas").clientWidth, document.getElementById("canvas").clientHeight]`);
+          assert(size[0] === w && size[1] === h, "the canvas follows the page", size);
+          await q.home();
+          await q.shot(shots, `home_again_${w}x${h}.png`);
+        }
         await q.page.close();
       }
+    });
+
+    await check("kiosk asks for full screen again on the next tap; click-to-carry carries by clicks", async () => {
+      const q = await run.open(1366, 1024, "&kiosk&click-to-carry");
+      await q.start();
+      let t = await q.home();
+      assert(await q.read("jobtown.kiosk()"), "kiosk mode from the address");
+      await q.until("document.fullscreenElement !== null", "full screen from the start tap");
+      await q.read("document.exitFullscreen().then(() => true)");
+      await q.until("document.fullscreenElement === null", "full screen left");
+      await q.tap({ x: 40, y: 700 });  // the sky: nothing there takes it
+      await q.until("document.fullscreenElement !== null", "full screen asked again");
+      assert((await q.read("jobtown.tree().depth")) === 1, "the page stayed home");
+
+      for (let tries = 0; ; tries++) {
+        assert(tries < helpers.length, "the baker came round");
+        t = await q.home();
+        await q.tapNode(find(t.scene, byPicture("play_default.png")));
+        t = await q.arrived(gameOf, "a game to open");
+        if (gameOf(t).type === "BakerMiniGame") break;
+        await q.tapNode(find(t.scene, byPicture("back_normal.png")));
+      }
+      await q.until(`jobtown.sounds().some((c) => c.op === "play" && c.file === "sfx/baker/frosting_start.mp3")`, "the frosting voice");
+      await q.wait(0.6);
+      const b = board(await q.tree());
+      const need = stem(b.models[0].picture, "_cupcake.png");
+      // A click picks the frosting up, the pointer carries it with no button held, a click drops it.
+      const from = await q.toPage(center(b.frostings[need]));
+      const to = await q.toPage(center(b.plain[0]));
+      await q.page.mouse.click(from.x, from.y);
+      await q.frames(3);
+      for (let i = 1; i <= 6; i++) {
+        await q.page.mouse.move(from.x + ((to.x - from.x) * i) / 6, from.y + ((to.y - from.y) * i) / 6);
+        await q.frames(1);
+      }
+      await q.page.mouse.click(to.x, to.y);
+      await q.wait(0.3);
+      const after = board(await q.tree());
+      assert(base(after.plain[0].picture) === `${need}_cupcake.png`, "frosted by two clicks", need, after.plain[0].picture);
+      await q.page.close();
     });
   } finally {
     await run.close();

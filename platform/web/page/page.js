@@ -11,11 +11,12 @@
   let started = false;  // the game runs
 
   // --- asset packs ------------------------------------------------------------------------------
-  // The start pack comes before the program; each helper's pack is fetched in the background, one
-  // at a time, and the one the game announces it needs next (jtWantPack) jumps the queue. While
-  // such a pack is on its way the program holds the child's taps, so that no screen is built
-  // without its pictures.
-  const packs = { index: null, loaded: new Set(["start"]), queue: [], current: null, wanted: new Set() };
+  // The start pack (splash and home) comes before the program. Once the home screen shows, the
+  // common pack (every screen past home needs it: the child's taps wait for it), the tune and then
+  // each helper's pack follow in the background, one at a time; the one the game announces it
+  // needs next (jtWantPack) jumps the queue, and the program holds the child's taps while it is on
+  // its way, so that no screen is built without its pictures.
+  const packs = { index: null, loaded: new Set(["start"]), queue: [], current: null, wanted: new Set(), home: false };
   const fetchedData = {};
 
   function loadScript(src) {
@@ -54,14 +55,48 @@
       packs.wanted.delete(name);
       Module.jtWaiting = packs.wanted.size > 0;
     }
+    if (packs.home && packs.index && Object.keys(packs.index.packs).every((n) => packs.loaded.has(n))) fillOfflineCopy();
   }
 
-  function wantPack(name) {
+  // `first`: ahead of what the game already asked for (the common pack, which they all need).
+  function wantPack(name, first) {
     if (packs.loaded.has(name) || !packs.index || !(name in packs.index.packs)) return;
     packs.wanted.add(name);
     Module.jtWaiting = true;
-    packs.queue = [name].concat(packs.queue.filter((n) => n !== name));
+    const rest = packs.queue.filter((n) => n !== name);
+    const asked = first ? 0 : rest.filter((n) => packs.wanted.has(n)).length;
+    packs.queue = rest.slice(0, asked).concat([name], rest.slice(asked));
     pumpPacks();
+  }
+
+  // The rest of the game, once the home screen shows and the pack list is there.
+  function fetchTheRest() {
+    if (!packs.home || !packs.index) return;
+    const [common, ...later] = packs.index.afterHome;
+    packs.queue = packs.queue.concat(later, packs.index.helpers);
+    wantPack(common, true);
+    pumpPacks();
+  }
+
+  // --- the offline copy -------------------------------------------------------------------------
+  // The service worker is registered only once the home screen shows, so that it never competes
+  // with the program for the network; once the page has fetched every pack, it is asked to fill in
+  // whatever it has not seen go by.
+  const offline = { registered: false, filled: false };
+  function registerWorker() {
+    if (offline.registered || !("serviceWorker" in navigator) || location.protocol === "file:") return;
+    offline.registered = true;
+    navigator.serviceWorker.addEventListener("message", (e) => {
+      if (e.data && e.data.filled) offline.filled = true;
+    });
+    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("jobtown: no offline copy:", e));
+  }
+  function fillOfflineCopy() {
+    if (!offline.registered) return;
+    navigator.serviceWorker.ready.then((reg) => {
+      const worker = navigator.serviceWorker.controller || reg.active;
+      if (worker) worker.postMessage("fill");
+    });
   }
 
   // --- the store on IndexedDB -------------------------------------------------------------------
@@ -158,10 +193,36 @@
     }, () => {});
   }
 
+  // Kiosk mode: full screen is asked again on the next tap after it was left (a browser lets
+  // only a tap ask for it), and leaving the page asks first. The back key never leaves.
+  const kiosk = { on: false };
+  function kioskTap() {
+    if (kiosk.on && started && !document.fullscreenElement && !document.webkitFullscreenElement) enterFullscreen();
+  }
+  document.addEventListener("pointerup", kioskTap, true);
+  window.addEventListener("beforeunload", (e) => {
+    if (!kiosk.on) return undefined;
+    e.preventDefault();
+    e.returnValue = "";
+    return "";
+  });
+
+  // Upright, the turn picture covers the page and the game waits (as when the page is hidden);
+  // turned back, it goes on where it was.
+  const upright = window.matchMedia("(orientation: portrait)");
+  function showing() {
+    if (started) Module._jt_visible(document.hidden || upright.matches ? 0 : 1);
+  }
+  window.addEventListener("resize", () => {
+    if (ready) Module._jt_resize(window.innerWidth, window.innerHeight);
+  });
+  if (upright.addEventListener) upright.addEventListener("change", showing);
+  else upright.addListener(showing);
+
   function onStartTap(event) {
     event.preventDefault();
     unlockAudio();
-    if (!ready || started) return;
+    if (!ready || started || upright.matches) return;
     started = true;
     window.jobtown.tapAt = performance.now();
     enterFullscreen().then(() => requestAnimationFrame(() => {
@@ -187,9 +248,7 @@
     history.pushState({ jobtown: true }, "");
     if (started) Module._jt_back();
   });
-  document.addEventListener("visibilitychange", () => {
-    if (started) Module._jt_visible(document.hidden ? 0 : 1);
-  });
+  document.addEventListener("visibilitychange", showing);
 
   // --- the program ------------------------------------------------------------------------------
   window.Module = {
@@ -205,25 +264,53 @@
     jtWaiting: false,
     jtWantPack: wantPack,
     jtSaveStore: saveStore,
+    // An exported voice pack: offered as a download.
+    jtOfferFile(path, name) {
+      const data = Module.FS.readFile(path);
+      const url = URL.createObjectURL(new Blob([data], { type: "application/x-tar" }));
+      const a = document.createElement("a");
+      a.href = url;
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 10000);
+    },
+    // A voice pack to take in: the file picker, then the program checks it.
+    jtPickFile() {
+      const input = document.createElement("input");
+      input.type = "file";
+      input.accept = ".jobtown-voices";
+      input.addEventListener("change", async () => {
+        const file = input.files && input.files[0];
+        if (!file) return;
+        const path = "/tmp/picked.jobtown-voices";
+        Module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+        Module.FS.writeFile("/tmp/picked.name", file.name);
+        Module._jt_voices_picked();
+        Module.FS.unlink(path);
+      });
+      input.click();
+    },
     // Contact and More games: a new tab, never this one.
     jtOpenHostUrl(url) {
       window.open(url, "_blank", "noopener");
+    },
+    jtKiosk(on) {
+      kiosk.on = !!on;
     },
     jtReady() {
       ready = true;
       start.classList.remove("waiting");
       window.jobtown.readyAt = performance.now();
-      queueAllPacks();
+    },
+    jtHomeShown() {
+      packs.home = true;
+      window.jobtown.homeAt = performance.now();
+      fetchTheRest();
+      registerWorker();
     },
   };
-
-  // Every helper's pack, in the rotation's starting order, once both the program and the list
-  // of packs are there.
-  function queueAllPacks() {
-    if (!ready || !packs.index) return;
-    packs.queue = packs.queue.concat(packs.index.helpers);
-    pumpPacks();
-  }
 
   function call(name) {
     const text = Module.UTF8ToString(Module["_" + name]());
@@ -239,19 +326,43 @@
     stats: () => call("jt_stats"),
     view: () => call("jt_view"),
     packs: () => ({ loaded: [...packs.loaded], current: packs.current, waiting: Module.jtWaiting }),
+    offlineReady: () => offline.filled,
+    kiosk: () => kiosk.on,
     storeSaved: () => !saving.busy && !saving.again && !(storeLock.state === "pending" && storeLock.wanted),
     storeWriter: () => storeLock.state,
     storeSaves: () => saving.done,
     audioState: () => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"),
   };
 
-  if ("serviceWorker" in navigator && location.protocol !== "file:") {
-    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("jobtown: no offline copy:", e));
-  }
-  fetch("packs.json").then((r) => r.json()).then((index) => {
-    packs.index = index;
-    queueAllPacks();
-  }).catch((e) => console.warn("jobtown: no pack list:", e));
-  loadScript("pack-start.js");
-  loadScript("jobtown.js");
+  // The program and the start pack once the page has painted its picture (the start picture, or
+  // upright the turn picture), so that their megabyte never holds up its few kilobytes. Where
+  // the browser does not tell of paints: a second at most.
+  const firstPaint = new Promise((resolve) => {
+    setTimeout(resolve, 1000);
+    const watch = (type, done) => {
+      try {
+        new PerformanceObserver((list, observer) => {
+          if (done(list)) {
+            observer.disconnect();
+            resolve();
+          }
+        }).observe({ type, buffered: true });
+        return true;
+      } catch (e) {
+        return false;
+      }
+    };
+    // Upright, the turn picture is the page's largest paint; sideways, the start picture is a
+    // plain background, which counts only as the first paint.
+    const largest = upright.matches && watch("largest-contentful-paint", (list) => list.getEntries().length > 0);
+    if (!largest && !watch("paint", (list) => list.getEntriesByName("first-contentful-paint").length > 0)) resolve();
+  });
+  firstPaint.then(() => {
+    fetch("packs.json").then((r) => r.json()).then((index) => {
+      packs.index = index;
+      fetchTheRest();
+    }).catch((e) => console.warn("jobtown: no pack list:", e));
+    loadScript("pack-start.js");
+    loadScript("jobtown.js");
+  });
 })();

@@ -81,7 +81,8 @@ def play(jt, mistakes=True, shots=None):
 
     # The plates pulse when the frosting voice has been said: then the game listens.
     jt.wait_until(lambda j: j.sounds().first("sfx/baker/frosting_start.mp3"), timeout=15)
-    jt.wait(0.6)
+    # Half a second on, the plates pulse for 0.3 s; a child takes one once it is still.
+    jt.wait(0.85)
     board = Board(jt.tree())
     p.notes["frostings"] = sorted(board.frostings())
     p.notes["columns"] = [board.frosting_needed(i) for i in range(4)]
@@ -148,3 +149,10 @@ def play(jt, mistakes=True, shots=None):
     p.notes["end_tree"] = jt.tree()
     wait_for_game_end(jt, GAME_TYPE)
     return p
+
+
+def in_play(tree):
+    """What the child must reach now: the cupcakes, the frostings and toppings on offer, their
+    plates and cards."""
+    return [n for n in tree.find_all(shown=True) if n.picture.endswith(
+        ("_cupcake.png", "_frosting.png", "_topping_white_bg.png", "_topping.png")) or "plate" in n.picture]

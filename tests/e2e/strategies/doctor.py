@@ -50,7 +50,7 @@ def dot(tree):
 
 def trays_in_place(tree):
     trays = tree.find_all(type="Sprite", picture="tray.png")
-    return len(trays) == 3 and all(abs(t.box[0] - 0.13 * 1363) < 1 for t in trays)
+    return len(trays) == 3 and all(abs(t.box[0] - 0.13 * tree.box[2]) < 1 for t in trays)
 
 
 def push_plunger(jt, distance, step=20, direction=1):
@@ -132,3 +132,10 @@ def play(jt, mistakes=True, shots=None):
     p.notes["end_tree"] = jt.tree()
     wait_for_game_end(jt, GAME_TYPE)
     return p
+
+
+def in_play(tree):
+    """The surgery window with its patient, the trays and syringes, the big syringe."""
+    return tree.find_all(shown=True, where=lambda n: n.picture in (
+        "window_bg.png", "tray.png", "small_dot.png", "big_syringe_handle.png") or
+        n.picture.startswith("small_syringe_") or n.picture.endswith("_sitting.png"))

@@ -95,3 +95,9 @@ def play(jt, mistakes=True, shots=None):
     p.notes["end_tree"] = jt.tree()
     wait_for_game_end(jt, GAME_TYPE)
     return p
+
+
+def in_play(tree):
+    """The crates and every piece still to sort."""
+    return tree.find_all(shown=True, where=lambda n: n.picture == "crate_back.png" or (
+        n.picture in SIGN_OF and n.box[2] > 1))

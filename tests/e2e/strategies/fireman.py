@@ -30,6 +30,10 @@ def burning(tree):
     return [w for w in tree.find_all(type="Window") if "window_fire_" in w.picture and "down" not in w.picture]
 
 
+def ended(tree):
+    return tree.find(picture="01character_0001.png") or tree.find(picture="01character_0002.png")
+
+
 def windows(tree):
     return tree.find_all(type="Window")
 
@@ -94,7 +98,11 @@ def play(jt, mistakes=True, shots=None, run="1"):
 
     order = []
     for fire in range(5):
-        jt.wait_until(lambda j: burning(j.tree()), timeout=4, step=0.1)
+        # A jet swept across the building on its way may catch the next fire at a check: the
+        # last one may go out before it is aimed at.
+        jt.wait_until(lambda j: burning(j.tree()) or ended(j.tree()), timeout=4, step=0.1)
+        if not burning(jt.tree()):
+            break
         window = burning(jt.tree())[0]
         order.append(window.tag)
         if mistakes and fire == 0:
@@ -116,10 +124,14 @@ def play(jt, mistakes=True, shots=None, run="1"):
             _shot(jt, p, shots, "2_first_put_out")
     p.notes["order"] = order
 
-    jt.wait_until(lambda j: j.tree().find(picture="01character_0001.png") or j.tree().find(
-        picture="01character_0002.png"), timeout=4, step=0.1)
+    jt.wait_until(lambda j: ended(j.tree()), timeout=4, step=0.1)
     jt.wait(0.8)
     _shot(jt, p, shots, "3_end_cheering")
     p.notes["end_tree"] = jt.tree()
     wait_for_game_end(jt, GAME_TYPE, timeout=15)
     return p
+
+
+def in_play(tree):
+    """The nine windows (the truck may stand half off the screen: its middle stays on it)."""
+    return windows(tree)

@@ -125,3 +125,9 @@ def play(jt, mistakes=True, shots=None):
     p.notes["end_tree"] = jt.tree()
     wait_for_game_end(jt, GAME_TYPE)
     return p
+
+
+def in_play(tree):
+    """The bins and the rubbish on the pavement."""
+    return tree.find_all(shown=True, where=lambda n: n.picture in KIND_OF or n.picture in (
+        "food_bin.png", "paper_bin.png", "plastic_bin.png"))

@@ -125,3 +125,11 @@ def play(jt, mistakes=True, shots=None):
     p.notes["end_tree"] = jt.tree()
     wait_for_game_end(jt, GAME_TYPE)
     return p
+
+
+def in_play(tree):
+    """The canvas with its outline and the loose pieces."""
+    layer = tree.find(type=GAME_TYPE)
+    if layer is None or not tree.find(picture="canvas.jpg"):
+        return []
+    return [tree.one(picture="canvas.jpg")] + [c for c in layer.children if c.name and c.shown]

@@ -161,3 +161,12 @@ def play(jt, mistakes=True, shots=None):
     p.notes["end_tree"] = jt.tree()
     paced_wait_until(jt, lambda j: game_layer(j.tree(), GAME_TYPE) is None, timeout=30, step=0.25)
     return p
+
+
+def in_play(tree):
+    """The keypad and its keys, and the shopping on the belt that is to be counted."""
+    layer = game_layer(tree, GAME_TYPE)
+    if layer is None or not layer.find(picture="grocer/keypad.png"):
+        return []
+    r = Register(tree)
+    return [r.keypad] + list(r.keys.values()) + [n for n in r.items if n.shown]

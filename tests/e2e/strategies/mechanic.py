@@ -17,8 +17,12 @@ from . import Playthrough, wait_for_game, wait_for_game_end
 HELPER = "mechanic"
 GAME_TYPE = "MechanicMiniGame"
 FRAME = 1.0 / 60
-# Bare floor, inside the drag box, far from the car's wheel place.
-AWAY = (1150, 120)
+# Bare floor, inside the drag box, far from the car's wheel place (near the right edge).
+AWAY_FROM_RIGHT, AWAY_Y = 213, 120
+
+
+def away(tree):
+    return (tree.box[2] - AWAY_FROM_RIGHT, AWAY_Y)
 
 
 def current_car(tree):
@@ -96,7 +100,7 @@ def play(jt, mistakes=True, shots=None):
             p.add("wrong", jt.time, item=wrong.tag)
             jt.wait(1.2)
             right = next(w for w in wheel_options(jt.tree()) if w.tag == want)
-            jt.drag_node(right, AWAY)
+            jt.drag_node(right, away(jt.tree()))
             p.add("away", jt.time, item=want)
             jt.wait(1.2)
 
@@ -140,3 +144,10 @@ def play(jt, mistakes=True, shots=None):
     p.notes["end_tree"] = jt.tree()
     wait_for_game_end(jt, GAME_TYPE, timeout=15)
     return p
+
+
+def in_play(tree):
+    """The car, the wheels on offer and the spray guns."""
+    car = current_car(tree)
+    return ([car] if car and car.shown else []) + [n for n in wheel_options(tree) if n.shown] + \
+        [g for g in guns(tree).values() if g.shown]

@@ -85,3 +85,8 @@ def play(jt, mistakes=True, shots=None):
     p.notes["end_tree"] = jt.tree()
     wait_for_game_end(jt, GAME_TYPE, timeout=10)
     return p
+
+
+def in_play(tree):
+    """The gaps' outlines and the new pieces."""
+    return tree.find_all(shown=True, where=lambda n: n.picture.endswith(("_pipe_outline.png", "_pipe_new.png")))

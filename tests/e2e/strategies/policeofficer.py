@@ -109,3 +109,9 @@ def play(jt, mistakes=True, shots=None):
     p.notes["end_tree"] = jt.tree()
     wait_for_game_end(jt, GAME_TYPE)
     return p
+
+
+def in_play(tree):
+    """The pad's page on show with its label and options, and the poster."""
+    pages = [p for p in tree.find_all(type="Sprite", shown=True) if p.name in PAGES]
+    return tree.find_all(shown=True, picture="poster.png") + pages + [c for p in pages for c in p.children if c.shown]

@@ -37,13 +37,19 @@ def _number(node):
     return int(plate.picture[len("number_"):-len(".png")]) if plate else None
 
 
+def away(street):
+    """In the middle of the street between its first two mailboxes, off every mailbox's picture."""
+    a, b = street.mailboxes[0], street.mailboxes[1]
+    return ((a.world[0] + b.world[0]) / 2, AWAY[1])
+
+
 class Street:
     """The street on screen now: its mailboxes and the parcels still on the road."""
 
     def __init__(self, tree):
         self.tree = tree
         streets = [s for s in tree.find_all(type="Sprite", picture="postman_minigame_bg.png")
-                   if 0 < s.center[0] < 1363]
+                   if 0 < s.center[0] < tree.box[2]]
         assert len(streets) == 1, streets
         self.street = streets[0]
         self.mailboxes = sorted(self.street.find_all(picture="mailbox_back.png"), key=lambda m: m.world[0])
@@ -92,7 +98,7 @@ def play(jt, mistakes=True, shots=None):
                 jt.wait(RETURN + 0.1)
                 back = next(x for x in Street(jt.tree()).road if _number(x) == n)
                 assert abs(back.center[0] - home[0]) < 1 and abs(back.center[1] - home[1]) < 1, (back, home)
-                jt.drag_node(back, AWAY)
+                jt.drag_node(back, away(Street(jt.tree())))
                 p.add("away", jt.time, item=n)
                 jt.wait(RETURN + 0.1)
             now = Street(jt.tree())
@@ -135,3 +141,14 @@ def play(jt, mistakes=True, shots=None):
     p.notes["end_tree"] = jt.tree()
     wait_for_game_end(jt, GAME_TYPE, timeout=10)
     return p
+
+
+def in_play(tree):
+    """The mailboxes of the street on the screen and the parcels on its road."""
+    width = tree.box[2]
+    streets = [s for s in tree.find_all(type="Sprite", picture="postman_minigame_bg.png")
+               if 0 < s.center[0] < width]
+    if len(streets) != 1:
+        return []
+    street = Street(tree)
+    return street.mailboxes + [p for p in street.road if p.shown]

@@ -95,3 +95,9 @@ def play(jt, mistakes=True, shots=None):
     p.notes["end_tree"] = jt.tree()
     wait_for_game_end(jt, GAME_TYPE)
     return p
+
+
+def in_play(tree):
+    """The sheet with its rows and their tick and cross."""
+    return tree.find_all(shown=True, where=lambda n: n.picture in ("teacher_minigame_sheet.png", "box.png") or
+                         n.type == "MenuItemToggle")

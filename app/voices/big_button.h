@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/event/event_dispatcher.h"
+#include "engine/scene/label.h"
+#include "engine/scene/scene.h"
+
+// A large flat button with a word on it, for the grown-ups' pages: easy to hit, easy to read,
+// and no picture to draw for each of its words. A tap that starts and ends on it presses it.
+// Placed, as every layer, by its bottom-left corner; placeCentre puts its middle at a point.
+class BigButton : public engine::ColorLayer {
+ public:
+  static engine::Ref<BigButton> create(const std::string& text, engine::Size size, engine::Color3B colour,
+                                       std::function<void()> onTap, float fontSize = 30);
+  BigButton();
+  void setText(const std::string& text);
+  const std::string& text() const { return label_->getString(); }
+  void placeCentre(engine::Vec2 p) { setPosition(p.x - getContentSize().width / 2, p.y - getContentSize().height / 2); }
+  void setEnabled(bool on);
+  bool isEnabled() const { return enabled_; }
+  void setColour(engine::Color3B colour);
+  // Marks the button as the chosen one of a row (a thick light outline).
+  void setChosen(bool on);
+
+ private:
+  bool init(const std::string& text, engine::Size size, engine::Color3B colour, std::function<void()> onTap,
+            float fontSize);
+  bool hit(engine::Vec2 world) const;
+  void refresh();
+
+  engine::Label* label_ = nullptr;
+  engine::ColorLayer* outline_ = nullptr;
+  engine::Ref<engine::TouchListener> listener_;
+  std::function<void()> onTap_;
+  engine::Color3B colour_;
+  bool enabled_ = true;
+  bool pressed_ = false;
+};
