@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "app/voices/voice_sound.h"
 #include "engine/audio/sdl_audio_engine.h"
 #include "engine/audio/sound_file_length.h"
+#include "helper_list.h"
 
 namespace fs = std::filesystem;
 using namespace voices;
@@ -209,7 +211,10 @@ TEST(VoiceCatalogue, TheBuiltGameHasItsLines) {
   text << in.rdbuf();
   const Catalogue c = Catalogue::fromReport(text.str());
   EXPECT_GT(c.lines().size(), 150u);
-  EXPECT_EQ(c.groups().size(), 12u);
+  // Every helper has its lines.
+  std::vector<std::string> groups = c.groups();
+  for (const std::string& helper : testing_support::helperList())
+    EXPECT_NE(std::find(groups.begin(), groups.end(), helper), groups.end()) << helper;
   ASSERT_NE(c.find("sfx/baker/game_intro.mp3"), nullptr);
 }
 

@@ -553,8 +553,9 @@ def _mix_job(assets: Path, path: Path, voices: dict[str, VoiceLine]) -> Job:
             info["written"] = " ".join(voices[p.source].written for p in parts if p.kind == "voice")
         return [Output(out_rel, kind, mp3.name, info)]
 
-    # A mix that speaks is a voice line: it is heard, reported and set loud as the voice is.
-    spoken = any(part.kind == "voice" for part in parts)
+    # A mix of spoken parts only (sentences placed in time) is a voice line: it is heard,
+    # reported and set loud as the voice is. A jingle with a word over it stays an effect.
+    spoken = all(part.kind == "voice" for part in parts)
     kind = "voice" if spoken else "sfx"
     return Job(src, kind, key, build, [out_rel])
 
