@@ -28,6 +28,7 @@ struct GameSetup {
   std::vector<std::string> errorPrompts{};
   std::vector<std::string> encouragementPrompts{};
   // The stored flag that alternates the game's two variations; the game has one only if set.
+  // Named "<Helper>PreviousVaration", spelt so because saved stores already hold it that way.
   std::string variationKey{};
 };
 

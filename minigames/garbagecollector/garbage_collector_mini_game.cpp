@@ -177,8 +177,12 @@ void GarbageCollectorMiniGame::onPickUp(Node* piece) {
 
 void GarbageCollectorMiniGame::onDrop(Node* piece) {
   Sprite* bin = getBin(piece->getTag());
-  // Only the piece's own bin counts: a drop on another bin is a miss like any other.
-  if (bin && worldPositionOf(piece).distance(worldPositionOf(bin)) < kDropDistance) {
+  // Where it lands among the bins (near one, or mostly over its picture); only the piece's own
+  // bin counts: a drop on another bin is a miss like any other.
+  std::vector<Node*> bins;
+  for (int kind : {kFood, kPaper, kPlastic})
+    if (Sprite* b = getBin(kind)) bins.push_back(b);
+  if (bin && dropTarget(piece, bins, kDropDistance) == bin) {
     swallowSelectedItem(bin);
   } else {
     sendBack();

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/scene/particle_emitter.h"
 #include "framework/jt_utility.h"
+#include "framework/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -79,6 +80,18 @@ void PoliceOfficerMiniGame::startGame() {
   clip->setAnchorPoint(Vec2(0.5f, 1.0f));
   clip->setNormalizedPosition(Vec2(0.1f, 1.0f));
   paperPad->addChild(clip, 200);
+  // The back button stands in the top-left corner: on a narrow screen the pad moves right until
+  // its clip (and its pages) are clear of it.
+  if (backButton) {
+    const Rect button = backButton->getWorldBoundingBox();
+    const Rect held = clip->getWorldBoundingBox();
+    const float overlap = button.maxX() + on_screen::kMargin - held.minX();
+    if (overlap > 0 && held.maxY() > button.minY()) paperPad->setPosition(paperPad->getPosition() + Vec2(overlap, 0));
+  }
+  // And the poster keeps clear of the pad, whole on the screen.
+  const float gap = paperPad->getWorldBoundingBox().maxX() + on_screen::kMargin - poster->getWorldBoundingBox().minX();
+  if (gap > 0) poster->setPosition(poster->getPosition() + Vec2(gap, 0));
+  on_screen::keep(poster);
 
   placedCount = 0;
   for (Sprite* page : pages) deActivateFeaturePage(page);

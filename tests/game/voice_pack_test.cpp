@@ -376,12 +376,15 @@ TEST_F(VoicePackTest, AWriteCutShortNeverLeavesABrokenPackInUse) {
   writeAll(packsDir / ".incoming-pack-x" / "pack.txt", "name = Half\nlanguage = en\n");
   writeAll(packsDir / id / "sfx" / "doctor" / "game_intro.wav.part", "half a li");
   writeAll(root / "voices" / "current.part", "pack-");
+  writeAll(root / "voices" / ".take-3.wav", asString(lineFile()));  // a take never kept
   VoicePacks again;
   again.open((root / "voices").string(), Catalogue::fromReport(kReport));
   EXPECT_EQ(again.currentId(), id);
   EXPECT_EQ(again.packs().size(), 1u);
   EXPECT_FALSE(fs::exists(packsDir / ".incoming-pack-x"));
   EXPECT_FALSE(fs::exists(packsDir / id / "sfx" / "doctor" / "game_intro.wav.part"));
+  EXPECT_FALSE(fs::exists(root / "voices" / ".take-3.wav"));
+  EXPECT_FALSE(fs::exists(root / "voices" / "current.part"));
   EXPECT_EQ(again.recordedPath("sfx/doctor/game_intro.mp3"), "");
   // A line file damaged on disk is left out: the built line speaks instead.
   writeAll(packsDir / id / "sfx" / "baker" / "game_intro.wav", inUse.substr(0, 300));
