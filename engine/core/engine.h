@@ -81,6 +81,7 @@ class Engine {
   // With the fixed-height policy the visible height is the design height and the width
   // follows the window's aspect ratio.
   Size getVisibleSize() const { return visibleSize_; }
+  Size getDesignResolution() const { return design_; }
   // Window pixel (origin top-left) to world points (origin bottom-left), and back.
   Vec2 pixelToPoint(Vec2 pixel) const;
 
