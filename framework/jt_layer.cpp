@@ -119,7 +119,12 @@ std::string JTLayer::getEncouragementPrompt() {
 }
 
 void JTLayer::playEncouragementPrompt() {
-  playInRotation(encouragementPrompts, encouragementPromptIndex, Narrator::Kind::Answer);
+  Narrator* n = Narrator::getInstance();
+  n->rightMove();
+  // A praise already waits its turn behind the answer that speaks: one is enough, and the
+  // rotation goes on from it.
+  if (n->hasQueued(Narrator::Kind::Praise)) return;
+  playInRotation(encouragementPrompts, encouragementPromptIndex, Narrator::Kind::Praise);
 }
 
 void JTLayer::playErrorPrompt(float after) {
@@ -147,12 +152,31 @@ void JTLayer::narrateThen(const std::string& file, float slot, std::function<voi
   runAction(AfterLine::create(narrate(file), slot, std::move(then)));
 }
 
-void JTLayer::repeatInstruction() {
-  if (currentInstruction.empty()) return;
+void JTLayer::setCurrentInstruction(std::vector<std::string> files) {
+  currentInstruction = std::move(files);
+  for (const std::string& file : currentInstruction) Narrator::getInstance()->forgetHeard(file);
+}
+
+Narrator::LineId JTLayer::sayCurrentInstruction(bool next) {
   Narrator* n = Narrator::getInstance();
-  Narrator::LineId last = n->say(currentInstruction.front());
-  for (size_t i = 1; i < currentInstruction.size(); ++i) last = n->sayNext(currentInstruction[i]);
-  n->holdStepsFor(last);
+  Narrator::LineId last = 0;
+  for (size_t i = 0; i < currentInstruction.size(); ++i) {
+    last = i == 0 && !next ? n->say(currentInstruction[i]) : n->sayNext(currentInstruction[i]);
+  }
+  return last;
+}
+
+bool JTLayer::currentInstructionHeard() const {
+  Narrator* n = Narrator::getInstance();
+  return std::all_of(currentInstruction.begin(), currentInstruction.end(),
+                     [n](const std::string& file) { return n->wasHeard(file); });
+}
+
+void JTLayer::repeatInstruction() {
+  // After the closing line there is nothing left to do: a stale instruction would only hold
+  // the game back.
+  if (currentInstruction.empty() || endSequence) return;
+  Narrator::getInstance()->holdStepsFor(sayCurrentInstruction());
   if (thumbnail) {
     thumbnail->stopAllActions();
     thumbnail->setScale(1.0f);
@@ -213,13 +237,16 @@ void JTLayer::addInstructionsPromptOnTop(bool onTop) {
 }
 
 void JTLayer::sayClosingLineThenGameOver(const std::string& file, float atLeast) {
-  // It waits for an answer still speaking, then speaks whole; the game ends after it.
+  // It waits for an answer still speaking, then speaks whole; the game ends after it. A line
+  // the child asked to hear again does not hold the end back.
+  Narrator::getInstance()->holdStepsFor(0);
   runAction(AfterLine::create(narrate(file, Narrator::Kind::Closing), atLeast, [this] { gameOver(); }));
 }
 
 bool JTLayer::playMode() { return Engine::instance()->getStore().getBool(kPlayModeKey, false); }
 
 void JTLayer::playEndSequence() {
+  endSequence = true;
   if (playMode() && backButton) {
     backButton->setVisible(false);
     backButton->setEnabled(false);

@@ -56,10 +56,17 @@ class JTLayer : public engine::Layer {
   // What the thumbnail in the speech bubble says again when tapped: the invitation at first
   // ("sfx/<helper>/game_intro.mp3"), then the rule of the phase the game is in. Several files
   // are said one after the other.
-  void setCurrentInstruction(std::vector<std::string> files) { currentInstruction = std::move(files); }
+  // Its files count as not heard until they are said whole.
+  void setCurrentInstruction(std::vector<std::string> files);
   const std::vector<std::string>& getCurrentInstruction() const { return currentInstruction; }
-  // Says the current instruction again and bounces the thumbnail. Never a move of the game.
+  // Says the current instruction again and bounces the thumbnail. Never a move of the game, and
+  // nothing at all once the end sequence has begun.
   void repeatInstruction();
+  // Says the current instruction: now, or (`next`) after what is said or queued.
+  Narrator::LineId sayCurrentInstruction(bool next = false);
+  // Whether every file of the current instruction has been heard whole since it became current.
+  bool currentInstructionHeard() const;
+  bool isInEndSequence() const { return endSequence; }
   engine::Sprite* getThumbnail() const { return thumbnail; }
 
   // The speech bubble in the top-right corner (true) or the bottom-left one (false).
@@ -92,6 +99,8 @@ class JTLayer : public engine::Layer {
   std::vector<std::string> currentInstruction;
   // The back button's click: it belongs to leaving the screen, so it outlives the screen.
   int backClickId = -1;
+  // Set by playEndSequence: the game is over, nothing is asked of the child any more.
+  bool endSequence = false;
 
  private:
   static bool playMode();

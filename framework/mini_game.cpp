@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/action/colour_actions.h"
+#include "engine/action/ease.h"
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
 #include "engine/scene/render_texture.h"
@@ -17,6 +19,17 @@ namespace {
 constexpr int kHeldZOrder = 100;
 // A picture counts as there under the finger where its alpha is above this.
 constexpr uint8_t kOpaqueAlpha = 16;
+// Above everything of a game but its speech bubble; the touch watcher above even that.
+constexpr int kHandZOrder = 900;
+constexpr int kWatcherZOrder = 5000;
+// A lost instruction is said again at most this many times while it stays current.
+constexpr int kMostResays = 3;
+const char* const kTeachKey = "teach";
+
+double gameTime() {
+  Engine* e = Engine::instance();
+  return e ? e->getTime() : 0.0;
+}
 
 std::vector<const Node*> pathFromRoot(const Node* n) {
   std::vector<const Node*> path;
@@ -88,6 +101,19 @@ bool MiniGame::init() {
 
   touchListener = listenToTouches(this);
 
+  // Sees every touch on the game before anything else does, and claims none: any touch stops
+  // the showing hand and puts the reminders back to the start. It also keeps the teaching
+  // clock, which the game's own unscheduling leaves alone.
+  Ref<Node> watcherNode = Node::create();
+  addChild(watcherNode, kWatcherZOrder);
+  watcher = watcherNode.get();
+  Ref<TouchListener> watch = TouchListener::create();
+  watch->onTouchBegan = [this](Touch*) {
+    childTouched();
+    return false;
+  };
+  Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(watch, watcher);
+
   if (!setup.background.empty()) {
     Ref<Sprite> bg = Sprite::create(picture(setup.background));
     bg->setNormalizedPosition(Vec2(0.5f, 0.5f));
@@ -115,8 +141,108 @@ void MiniGame::setGameUI() {
   for (const std::string& file : setup.encouragementPrompts) encouragementPrompts.push_back(sound(file));
 
   promptsShuffled = false;
+  reminders = 0;
+  resays = 0;
+  lastActivity = gameTime();
+  lastReminder = -1e9;
+  watcher->schedule([this](float dt) { teach(dt); }, 0.0f, kTeachKey);
   startGame();
   if (!promptsShuffled) shufflePrompts();
+}
+
+void MiniGame::rightMove() {
+  Narrator::getInstance()->rightMove();
+  childTouched();
+}
+
+void MiniGame::wrongMove() { childTouched(); }
+
+void MiniGame::sayTask(std::vector<std::string> files, bool next) {
+  setCurrentInstruction(std::move(files));
+  resays = 0;
+  resayFor = currentInstruction;
+  sayCurrentInstruction(next);
+}
+
+void MiniGame::childTouched() {
+  lastActivity = gameTime();
+  reminders = 0;
+  lastReminder = -1e9;
+  hideHand();
+}
+
+void MiniGame::hideHand() {
+  if (!hand) return;
+  hand->stopAllActions();
+  hand->setVisible(false);
+}
+
+bool MiniGame::coveredByOverlay() const {
+  const Node* scene = getParent();
+  if (!scene) return false;
+  for (const Ref<Node>& child : scene->getChildren()) {
+    if (child.get() != this && child->isVisible() && dynamic_cast<const Layer*>(child.get())) return true;
+  }
+  return false;
+}
+
+void MiniGame::teach(float) {
+  const double t = gameTime();
+  Narrator* n = Narrator::getInstance();
+  const bool handMoving = hand && hand->isVisible();
+  if (endSequence || selectedItem || handMoving || n->isBusy() || coveredByOverlay() || !waitsForChild()) {
+    lastActivity = t;
+    return;
+  }
+  lastActivity = std::max(lastActivity, n->quietSince());
+  const double quiet = t - lastActivity;
+  if (currentInstruction != resayFor) {
+    resayFor = currentInstruction;
+    resays = 0;
+  }
+  // Said again at the first quiet moment: the child may not have heard what to do.
+  if (quiet >= kResay && resays < kMostResays && !currentInstructionHeard()) {
+    ++resays;
+    sayCurrentInstruction();
+    lastActivity = t;
+    return;
+  }
+  const bool spaced = reminders < 2 || t - lastReminder >= kRemindEvery;
+  if (quiet < kRemindAfter || !spaced) return;
+  ++reminders;
+  lastReminder = t;
+  lastActivity = t;
+  sayCurrentInstruction();
+  if (reminders >= 2) showMove();
+}
+
+void MiniGame::showMove() {
+  const ShownMove move = moveToShow();
+  if (!move.valid) return;
+  if (!hand) {
+    Ref<Sprite> picture = Sprite::create("images/common/showing_hand.png");
+    // The fingertip is the point that shows.
+    picture->setAnchorPoint(Vec2(0.32f, 0.96f));
+    addChild(picture, kHandZOrder);
+    hand = picture.get();
+  }
+  hand->stopAllActions();
+  hand->setVisible(true);
+  hand->setOpacity(0);
+  hand->setScale(1.0f);
+  hand->setPosition(convertToNodeSpace(move.from));
+  Sprite* h = hand;
+  Ref<FiniteTimeAction> gone = CallFunc::create([h] { h->setVisible(false); });
+  if (move.press) {
+    hand->runAction(Sequence::create(FadeIn::create(0.25f), ScaleTo::create(0.15f, 0.85f), ScaleTo::create(0.15f, 1.0f),
+                                     DelayTime::create(0.25f), ScaleTo::create(0.15f, 0.85f),
+                                     ScaleTo::create(0.15f, 1.0f), DelayTime::create(0.3f), FadeOut::create(0.4f),
+                                     gone));
+    return;
+  }
+  hand->runAction(Sequence::create(FadeIn::create(0.25f), ScaleTo::create(0.1f, 0.9f), DelayTime::create(0.15f),
+                                   Ease::create(MoveTo::create(1.3f, convertToNodeSpace(move.to)), Curve::SineInOut),
+                                   ScaleTo::create(0.1f, 1.0f), DelayTime::create(0.4f), FadeOut::create(0.4f), gone));
 }
 
 void MiniGame::shufflePrompts() {
@@ -305,6 +431,7 @@ void MiniGame::restAt(Node* node, Vec2 place, float scale) { rests[node] = Rest{
 void MiniGame::countDone(int& left, int praiseEvery) {
   // Past the end nothing more counts: one end sequence per game.
   if (left <= 0) return;
+  rightMove();
   if (--left <= 0) {
     playEndSequence();
   } else if (left % praiseEvery == 0) {

@@ -28,6 +28,7 @@ struct GameSetup {
   std::vector<std::string> errorPrompts{};
   std::vector<std::string> encouragementPrompts{};
   // The stored flag that alternates the game's two variations; the game has one only if set.
+  // Named "<Helper>PreviousVaration", spelt so because saved stores already hold it that way.
   std::string variationKey{};
 };
 
@@ -48,8 +49,32 @@ struct GameSetup {
 //
 // Leaving the game by any path (the end, the back button, the back key) stops every sound that
 // started while it ran, looping ones included, and unloads every file it preloaded.
+//
+// Teaching, the same in every game:
+// - The current instruction (JTLayer) is the task line the game said last; sayTask() says one
+//   and makes it current. One that a touch cut or that was dropped before it was heard whole is
+//   said again at the next quiet moment (kResay with no voice and no touch) while it is current.
+// - Reminders: while the game waits for the child (waitsForChild) and nothing has been said or
+//   touched for kRemindAfter, the current instruction is said again; from the second reminder
+//   on, the showing hand also makes the move the game names (moveToShow) and fades. After the
+//   second, reminders come at most every kRemindEvery. Any touch stops the hand and starts the
+//   count again; nothing of this runs in the end sequence or under an overlay (the gate).
+// - Answers: the game tells the base of each right and wrong move (rightMove, wrongMove); a
+//   right move drops any correction still to come or still speaking.
 class MiniGame : public JTLayer {
  public:
+  static constexpr float kResay = 1.2f;
+  static constexpr float kRemindAfter = 7.0f;
+  static constexpr float kRemindEvery = 15.0f;
+  // What the showing hand does: carries from `from` to `to`, or presses at `to`; screen points.
+  struct ShownMove {
+    bool valid = false;
+    engine::Vec2 from, to;
+    bool press = false;
+  };
+  static ShownMove carry(engine::Vec2 from, engine::Vec2 to) { return {true, from, to, false}; }
+  static ShownMove press(engine::Vec2 at) { return {true, at, at, true}; }
+  static ShownMove noMove() { return {}; }
   bool init() override;
   // The base's part of the set-up, in order: touch closed, preloads, speech bubble and
   // invitation, variation, prompt lists; then the game's own startGame(), and the prompt
@@ -65,6 +90,13 @@ class MiniGame : public JTLayer {
   const GameSetup& getSetup() const { return setup; }
   // What may be picked up now, as the game's rules say.
   std::vector<engine::Node*> getDragCandidates() { return dragCandidates(); }
+  // Teaching, for tests and tools: the reminders given since the last touch, the hand (null
+  // until first shown), and the move it would show now.
+  int getReminderCount() const { return reminders; }
+  engine::Sprite* getShowingHand() const { return hand; }
+  ShownMove getMoveToShow() { return moveToShow(); }
+  // Shows the move now (what a reminder does).
+  void showMove();
 
   // Where a node's anchor point is on the screen.
   static engine::Vec2 worldPositionOf(const engine::Node* node);
@@ -131,7 +163,20 @@ class MiniGame : public JTLayer {
   void restAt(engine::Node* node, engine::Vec2 place, float scale = 1.0f);
 
   // One more of `left` done: the end when none is left, else praise every `praiseEvery`-th.
+  // It is a right move.
   void countDone(int& left, int praiseEvery);
+
+  // The child's move was right: a correction still to come or still speaking no longer fits.
+  void rightMove();
+  // The child's move was wrong (its correction is the game's).
+  void wrongMove();
+  // Says the task line(s) and makes them the current instruction: now, or (`next`) after what
+  // is said or queued (an invitation).
+  void sayTask(std::vector<std::string> files, bool next = true);
+  // The move the showing hand makes at a reminder; none by default.
+  virtual ShownMove moveToShow() { return noMove(); }
+  // Whether the game waits for the child now: by default, while its touch is open.
+  virtual bool waitsForChild() { return isTouchEnabled(); }
   // The children of `node` (none without it), for the games whose items are a layer's children.
   static std::vector<engine::Node*> childrenOf(const engine::Node* node);
 
@@ -162,6 +207,11 @@ class MiniGame : public JTLayer {
   // The lifted node's order, the item's scale and turn back to what they were before the pick.
   void putDown(engine::Node* item);
   bool isSelectedTouch(const engine::Touch* touch) const;
+  // Once a frame: says a lost instruction again, and gives the reminders.
+  void teach(float dt);
+  void childTouched();
+  void hideHand();
+  bool coveredByOverlay() const;
 
   bool promptsShuffled = false;
   int selectedTouchId = -1;
@@ -173,6 +223,15 @@ class MiniGame : public JTLayer {
   std::map<const engine::Node*, Rest> rests;
   // Every effect id handed out from this index on started while this game ran.
   size_t firstEffect = 0;
+
+  engine::Node* watcher = nullptr;
+  engine::Sprite* hand = nullptr;
+  std::vector<std::string> resayFor;
+  // Game time of the last touch, voice or anything else that kept the game from waiting.
+  double lastActivity = 0;
+  double lastReminder = -1e9;
+  int reminders = 0;
+  int resays = 0;
 };
 
 // A new game layer of type T run through its creation step, or none if that failed.

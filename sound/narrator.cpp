@@ -27,7 +27,17 @@ engine::AudioEngine* audio() {
 }  // namespace
 
 Narrator* Narrator::getInstance() {
-  static Narrator* instance = new Narrator();
+  static Narrator* instance = [] {
+    auto* n = new Narrator();
+    // The sound manager tells what it stops or drops; it knows nothing of the narrator itself.
+    SoundManager::getInstance()->setListener({
+        .stopped = [n](int id) { n->noteStopped(id); },
+        .unloaded = [n](const std::string& file) { n->noteUnloaded(file); },
+        .stoppedAll = [n] { n->forgetQueue(); },
+        .reset = [n] { n->resetForTests(); },
+    });
+    return n;
+  }();
   return instance;
 }
 
@@ -58,7 +68,12 @@ bool Narrator::isPending(LineId id) const {
   return has(queue_) || has(held_);
 }
 
+bool Narrator::hasQueued(Kind kind) const {
+  return std::any_of(queue_.begin(), queue_.end(), [kind](const Line& l) { return l.kind == kind; });
+}
+
 void Narrator::play(Line line) {
+  if (current_.id != 0) clearCurrent();
   line.start = now();
   line.audioId = SoundManager::getInstance()->playEffect(line.file, false, 1.0f, false);
   engine::AudioEngine* a = audio();
@@ -72,6 +87,18 @@ void Narrator::stopCurrent() {
   if (current_.id != 0 && !currentOver()) {
     SoundManager::getInstance()->stopEffect(current_.audioId);
     quietSince_ = now();
+    heard_.erase(current_.file);
+  }
+  clearCurrent();
+}
+
+void Narrator::clearCurrent() {
+  if (current_.id != 0 && currentOver()) {
+    if (current_.cut) {
+      heard_.erase(current_.file);
+    } else {
+      heard_.insert(current_.file);
+    }
   }
   current_ = Line{};
 }
@@ -108,10 +135,26 @@ Narrator::LineId Narrator::say(Line line) {
     play(std::move(line));
     return id;
   }
-  // An answer: the child has moved on from what was said before.
-  if (kind == Kind::Answer) rightMove();
+  // An answer: the child has moved on from what was said before. (Only a right move drops a
+  // correction: a name said on a pick-up is no answer to the miss before it.)
   if (speaking && current_.kind == Kind::Closing) {
     return 0;  // the game is over: nothing more to answer
+  }
+  // A name said for the thing now in hand takes over from the name of the one before: that
+  // one is no longer in hand. Praise is never cut.
+  const bool staleName = kind == Kind::Answer && current_.kind == Kind::Answer;
+  if (speaking && !staleName && (current_.kind == Kind::Answer || current_.kind == Kind::Praise)) {
+    // Praise or a name is heard whole: what answers next follows it, in place of a waiting
+    // answer the child has moved on from. A waiting praise keeps its turn before a name.
+    const bool praise = kind == Kind::Praise;
+    std::erase_if(queue_, [praise](const Line& l) { return isAnswer(l.kind) && (praise || l.kind != Kind::Praise); });
+    const bool praiseWaits = !queue_.empty() && queue_.front().kind == Kind::Praise;
+    if (praiseWaits) {
+      queue_.insert(queue_.begin() + 1, std::move(line));
+      wake();
+      return id;
+    }
+    return followNow(std::move(line));
   }
   Line sameMove;
   if (speaking && current_.kind == Kind::Instruction && now() - current_.start < kSameMove) {
@@ -120,6 +163,7 @@ Narrator::LineId Narrator::say(Line line) {
   if (sameMove.id != 0) {
     // Restart it after the answer rather than lose it.
     SoundManager::getInstance()->stopEffect(current_.audioId);
+    heard_.erase(current_.file);
     current_ = Line{};
     sameMove.audioId = -1;
     pushFront(std::move(sameMove));
@@ -230,7 +274,7 @@ void Narrator::tick() {
   // A line that ran to its end: the music starts to come back from then.
   if (current_.id != 0 && currentOver()) {
     quietSince_ = std::min(now(), std::max(current_.end, current_.start));
-    current_ = Line{};
+    clearCurrent();
   }
   const double t = now();
   // Held lines that are due join the voice as if said now.
@@ -269,6 +313,7 @@ void Narrator::resetForTests() {
   queue_.clear();
   held_.clear();
   releases_.clear();
+  heard_.clear();
   heldFor_ = 0;
   current_ = Line{};
   quietSince_ = -1e9;

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,21 +27,28 @@ class Node;
 // - An instruction (invitation, hint, rule, a phase's cue) stops whatever instruction speaks.
 //   While an answer or a closing line speaks, it waits for it and follows without a gap. A move
 //   of the child cuts it (childActed).
-// - An answer (praise, a correction, a name or number said on a move) stops what speaks: the
-//   child has moved on. An instruction that started in the same frame (the same move asked for
-//   both) is not lost: it follows the answer. A line in its last frame is let finish, and the
-//   new one follows it.
+// - An answer (praise, a correction, a name or number said on a move) stops an instruction or a
+//   correction that speaks: the child has moved on. Praise or a name that speaks is never cut by
+//   another answer of the game: the new one follows it, in place of a waiting one of its sort (a
+//   name replaces a waiting name or correction, a praise every waiting answer; a waiting praise
+//   stays before a new name). Only a name cuts a name: the thing it named is no longer in hand. An instruction that
+//   started in the same frame (the same move asked for both) is not lost: it follows the answer. A line in its last
+//   frame is let finish, and the new one follows it.
 // - A closing line waits for a speaking answer, then speaks whole; nothing but stop() cuts it.
 // - sayNext chains a line after everything said or queued, without a gap and without a cut.
 // - sayLater holds a line back; cancel(kind) drops held and queued lines of that kind (a right
 //   move cancels a pending correction, a finished page its pending sentence).
+// - rightMove() drops a correction still to come or still speaking; praise said through the
+//   game's base is a right move.
 //
 // Time is the engine's game clock. The narrator keeps a node of its own, outside every scene,
 // that it runs while it has work (a queue, a held line, the music coming back), so chained
 // lines follow across scene changes and an idle game costs nothing per frame. Main thread only.
 class Narrator {
  public:
-  enum class Kind { Instruction, Answer, Correction, Closing };
+  // Praise is an answer that marks a right move; Answer is any other (a name or number said on a
+  // move).
+  enum class Kind { Instruction, Answer, Correction, Closing, Praise };
 
   // A line as the narrator knows it; 0 is no line.
   using LineId = unsigned;
@@ -72,13 +80,22 @@ class Narrator {
 
   // True while `id` is speaking, queued or held.
   bool isPending(LineId id) const;
+  // Whether a line of `kind` waits in the queue (not speaking, not held).
+  bool hasQueued(Kind kind) const;
+  // Whether the last play of `file` ran to its end (a line cut or dropped was not heard);
+  // forgetHeard makes it unheard again, for an instruction that becomes current anew.
+  bool wasHeard(const std::string& file) const { return heard_.count(file) != 0; }
+  void forgetHeard(const std::string& file) { heard_.erase(file); }
+  // Something speaks, waits in the queue or is held back.
+  bool isBusy() const { return isSpeaking() || !queue_.empty() || !held_.empty(); }
+  // The game time the last line ended (or was cut); far in the past before any line.
+  double quietSince() const { return quietSince_; }
   // A line the child asked to hear again: the steps that wait for an instruction (AfterLine)
   // wait for it too, so the game does not talk over what the child wanted to hear.
   void holdStepsFor(LineId id) { heldFor_ = id; }
   bool holdsSteps() const { return isPending(heldFor_); }
   bool isSpeaking() const;
-  // The file speaking now (empty when quiet) and its kind.
-  const std::string& speakingFile() const { return current_.file; }
+  // The kind of the line speaking now.
   Kind speakingKind() const { return current_.kind; }
 
   // The factor on the music's volume now: kDuck while a line speaks, back to 1 over kRecover.
@@ -104,6 +121,8 @@ class Narrator {
   double now() const;
   void play(Line line);
   void stopCurrent();
+  // Forgets the line that speaks or spoke, noting it heard if it ran to its end.
+  void clearCurrent();
   void pushFront(Line line);
   bool currentOver() const;
   // The line speaking has at most a moment left: it is let finish.
@@ -115,7 +134,7 @@ class Narrator {
   void wake();
   void applyGain();
   bool hasWork() const;
-  static bool isAnswer(Kind k) { return k == Kind::Answer || k == Kind::Correction; }
+  static bool isAnswer(Kind k) { return k == Kind::Answer || k == Kind::Correction || k == Kind::Praise; }
   bool uses(const std::string& file) const;
   void releaseUnused();
 
@@ -125,6 +144,7 @@ class Narrator {
   std::deque<Line> queue_;
   std::deque<Line> held_;
   std::vector<std::string> releases_;
+  std::set<std::string> heard_;
   double quietSince_ = -1e9;  // when the last line ended
   engine::Engine* engine_ = nullptr;
   engine::Ref<engine::Node> clock_;

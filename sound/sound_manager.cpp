@@ -1,7 +1,6 @@
 #include "sound/sound_manager.h"
 
 #include "engine/core/engine.h"
-#include "sound/narrator.h"
 
 namespace {
 
@@ -78,18 +77,18 @@ int SoundManager::playEffect(const std::string& file, bool loop, float volume, b
 
 void SoundManager::stopEffect(int id) {
   if (engine::AudioEngine* a = audio()) a->stop(id);
-  Narrator::getInstance()->noteStopped(id);
+  if (listener_.stopped) listener_.stopped(id);
 }
 
 void SoundManager::stopAllEffect() {
   for (int id : effectIds_) stopEffect(id);
   // The narrator's lines were among them; what it had queued must not start after.
-  Narrator::getInstance()->forgetQueue();
+  if (listener_.stoppedAll) listener_.stoppedAll();
 }
 
 void SoundManager::unloadEffect(const std::string& file) {
   if (engine::AudioEngine* a = audio()) a->uncache(file);
-  Narrator::getInstance()->noteUnloaded(file);
+  if (listener_.unloaded) listener_.unloaded(file);
 }
 
 void SoundManager::resetForTests() {
@@ -100,7 +99,7 @@ void SoundManager::resetForTests() {
   musicPaused_ = false;
   appliedVolume_ = 1.0f;
   effectIds_.clear();
-  Narrator::getInstance()->resetForTests();
+  if (listener_.reset) listener_.reset();
   voiceGain_ = effectsGain_ = 1.0f;
   isVoice_ = nullptr;
 }

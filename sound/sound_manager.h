@@ -48,13 +48,24 @@ class SoundManager {
   // Drops the file from the audio cache, which also stops its running plays.
   void unloadEffect(const std::string& file);
 
-  const std::string& currentMusicFile() const { return musicFile_; }
   int currentMusicId() const { return musicId_; }
   float backgroundVolume() const { return backgroundVolume_; }
   const std::vector<int>& effectIds() const { return effectIds_; }
 
-  // Back to the state of a fresh process (no music, volume 1, no effect ids, full gains).
+  // Back to the state of a fresh process (no music, volume 1, no effect ids, full gains); the
+  // listener is told to reset too.
   void resetForTests();
+
+  // Whoever keeps plays of its own (the narrator) is told of the plays the manager stops, the
+  // files it drops (which stops their plays), and of stopAllEffect. One listener; a later one
+  // replaces it.
+  struct Listener {
+    std::function<void(int)> stopped;
+    std::function<void(const std::string&)> unloaded;
+    std::function<void()> stoppedAll;
+    std::function<void()> reset;
+  };
+  void setListener(Listener listener) { listener_ = std::move(listener); }
 
   // --- Listener volumes: the family's loudness settings, one gain per group of sounds ---
   // Gains 0..1 for the spoken lines and for every other effect. Each play started afterwards
@@ -81,4 +92,5 @@ class SoundManager {
   std::vector<int> effectIds_;
   float voiceGain_ = 1.0f, effectsGain_ = 1.0f;
   std::function<bool(const std::string&)> isVoice_;
+  Listener listener_;
 };

@@ -402,17 +402,24 @@ void VoicePacks::open(const std::string& folder, Catalogue catalogue) {
   if (folder_.empty()) return;
   std::error_code ec;
   fs::create_directories(fs::path(folder_) / "packs", ec);
-  // What a write cut short left behind: a half-built import, a file never renamed into place.
+  // What a write cut short left behind: a half-built import, a file never renamed into place;
+  // and a take the page had not kept or dropped, an export not yet handed over. Gathered first,
+  // removed after, so no listing walks a folder that changes under it.
+  std::vector<fs::path> leftovers;
   for (const auto& e : fs::directory_iterator(fs::path(folder_) / "packs", ec)) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind(kIncoming, 0) == 0) {
-      fs::remove_all(e.path(), ec);
+    if (e.path().filename().string().rfind(kIncoming, 0) == 0) {
+      leftovers.push_back(e.path());
       continue;
     }
     for (const auto& f : fs::recursive_directory_iterator(e.path(), ec))
-      if (f.path().extension() == ".part") fs::remove(f.path(), ec);
+      if (f.path().extension() == ".part") leftovers.push_back(f.path());
   }
-  fs::remove(fs::path(folder_) / "current.part", ec);
+  for (const auto& e : fs::directory_iterator(folder_, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(".take-", 0) == 0 || name == ".export.jobtown-voices" || name == "current.part")
+      leftovers.push_back(e.path());
+  }
+  for (const fs::path& p : leftovers) fs::remove_all(p, ec);
   loadCurrent();
 }
 

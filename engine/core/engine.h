@@ -76,12 +76,12 @@ class Engine {
 
   // --- view ---------------------------------------------------------------------------------
   void setDesignResolution(Size design, ResolutionPolicy policy);
+  Size getDesignResolution() const { return design_; }
   // The window's size in pixels.
   void setFrameSize(Size pixels);
   // With the fixed-height policy the visible height is the design height and the width
   // follows the window's aspect ratio.
   Size getVisibleSize() const { return visibleSize_; }
-  Size getDesignResolution() const { return design_; }
   // Window pixel (origin top-left) to world points (origin bottom-left), and back.
   Vec2 pixelToPoint(Vec2 pixel) const;
 

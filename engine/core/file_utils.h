@@ -39,6 +39,7 @@ class FileUtils {
   void redirect(const std::string& name, const std::string& folder) { redirects_[name] = folder; }
   // Full path of the file, or empty if it is not found. Absolute paths are taken as they are.
   std::string fullPathForFilename(const std::string& file) const;
+  bool isFileExist(const std::string& file) const { return !fullPathForFilename(file).empty(); }
   // The whole file found through the search paths, if it is a regular file of at most
   // kMaxTextFile bytes.
   static constexpr std::size_t kMaxTextFile = 4u << 20;

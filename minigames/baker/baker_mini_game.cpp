@@ -6,7 +6,7 @@
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
 #include "framework/jt_utility.h"
-#include "minigames/on_screen.h"
+#include "framework/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -120,14 +120,11 @@ void BakerMiniGame::startGame() {
 
 void BakerMiniGame::playHintStep() {
   if (hasHintBeenPlayed()) {
-    runAction(Sequence::create(DelayTime::create(0.1f), SayAction::create(sound("frosting_start.mp3"), 0.5f),
-                               CallFunc::create([this] { highlightFrostingOptions(); })));
+    runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] { highlightFrostingOptions(); })));
     return;
   }
-  narrateThen(sound("game_hint.mp3"), 4, [this] {
-    runAction(Sequence::create(SayAction::create(sound("frosting_start.mp3"), 0.5f),
-                               CallFunc::create([this] { highlightFrostingOptions(); })));
-  });
+  setCurrentInstruction({sound("game_hint.mp3")});
+  narrateThen(sound("game_hint.mp3"), 4, [this] { highlightFrostingOptions(); });
 }
 
 void BakerMiniGame::showFrostingOptions() {
@@ -174,7 +171,7 @@ void BakerMiniGame::showToppingOptions() {
 }
 
 void BakerMiniGame::highlightFrostingOptions() {
-  setCurrentInstruction({sound("game_hint.mp3")});
+  sayTask({sound("frosting_start.mp3")});
   updateStateTo(0);
   for (Sprite* option : frostingOptions) {
     option->getParent()->runAction(Sequence::create(ScaleTo::create(0.2f, kPulseScale), ScaleTo::create(0.1f, 1.0f)));
@@ -186,8 +183,8 @@ void BakerMiniGame::updateStateTo(int s) {
   touchListener->setEnabled(true);
   if (s == 1) {
     showToppingOptions();
-    narrate(sound("topping_start.mp3"));
-    setCurrentInstruction({sound("topping_start.mp3")});
+    // It follows the praise if that still speaks.
+    sayTask({sound("topping_start.mp3")}, false);
   }
 }
 
@@ -221,9 +218,11 @@ std::vector<Sprite*> BakerMiniGame::cupcakesNearSelectedItem() const {
 void BakerMiniGame::dropFrosting() {
   for (Sprite* cupcake : cupcakesNearSelectedItem()) {
     if (cupcake->getTag() != selectedItem->getTag()) {
+      wrongMove();
       playErrorPrompt();
       continue;
     }
+    rightMove();
     cupcake->setTexture(picture(frostingNames[static_cast<size_t>(selectedItem->getTag())] + "_cupcake.png"));
     cupcake->runAction(pulse(1.5f));
     cupcake->setTag(-1);
@@ -246,9 +245,11 @@ void BakerMiniGame::dropTopping() {
   for (Sprite* cupcake : cupcakesNearSelectedItem()) {
     Node* hidden = cupcake->getChildren().empty() ? nullptr : cupcake->getChildren().front().get();
     if (!hidden || hidden->getTag() != selectedItem->getTag()) {
+      wrongMove();
       playErrorPrompt();
       continue;
     }
+    rightMove();
     hidden->setVisible(true);
     hidden->runAction(pulse(1.5f));
     hidden->setTag(-1);
@@ -265,6 +266,20 @@ void BakerMiniGame::dropTopping() {
     return;
   }
   sendBack();
+}
+
+MiniGame::ShownMove BakerMiniGame::moveToShow() {
+  const std::vector<Sprite*>& options = state == 0 ? frostingOptions : toppingOptions;
+  for (size_t i = 4; i < cupcakes.size(); ++i) {
+    Sprite* cupcake = cupcakes[i];
+    const Node* hidden = cupcake->getChildren().empty() ? nullptr : cupcake->getChildren().front().get();
+    const int needs = state == 0 ? cupcake->getTag() : (hidden ? hidden->getTag() : -1);
+    if (needs < 0 || (state == 1 && hidden && hidden->isVisible())) continue;
+    for (Sprite* option : options) {
+      if (option->getTag() == needs) return carry(worldPositionOf(option), worldPositionOf(cupcake));
+    }
+  }
+  return noMove();
 }
 
 void BakerMiniGame::sendBack() {

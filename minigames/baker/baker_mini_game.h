@@ -50,6 +50,7 @@ class BakerMiniGame : public MiniGame {
   // An option travels on its plate or card: that is what rises above the other one.
   engine::Node* liftedNodeOf(engine::Node* option) override { return option->getParent(); }
   void playHintStep();
+  ShownMove moveToShow() override;
   void dropFrosting();
   void dropTopping();
   // A drop that matched nothing: the item floats home with touch closed until it is there.

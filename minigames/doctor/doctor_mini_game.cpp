@@ -11,7 +11,7 @@
 #include "engine/scene/label.h"
 #include "engine/scene/texture_cache.h"
 #include "framework/jt_utility.h"
-#include "minigames/on_screen.h"
+#include "framework/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -57,7 +57,7 @@ DoctorMiniGame::DoctorMiniGame()
                 .background = "doctor_minigame_bg.jpg",
                 .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3", "encouragement_1.mp3",
                            "encouragement_2.mp3", "pickup.mp3", "return.mp3", "correct_syringe.mp3", "pop.mp3",
-                           "next_patient.mp3", "end_sound.mp3",
+                           "next_patient.mp3", "end_sound.mp3", "find_letter.mp3", "push.mp3",
                            // the syringes' letters, said as one is picked up
                            "a.mp3", "b.mp3", "d.mp3", "e.mp3", "f.mp3", "g.mp3", "h.mp3", "m.mp3", "n.mp3", "q.mp3",
                            "r.mp3", "t.mp3"},
@@ -100,8 +100,10 @@ void DoctorMiniGame::startGame() {
 
   showNextPatient();
 
-  // The narrator says the invitation whole; picking up a syringe stops it (stopAllEffect).
-  runAction(Sequence::create(DelayTime::create(1), SayAction::create(sound("game_intro.mp3"), 0.5f)));
+  // The invitation, then the task (the patient's letter); picking up a syringe cuts them, and the
+  // task is said again at the next quiet moment.
+  runAction(Sequence::create(DelayTime::create(1), SayAction::create(sound("game_intro.mp3"), 0.5f),
+                             CallFunc::create([this] { sayCurrentInstruction(true); })));
   updateStateTo(0);
 }
 
@@ -139,6 +141,7 @@ void DoctorMiniGame::showNextPatient() {
   patient = sitting.get();
 
   currentLetter = letters[0];
+  setCurrentInstruction({sound("find_letter.mp3"), sound(lower(currentLetter) + ".mp3")});
   Ref<Label> letter = letterLabel(currentLetter, kLetterFont, 100);
   letter->setNormalizedPosition(Vec2(0.48f, 0.36f));
   patient->addChild(letter);
@@ -216,15 +219,17 @@ std::vector<Node*> DoctorMiniGame::dragCandidates() {
 }
 
 void DoctorMiniGame::onPickUp(Node* syringe) {
+  // What was still to be said of the task waits: the base has cut the voice that told it.
   stopAllActions();
-  SoundManager::getInstance()->stopAllEffect();
+  // The letter close on the pop, so that it is said while the syringe is still in the hand.
   runAction(
-      Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("pickup.mp3"), 0.5f),
+      Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("pickup.mp3"), 0.25f),
                        SayAction::create(sound(lower(syringe->getName()) + ".mp3"), 0.5f, Narrator::Kind::Answer)));
 }
 
 void DoctorMiniGame::onDrop(Node* syringe) {
   if (syringe->getTag() == 1) {
+    rightMove();
     releaseSelectedItem();
     playEffect(sound("correct_syringe.mp3"), false, 1.0f);
     showPatientHandAndLargeSyringe();
@@ -232,8 +237,10 @@ void DoctorMiniGame::onDrop(Node* syringe) {
   }
   const float distance = worldPositionOf(syringe).distance(worldPositionOf(targetDot));
   const char* correction = distance < kNearPatient ? "error_2.mp3" : "error_1.mp3";
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("return.mp3"), 0.5f),
-                             SayAction::create(sound(correction), 0.5f, Narrator::Kind::Correction)));
+  wrongMove();
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("return.mp3"), 0.5f)));
+  // Held by the narrator after the return sound: a right move before then drops it.
+  Narrator::getInstance()->sayLater(sound(correction), 0.6f, Narrator::Kind::Correction);
   putSelectedItemHome();
 }
 
@@ -265,6 +272,7 @@ void DoctorMiniGame::onTouchMoved(Touch* touch) {
   playEffect(sound("pop.mp3"), false, 1.0f);
   touchListener->setEnabled(false);
   letGoOfPlunger();
+  rightMove();
 
   bigSyringe->removeFromParent();
   bigSyringe = nullptr;
@@ -278,7 +286,8 @@ void DoctorMiniGame::onTouchMoved(Touch* touch) {
   } else {
     state = 0;
     runAction(Sequence::create(DelayTime::create(1), CallFunc::create([this] { showNextPatient(); }),
-                               DelayTime::create(1), SayAction::create(sound("next_patient.mp3"), 2)));
+                               DelayTime::create(1), SayAction::create(sound("next_patient.mp3"), 0.5f),
+                               CallFunc::create([this] { sayCurrentInstruction(true); })));
   }
   playEncouragementPrompt();
 }
@@ -345,6 +354,20 @@ void DoctorMiniGame::showPatientHandAndLargeSyringe() {
   plungerStart = plunger->getPosition();
 
   updateStateTo(1);
+  // After the right-syringe sound and any praise.
+  sayTask({sound("push.mp3")});
+}
+
+MiniGame::ShownMove DoctorMiniGame::moveToShow() {
+  if (state == 1 && plunger) {
+    const Vec2 at = worldPositionOf(plunger);
+    return carry(at, at + Vec2(0.7f * medicineLevel->getContentSize().width, 0));
+  }
+  if (state != 0 || !targetDot) return noMove();
+  for (Node* syringe : dragCandidates()) {
+    if (syringe->getTag() == 1) return carry(worldPositionOf(syringe), worldPositionOf(targetDot));
+  }
+  return noMove();
 }
 
 void DoctorMiniGame::playEndSequence() {

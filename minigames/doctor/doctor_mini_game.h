@@ -45,6 +45,7 @@ class DoctorMiniGame : public MiniGame {
 
  private:
   void startGame() override;
+  ShownMove moveToShow() override;
   // A syringe is dragged like any item; the big syringe's plunger is pushed to the right.
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchMoved(engine::Touch* touch) override;

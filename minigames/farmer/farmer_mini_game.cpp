@@ -8,7 +8,7 @@
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
 #include "framework/jt_utility.h"
-#include "minigames/on_screen.h"
+#include "framework/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -38,7 +38,7 @@ FarmerMiniGame::FarmerMiniGame()
                 .background = "farmer_minigame_bg.jpg",
                 .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3", "encouragement_1.mp3",
                            "encouragement_2.mp3", "pickup.mp3", "items_drop.mp3", "deposit.mp3", "item_return.mp3",
-                           "end_sound.mp3"},
+                           "end_sound.mp3", "task.mp3"},
                 .invitation = "Would you like to help me sort these items?",
                 .errorPrompts = {"error_1.mp3", "error_2.mp3"},
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},
@@ -129,7 +129,19 @@ void FarmerMiniGame::addVegetables(Node* node) {
   itemsRemaining = 11;
 }
 
-void FarmerMiniGame::playIntroSound() { narrate(sound("game_intro.mp3")); }
+void FarmerMiniGame::playIntroSound() {
+  narrate(sound("game_intro.mp3"));
+  sayTask({sound("task.mp3")});
+}
+
+MiniGame::ShownMove FarmerMiniGame::moveToShow() {
+  for (Node* piece : childrenOf(itemsLayer)) {
+    const int tag = piece->getTag();
+    if (piece->getScale() < 0.5f || tag < 1 || tag > static_cast<int>(crateSigns.size())) continue;
+    return carry(worldPositionOf(piece), worldPositionOf(crateSigns[static_cast<size_t>(tag - 1)]));
+  }
+  return noMove();
+}
 
 std::vector<Node*> FarmerMiniGame::dragCandidates() {
   std::vector<Node*> loose;
@@ -154,9 +166,11 @@ void FarmerMiniGame::onDrop(Node* piece) {
       return;
     }
   }
-  // The corrections say what to look at; they take turns.
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("item_return.mp3"), 0.5f),
-                             CallFunc::create([this] { playErrorPrompt(); })));
+  // The corrections say what to look at; they take turns. Held by the narrator after the return
+  // sound, so a right move before then drops it.
+  wrongMove();
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("item_return.mp3"), 0.5f)));
+  playErrorPrompt(0.6f);
   sendSelectedItemHome();
 }
 

@@ -46,6 +46,7 @@ class FarmerMiniGame : public MiniGame {
     bool mirrored;
   };
   void startGame() override;
+  ShownMove moveToShow() override;
   std::vector<engine::Node*> dragCandidates() override;
   void onPickUp(engine::Node* piece) override;
   void onDrop(engine::Node* piece) override;

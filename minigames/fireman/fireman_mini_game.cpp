@@ -22,7 +22,7 @@ FiremanMiniGame::FiremanMiniGame()
                 // The looping fire and hose sounds are started and stopped by the windows and the
                 // truck themselves.
                 .sounds = {"game_intro.mp3", "game_hint.mp3", "game_completed.mp3", "encouragement_1.mp3",
-                           "encouragement_2.mp3", "fire_out.mp3", "crowd_cheering.mp3"},
+                           "encouragement_2.mp3", "fire_out.mp3", "crowd_cheering.mp3", "task.mp3"},
                 .promptOnTop = true,
                 .invitation = "Would you like to help me extinguish the fire in this building?"}) {}
 
@@ -61,6 +61,7 @@ void FiremanMiniGame::startGame() {
   if (hasHintBeenPlayed()) {
     enableGestures();
     narrate(sound("game_intro.mp3"));
+    sayTask({sound("task.mp3")});
     startFireCheck();
   } else {
     // The demonstration and its hint wait for the whole invitation.
@@ -97,8 +98,8 @@ void FiremanMiniGame::fitJetToScreen() {
 }
 
 void FiremanMiniGame::playIntructionsAndShowGestures() {
-  narrate(sound("game_hint.mp3"));
   setCurrentInstruction({sound("game_hint.mp3")});
+  narrate(sound("game_hint.mp3"));
   const float width = getContentSize().width;
   Firetruck* truck = firetruck;
   // Left, right, back to the start: each move runs during the pause after it.
@@ -110,6 +111,7 @@ void FiremanMiniGame::playIntructionsAndShowGestures() {
       CallFunc::create([this] {
         setHasHintBeenPlayed(true);
         enableGestures();
+        sayTask({sound("task.mp3")});
         startFireCheck();
       })));
 }
@@ -137,6 +139,8 @@ void FiremanMiniGame::update(float) {
     w->setIsBeingSprayed((centre - drop).length() < kSprayDistance);
     return;
   }
+  // No window burns: the child put the fire out.
+  rightMove();
   if (firesRemaining > 0) {
     showFireInNextWindow();
     return;
@@ -144,6 +148,14 @@ void FiremanMiniGame::update(float) {
   firetruck->stopWateringAnimated(true);
   unschedule(kCheckKey);
   runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] { playEndSequence(); })));
+}
+
+MiniGame::ShownMove FiremanMiniGame::moveToShow() {
+  const Vec2 truck = worldPositionOf(firetruck);
+  for (Window* w : windows) {
+    if (w->getIsOnFire()) return carry(truck, Vec2(worldPositionOf(w).x, truck.y));
+  }
+  return noMove();
 }
 
 void FiremanMiniGame::playEndSequence() {

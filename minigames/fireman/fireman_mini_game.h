@@ -40,6 +40,7 @@ class FiremanMiniGame : public MiniGame {
  private:
   // All play goes through the truck's own listener: the base's drag has nothing to pick up.
   void startGame() override;
+  ShownMove moveToShow() override;
   void startFireCheck();
   void fitJetToScreen();
 

@@ -94,7 +94,7 @@ void Window::makeSmoke() {
   }
   Narrator::getInstance()->say(
       randomUpTo(1) == 1 ? "sfx/fireman/encouragement_1.mp3" : "sfx/fireman/encouragement_2.mp3",
-      Narrator::Kind::Answer);
+      Narrator::Kind::Praise);
 }
 
 void Window::stopFireSound() { SoundManager::getInstance()->stopEffect(fireSoundId); }

@@ -59,7 +59,7 @@ GarbageCollectorMiniGame::GarbageCollectorMiniGame()
                 .sounds = {"game_intro.mp3", "game_hint.mp3", "error_1.mp3", "error_2.mp3", "encouragement_1.mp3",
                            "encouragement_2.mp3", "paper.mp3", "plastic.mp3", "food.mp3", "game_completed1.mp3",
                            "game_completed2.mp3", "drop_food.mp3", "drop_paper.mp3", "drop_plastic.mp3", "pickup.mp3",
-                           "return.mp3", "stars.mp3"},
+                           "return.mp3", "stars.mp3", "task.mp3"},
                 .invitation = "Would you like to help me sort the trash into the right bins?",
                 .errorPrompts = {"error_1.mp3"},
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},
@@ -120,11 +120,14 @@ void GarbageCollectorMiniGame::playBinHint() {
   runAction(Sequence::create(CallFunc::create([this] {
     // Stored at once, so leaving during the hint still counts it heard.
     setHasHintBeenPlayed(true);
-    narrate(sound("game_hint.mp3"));
     setCurrentInstruction({sound("game_hint.mp3")});
+    narrate(sound("game_hint.mp3"));
     foodBin->runAction(binPulse(1.6f));
     paperBin->runAction(binPulse(5.0f));
-    plasticBin->runAction(Sequence::create(binPulse(8.5f), CallFunc::create([this] { enableTouch(); })));
+    plasticBin->runAction(Sequence::create(binPulse(8.5f), CallFunc::create([this] {
+                                             enableTouch();
+                                             sayTask({sound("task.mp3")});
+                                           })));
   })));
 }
 
@@ -151,7 +154,17 @@ void GarbageCollectorMiniGame::playHintForItem(Node* item) {
   }
 }
 
-void GarbageCollectorMiniGame::playIntroSound() { narrate(sound("game_intro.mp3")); }
+void GarbageCollectorMiniGame::playIntroSound() {
+  narrate(sound("game_intro.mp3"));
+  sayTask({sound("task.mp3")});
+}
+
+MiniGame::ShownMove GarbageCollectorMiniGame::moveToShow() {
+  for (Node* piece : childrenOf(itemsLayer)) {
+    if (Sprite* bin = getBin(piece->getTag())) return carry(worldPositionOf(piece), worldPositionOf(bin));
+  }
+  return noMove();
+}
 
 void GarbageCollectorMiniGame::enableTouch() { touchListener->setEnabled(true); }
 
@@ -164,8 +177,12 @@ void GarbageCollectorMiniGame::onPickUp(Node* piece) {
 
 void GarbageCollectorMiniGame::onDrop(Node* piece) {
   Sprite* bin = getBin(piece->getTag());
-  // Only the piece's own bin counts: a drop on another bin is a miss like any other.
-  if (bin && worldPositionOf(piece).distance(worldPositionOf(bin)) < kDropDistance) {
+  // Where it lands among the bins (near one, or mostly over its picture); only the piece's own
+  // bin counts: a drop on another bin is a miss like any other.
+  std::vector<Node*> bins;
+  for (int kind : {kFood, kPaper, kPlastic})
+    if (Sprite* b = getBin(kind)) bins.push_back(b);
+  if (bin && dropTarget(piece, bins, kDropDistance) == bin) {
     swallowSelectedItem(bin);
   } else {
     sendBack();
@@ -178,6 +195,7 @@ void GarbageCollectorMiniGame::swallowSelectedItem(Sprite* bin) {
     case kPaper: playEffect(sound("drop_paper.mp3"), false, 1.0f); break;
     default: playEffect(sound("drop_plastic.mp3"), false, 1.0f); break;
   }
+  rightMove();
   touchListener->setEnabled(false);
   Node* item = selectedItem;
   releaseSelectedItem();
@@ -196,7 +214,8 @@ void GarbageCollectorMiniGame::swallowSelectedItem(Sprite* bin) {
 }
 
 void GarbageCollectorMiniGame::sendBack() {
-  SoundManager::getInstance()->stopAllEffect();
+  // The piece's name, if it still speaks, is heard whole; the correction follows it.
+  wrongMove();
   playEffect(sound("return.mp3"), false, 1.0f);
   playErrorPrompt();
   sendSelectedItemHome();

@@ -40,6 +40,7 @@ class GarbageCollectorMiniGame : public MiniGame {
 
  private:
   void startGame() override;
+  ShownMove moveToShow() override;
   std::vector<engine::Node*> dragCandidates() override;
   void onPickUp(engine::Node* piece) override;
   void onDrop(engine::Node* piece) override;

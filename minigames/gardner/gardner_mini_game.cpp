@@ -9,7 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/scene/particle_emitter.h"
 #include "framework/jt_utility.h"
-#include "minigames/on_screen.h"
+#include "framework/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -58,7 +58,7 @@ GardnerMiniGame::GardnerMiniGame()
                 .background = "gardner_minigame_bg.jpg",
                 .sounds = {"game_intro.mp3", "error_1.mp3", "error_2.mp3", "encouragement_1.mp3", "encouragement_2.mp3",
                            "game_completed.mp3", "leaves_spreadout.mp3", "placement.mp3", "pickup.mp3", "return.mp3",
-                           "stars.mp3"},
+                           "stars.mp3", "task.mp3"},
                 .invitation = "Would you like to make a design with these items?",
                 .errorPrompts = {"error_1.mp3", "error_2.mp3"},
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3"},
@@ -83,7 +83,10 @@ void GardnerMiniGame::startGame() {
   }
 
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("leaves_spreadout.mp3"), 0.5f),
-                             CallFunc::create([this] { narrate(sound("game_intro.mp3")); })));
+                             CallFunc::create([this] {
+                               narrate(sound("game_intro.mp3"));
+                               sayTask({sound("task.mp3")});
+                             })));
   // The child may start while the pieces still fan out and the intro plays.
   touchListener->setEnabled(true);
 }
@@ -160,18 +163,24 @@ void GardnerMiniGame::onPickUp(Node* piece) {
 void GardnerMiniGame::onDrop(Node* piece) {
   const Vec2 onCanvas = canvas->convertToNodeSpace(worldPositionOf(piece));
 
-  Node* found = nullptr;
-  for (Node* place : getPlaces()) {
-    if (place->getName() == piece->getName() && !place->isVisible() &&
-        place->getPosition().distance(onCanvas) < kDropDistance) {
-      found = place;
-      break;
-    }
-  }
+  // Where it lands among the free places (near one, or mostly over its picture); it fits when
+  // that place is one of its own name.
+  std::vector<Node*> free;
+  for (Node* place : getPlaces())
+    if (!place->isVisible()) free.push_back(place);
+  Node* found = dropTarget(piece, free, kDropDistance);
+  if (found && found->getName() != piece->getName()) found = nullptr;
   if (!found) {
+    // Let go on the picture: the child meant to place it, and is told what to look at.
+    const Size size = canvas->getContentSize();
+    if (Rect(0, 0, size.width, size.height).containsPoint(onCanvas)) {
+      wrongMove();
+      playErrorPrompt(0.5f);
+    }
     moveSelectedPieceBackToOriginalPosition();
     return;
   }
+  rightMove();
 
   piece->setVisible(false);
   looseItems.erase(std::remove(looseItems.begin(), looseItems.end(), piece), looseItems.end());
@@ -185,6 +194,16 @@ void GardnerMiniGame::moveSelectedPieceBackToOriginalPosition() {
   if (!selectedItem) return;
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("return.mp3"), 0.5f)));
   sendSelectedItemHome();
+}
+
+MiniGame::ShownMove GardnerMiniGame::moveToShow() {
+  for (Node* loose : looseItems) {
+    for (Node* place : getPlaces()) {
+      if (place->getName() == loose->getName() && !place->isVisible())
+        return carry(worldPositionOf(loose), worldPositionOf(place));
+    }
+  }
+  return noMove();
 }
 
 Ref<FiniteTimeAction> GardnerMiniGame::homeward(Node*, Vec2 home) {

@@ -41,6 +41,7 @@ class GardnerMiniGame : public MiniGame {
 
  private:
   void startGame() override;
+  ShownMove moveToShow() override;
   std::vector<engine::Node*> dragCandidates() override { return {looseItems.begin(), looseItems.end()}; }
   void onPickUp(engine::Node* piece) override;
   void onDrop(engine::Node* piece) override;

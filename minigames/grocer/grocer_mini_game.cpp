@@ -1,5 +1,7 @@
 #include "minigames/grocer/grocer_mini_game.h"
 
+#include <algorithm>
+
 #include <random>
 #include <utility>
 
@@ -7,7 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/menu_item.h"
 #include "framework/jt_utility.h"
-#include "minigames/on_screen.h"
+#include "framework/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -47,14 +49,16 @@ Ref<GrocerMiniGame> GrocerMiniGame::create() { return makeGameLayer<GrocerMiniGa
 GrocerMiniGame::GrocerMiniGame()
     : MiniGame({.helperName = "grocer",
                 .background = "grocer_minigame_bg.jpg",
-                .sounds = {"game_intro.mp3",    "game_completed.mp3",  "error_1.mp3",         "error_2.mp3",
-                           "error_3.mp3",       "encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3",
-                           "milk.mp3",          "yoghurt.mp3",         "cheese.mp3",          "grapes.mp3",
-                           "apple.mp3",         "banana.mp3",          "key_press.mp3",       "correct_key.mp3",
-                           "incorrect_key.mp3", "new_batch.mp3",       "next_item.mp3",       "moving_belt.mp3",
-                           "all_done.mp3",      "count_1.mp3",         "lets_count_1.mp3",    "count_2.mp3",
-                           "lets_count_2.mp3",  "count_3.mp3",         "lets_count_3.mp3",    "count_4.mp3",
-                           "count_5.mp3"},
+                .sounds = {"game_intro.mp3",      "game_completed.mp3",  "error_1.mp3",
+                           "error_2.mp3",         "error_3.mp3",         "encouragement_1.mp3",
+                           "encouragement_2.mp3", "encouragement_3.mp3", "milk.mp3",
+                           "yoghurt.mp3",         "cheese.mp3",          "grapes.mp3",
+                           "apple.mp3",           "banana.mp3",          "key_press.mp3",
+                           "correct_key.mp3",     "incorrect_key.mp3",   "new_batch.mp3",
+                           "next_item.mp3",       "moving_belt.mp3",     "all_done.mp3",
+                           "count_1.mp3",         "lets_count_1.mp3",    "count_2.mp3",
+                           "lets_count_2.mp3",    "count_3.mp3",         "lets_count_3.mp3",
+                           "count_4.mp3",         "count_5.mp3",         "press.mp3"},
                 .promptOnTop = true,
                 .invitation = "Would you like to help me count the items bought by this customer?",
                 .errorPrompts = {"error_1.mp3", "error_2.mp3", "error_3.mp3"},
@@ -76,6 +80,7 @@ void GrocerMiniGame::startGame() {
 
   showNextItemOnDisplay();
   enableKeyPad();
+  taskAsked = false;
 
   runAction(Sequence::create(SayAction::create(sound("game_intro.mp3"), 7.0f), DelayTime::create(0.4f),
                              CallFunc::create([this] { highightItemOnDisplay(); })));
@@ -127,6 +132,7 @@ void GrocerMiniGame::buildScreen() {
   belt->setAnchorPoint({0, 0});
   belt->setNormalizedPosition({0.458f, 0});
   addChild(belt);
+  beltPicture = belt.get();
 
   Ref<Node> container = Node::create();
   container->setAnchorPoint({0, 0});
@@ -155,9 +161,22 @@ void GrocerMiniGame::addGroceryItems(const GroceryItem* items, int count) {
     Ref<Sprite> sprite = Sprite::create(picture(named("", row.name, ".png")));
     sprite->setName(row.name);
     beltContainer->addChild(sprite);
-    sprite->setNormalizedPosition({row.x * 0.01f, row.y * 0.01f});
+    sprite->setPosition(onTheBelt(row.x * 0.01f), row.y * 0.01f * visibleSize.height);
     ++remainingCounts[row.name];
   }
+}
+
+float GrocerMiniGame::onTheBelt(float designShare) const {
+  // The load's places are shares of the design width, where the belt runs from its left end to
+  // the screen's edge. The belt keeps its size on any screen: a wider one shows the belt's end
+  // short of the edge, a narrower one cuts it. The load lies on the part of the belt in sight,
+  // as it lies at the design width.
+  const float designWidth = Engine::instance()->getDesignResolution().width;
+  const float designLeft = 0.458f * designWidth;
+  const float left = beltPicture->getPositionX();
+  const float shown = std::min(left + beltPicture->getContentSize().width, visibleSize.width) - left;
+  const float designShown = designWidth - designLeft;
+  return left + (designShare * designWidth - designLeft) * shown / designShown;
 }
 
 void GrocerMiniGame::showNextItemOnDisplay() {
@@ -170,21 +189,50 @@ void GrocerMiniGame::showNextItemOnDisplay() {
   enableKeyPad();
 }
 
+std::vector<std::string> GrocerMiniGame::countingTask() const {
+  return {sound(named("lets_count_", letsCountIndex + 1, ".mp3")), sound(named("", itemDisplay->getName(), ".mp3")),
+          sound("press.mp3")};
+}
+
 void GrocerMiniGame::highightItemOnDisplay() {
-  const std::string letsCount = sound(named("lets_count_", letsCountIndex + 1, ".mp3"));
-  const std::string name = sound(named("", itemDisplay->getName(), ".mp3"));
-  setCurrentInstruction({letsCount, name});
+  const std::vector<std::string> task = countingTask();
+  setCurrentInstruction(task);
+  taskAsked = true;
   itemDisplay->runAction(
-      Sequence::create(DelayTime::create(0.1f), SayAction::create(letsCount, 0.5f), CallFunc::create([this, name] {
-                         // Straight on from the let's-count line.
-                         Narrator::getInstance()->sayNext(name);
+      Sequence::create(DelayTime::create(0.1f), SayAction::create(task[0], 0.5f), CallFunc::create([this, task] {
+                         // Straight on from the let's-count line: the name, then what to do.
+                         Narrator::getInstance()->sayNext(task[1]);
+                         Narrator::getInstance()->sayNext(task[2]);
                          itemDisplay->runAction(pulse(1.4f));
                        })));
   letsCountIndex = (letsCountIndex + 1) % 3;
 }
 
+bool GrocerMiniGame::waitsForChild() {
+  // Not before the first kind is asked: the introduction has its own pause.
+  if (!taskAsked) return false;
+  const auto& keys = keypadMenu->getChildren();
+  auto* first = keys.empty() ? nullptr : dynamic_cast<MenuItem*>(keys.front().get());
+  return first && first->isEnabled();
+}
+
+MiniGame::ShownMove GrocerMiniGame::moveToShow() {
+  if (remainingCounts.empty()) return noMove();
+  for (const Ref<Node>& key : keypadMenu->getChildren()) {
+    if (key->getTag() == remainingCounts.begin()->second) return press(worldPositionOf(key.get()));
+  }
+  return noMove();
+}
+
 void GrocerMiniGame::keyPressed(MenuItem* key) {
   const int number = key->getTag();
+  if (!taskAsked) {
+    // A key before the first kind was asked cuts the asking: the kind becomes the task unheard,
+    // said at the next quiet moment, and the let's-count lines go on in turn.
+    setCurrentInstruction(countingTask());
+    taskAsked = true;
+    letsCountIndex = (letsCountIndex + 1) % 3;
+  }
   disableKeyPad();
   numberDisplay->setTexture(picture(named("display_", number, ".png")));
   numberDisplay->setVisible(true);
@@ -203,9 +251,11 @@ void GrocerMiniGame::keyPressed(MenuItem* key) {
 void GrocerMiniGame::judge(int number) {
   if (remainingCounts.empty()) return;
   if (number == remainingCounts.begin()->second) {
+    rightMove();
     countedRight(number);
     return;
   }
+  wrongMove();
   // The wrong number stays on the screen until the next key.
   runAction(Sequence::create(DelayTime::create(0.1f), say(sound("incorrect_key.mp3")), CallFunc::create([this] {
                                playErrorPrompt();
@@ -241,7 +291,7 @@ void GrocerMiniGame::countedRight(int number) {
                                Narrator* narrator = Narrator::getInstance();
                                const Narrator::LineId count =
                                    narrator->sayNext(sound(named("count_", number, ".mp3")), Narrator::Kind::Answer);
-                               narrator->sayNext(getEncouragementPrompt(), Narrator::Kind::Answer);
+                               narrator->sayNext(getEncouragementPrompt(), Narrator::Kind::Praise);
                                runAction(AfterLine::create(count, 0, [this, last] { afterTheCount(last); }));
                              })));
 }

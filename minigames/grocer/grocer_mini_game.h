@@ -38,6 +38,8 @@ class GrocerMiniGame : public MiniGame {
   // "Count the..." (the three lines take turns across the whole run), then the kind's name
   // while its picture pulses. The name is misspelt on purpose: other screens call it so.
   void highightItemOnDisplay();
+  // The counting task for the item on the display: let's count, its name, press the number.
+  std::vector<std::string> countingTask() const;
   // Every key's handler; the key's tag is its number.
   void keyPressed(engine::MenuItem* key);
   void enableKeyPad();
@@ -52,6 +54,7 @@ class GrocerMiniGame : public MiniGame {
   bool isDairy() const { return variation; }
   const std::map<std::string, int>& getRemainingCounts() const { return remainingCounts; }
   engine::Node* getBeltContainer() const { return beltContainer; }
+  engine::Sprite* getBelt() const { return beltPicture; }
   engine::Menu* getKeypadMenu() const { return keypadMenu; }
   engine::Sprite* getNumberDisplay() const { return numberDisplay; }
   engine::Sprite* getItemDisplay() const { return itemDisplay; }
@@ -59,6 +62,8 @@ class GrocerMiniGame : public MiniGame {
 
  private:
   void startGame() override;
+  ShownMove moveToShow() override;
+  bool waitsForChild() override;
   void buildScreen();
   // Compares the pressed number with the count of the kind on the screen.
   void judge(int number);
@@ -71,7 +76,12 @@ class GrocerMiniGame : public MiniGame {
   // std::string orders by plain byte comparison, so the first entry is the kind to ask next.
   std::map<std::string, int> remainingCounts;
   engine::Node* beltContainer = nullptr;
+  engine::Sprite* beltPicture = nullptr;
+  // The x, on the screen, of a place of the load given as a share of the design width.
+  float onTheBelt(float designShare) const;
   engine::Menu* keypadMenu = nullptr;
+  // The kind on the display has been asked for (or the child pressed a key before it was).
+  bool taskAsked = false;
   engine::Sprite* numberDisplay = nullptr;
   engine::Sprite* itemDisplay = nullptr;
   engine::Sprite* customer = nullptr;

@@ -58,13 +58,14 @@ void MechanicMiniGame::startGame() {
   addCarWithWheelOption(wheelNumbers[static_cast<size_t>(carIndex)], carColour);
   carIndex = 1;
 
-  // The wheel hint follows the whole invitation; a pick cuts either.
+  // The wheel hint follows the whole invitation; a pick cuts either, and the hint, the task from
+  // the start, is said again at the next quiet moment.
+  showWheelOptions();
+  setCurrentInstruction({sound("wheel_hint.mp3")});
   runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] {
                                narrate(sound("game_intro.mp3"));
-                               Narrator::getInstance()->sayNext(sound("wheel_hint.mp3"));
+                               sayCurrentInstruction(true);
                              })));
-
-  showWheelOptions();
 }
 
 void MechanicMiniGame::addCarWithWheelOption(int wheelNumber, const std::string& colour) {
@@ -118,7 +119,6 @@ void MechanicMiniGame::addCarWithWheelOption(int wheelNumber, const std::string&
 }
 
 void MechanicMiniGame::showWheelOptions() {
-  setCurrentInstruction({sound("wheel_hint.mp3")});
   wheelOptions.clear();
   std::vector<int> order = wheelNumbers;
   JTUtility::shuffleWithRand(order);
@@ -195,9 +195,10 @@ void MechanicMiniGame::onSelectedItemMoved(Touch* touch) {
     putSelectedItemHome();
     stopAllActions();
     SoundManager::getInstance()->stopAllEffect();
+    wrongMove();
     runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("item_return.mp3"), 0.5f),
-                               SoundAction::create(sound("incorrect.mp3"), 0.5f),
-                               SayAction::create(sound("error_3.mp3"), 0.5f, Narrator::Kind::Correction)));
+                               SoundAction::create(sound("incorrect.mp3"), 0.5f)));
+    Narrator::getInstance()->sayLater(sound("error_3.mp3"), 1.1f, Narrator::Kind::Correction);
     return;
   }
 
@@ -233,32 +234,47 @@ void MechanicMiniGame::onDrop(Node* item) {
     return;
   }
 
-  const float distance = worldPositionOf(item).distance(worldPositionOf(frontWheel));
-  if (distance < kWheelDropDistance && item->getTag() == frontWheel->getTag()) {
+  // At the car: near the wheel's place, or mostly over it.
+  const bool atTheCar = dropTarget(item, {frontWheel}, kWheelDropDistance) != nullptr;
+  if (atTheCar && item->getTag() == frontWheel->getTag()) {
     frontWheel->setVisible(true);
     carJack->setVisible(false);
     car->setRotation(0);
+    rightMove();
     releaseSelectedItem();
     hideWheelOptions();
     showColorOptions();
     runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("wheel_placement.mp3"), 0.5f),
                                CallFunc::create([this] { playEncouragementPrompt(); })));
-    if (!paintHintPlayed) {
-      // It waits for the praise if that is still speaking.
-      runAction(
-          Sequence::create(DelayTime::create(2.0f), CallFunc::create([this] { narrate(sound("paint_hint.mp3")); })));
-      paintHintPlayed = true;
-    }
+    // Each car's paint: it waits for the praise if that is still speaking.
+    runAction(Sequence::create(DelayTime::create(2.0f),
+                               CallFunc::create([this] { sayTask({sound("paint_hint.mp3")}, false); })));
+    paintHintPlayed = true;
     return;
   }
 
   // A wrong wheel at the car buzzes, then says what to look at; one dropped away says where to go.
-  const bool atTheCar = distance < kWheelDropDistance;
-  runAction(Sequence::create(
-      DelayTime::create(0.1f), SoundAction::create(sound("item_return.mp3"), 0.5f),
-      atTheCar ? Ref<FiniteTimeAction>(SoundAction::create(sound("incorrect.mp3"), 0.5f)) : nullptr,
-      SayAction::create(sound(atTheCar ? "error_2.mp3" : "error_1.mp3"), 0.5f, Narrator::Kind::Correction)));
+  // The correction is held by the narrator, so a right move before it is said drops it.
+  wrongMove();
+  runAction(
+      Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("item_return.mp3"), 0.5f),
+                       atTheCar ? Ref<FiniteTimeAction>(SoundAction::create(sound("incorrect.mp3"), 0.5f)) : nullptr));
+  Narrator::getInstance()->sayLater(sound(atTheCar ? "error_2.mp3" : "error_1.mp3"), atTheCar ? 1.1f : 0.6f,
+                                    Narrator::Kind::Correction);
   sendSelectedItemHome();
+}
+
+MiniGame::ShownMove MechanicMiniGame::moveToShow() {
+  if (!car) return noMove();
+  for (Node* item : dragCandidates()) {
+    if (state == 0 && frontWheel && item->getTag() == frontWheel->getTag())
+      return carry(worldPositionOf(item), worldPositionOf(frontWheel));
+    if (state == 1 && item->getName() == carColour) {
+      const Size size = car->getContentSize();
+      return carry(worldPositionOf(item), car->convertToWorldSpace(Vec2(0.5f * size.width, 0.45f * size.height)));
+    }
+  }
+  return noMove();
 }
 
 // Back to its tile at once: a gun in the way of the paint would hide where it went.
@@ -275,6 +291,7 @@ void MechanicMiniGame::checkHowMuchDone(float) {
 
   stopSpraySound();
   unschedule(kCheckKey);
+  rightMove();
   overlay->clear(0, 0, 0, 0);
   putSelectedItemHome();
   hidePaintOptions();
@@ -307,6 +324,7 @@ void MechanicMiniGame::moveCarOutAndShowAnotherCar(bool showAnother) {
                                     playEffect(sound("next_car.mp3"), false, 1.0f);
                                     addCarWithWheelOption(wheelNumbers[static_cast<size_t>(carIndex)], carColour);
                                     showWheelOptions();
+                                    sayTask({sound("wheel_hint.mp3")});
                                   })));
 }
 

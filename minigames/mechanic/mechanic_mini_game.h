@@ -53,6 +53,7 @@ class MechanicMiniGame : public MiniGame {
 
  private:
   void startGame() override;
+  ShownMove moveToShow() override;
   std::vector<engine::Node*> dragCandidates() override;
   void onPickUp(engine::Node* item) override;
   // A gun of the car's colour paints where it goes; another one is sent back once it strays.

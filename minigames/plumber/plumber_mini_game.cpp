@@ -9,7 +9,7 @@
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
 #include "framework/jt_utility.h"
-#include "minigames/on_screen.h"
+#include "framework/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -65,7 +65,7 @@ PlumberMiniGame::PlumberMiniGame()
           {.helperName = "plumber",
            .background = "plumber_minigame_bg.jpg",
            .sounds = {"game_intro.mp3", "error_1.mp3", "incorrect.mp3", "encouragement_1.mp3", "game_completed.mp3",
-                      "start_sound.mp3", "pickup.mp3", "return.mp3", "fit_pipe.mp3", "water_flow.mp3"},
+                      "start_sound.mp3", "pickup.mp3", "return.mp3", "fit_pipe.mp3", "water_flow.mp3", "task.mp3"},
            .invitation = "Would you like to help me fix these pipes?",
            .errorPrompts = {"error_1.mp3"},
            .encouragementPrompts = {"encouragement_1.mp3"},
@@ -89,6 +89,7 @@ void PlumberMiniGame::startGame() {
   tap = tapRef.get();
 
   outlines.clear();
+  fitted.clear();
   for (const PipePosition& row : oldPipes(variation)) addOldPipeAtPosition(row);
 
   // Added after the outlines at the same depth, so the wall pipes' collars overlap the gaps.
@@ -136,7 +137,20 @@ void PlumberMiniGame::addNewPipeAtPosition(PipePosition row) {
   newPieces.push_back(piece.get());
 }
 
-void PlumberMiniGame::playIntroSound() { narrate(sound("game_intro.mp3")); }
+void PlumberMiniGame::playIntroSound() {
+  narrate(sound("game_intro.mp3"));
+  sayTask({sound("task.mp3")});
+}
+
+MiniGame::ShownMove PlumberMiniGame::moveToShow() {
+  for (Sprite* outline : outlines) {
+    for (Sprite* piece : newPieces) {
+      if (piece->getName() == outline->getName() && fitted.count(outline) == 0)
+        return carry(worldPositionOf(piece), worldPositionOf(outline));
+    }
+  }
+  return noMove();
+}
 
 void PlumberMiniGame::onPickUp(Node*) { playEffect(sound("pickup.mp3"), false, 1.0f); }
 
@@ -146,8 +160,10 @@ void PlumberMiniGame::onDrop(Node* piece) {
     fit(static_cast<Sprite*>(gap));
     return;
   }
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("return.mp3"), 0.5f),
-                             CallFunc::create([this] { playErrorPrompt(); })));
+  // Held by the narrator after the return sound, so a right move before then drops it.
+  wrongMove();
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("return.mp3"), 0.5f)));
+  playErrorPrompt(0.6f);
   sendSelectedItemHome();
 }
 
@@ -157,6 +173,8 @@ Ref<FiniteTimeAction> PlumberMiniGame::homeward(Node*, Vec2 home) {
 
 void PlumberMiniGame::fit(Sprite* outline) {
   Node* piece = selectedItem;
+  rightMove();
+  fitted.insert(outline);
   newPieces.erase(std::remove(newPieces.begin(), newPieces.end(), piece), newPieces.end());
   releaseSelectedItem();
   piece->removeFromParent();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "engine/audio/audio_engine.h"
@@ -53,6 +54,7 @@ class PlumberMiniGame : public MiniGame {
 
  private:
   void startGame() override;
+  ShownMove moveToShow() override;
   std::vector<engine::Node*> dragCandidates() override { return {newPieces.begin(), newPieces.end()}; }
   void onPickUp(engine::Node* piece) override;
   void onDrop(engine::Node* piece) override;
@@ -67,4 +69,6 @@ class PlumberMiniGame : public MiniGame {
   engine::Sprite* tap = nullptr;
   std::vector<engine::Sprite*> outlines;
   std::vector<engine::Sprite*> newPieces;
+  // The outlines a piece was fitted on.
+  std::set<engine::Sprite*> fitted;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/scene/particle_emitter.h"
 #include "framework/jt_utility.h"
+#include "framework/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -19,6 +20,8 @@ constexpr const char* kSentence = "The criminal had ";
 constexpr int kPageCount = 5;
 // The option that matches the criminal; every other child of a page keeps the default tag.
 constexpr int kRightTag = 1;
+// The turn of a page up to its sentence, one action on the layer.
+constexpr int kPageTurnTag = 31;
 
 // Three options stacked at 22 %, 48 % and 74 % of the page's height, right of the label.
 Vec2 stacked(int i) { return Vec2(0.68f, static_cast<float>(22 + 26 * i) / 100); }
@@ -77,6 +80,18 @@ void PoliceOfficerMiniGame::startGame() {
   clip->setAnchorPoint(Vec2(0.5f, 1.0f));
   clip->setNormalizedPosition(Vec2(0.1f, 1.0f));
   paperPad->addChild(clip, 200);
+  // The back button stands in the top-left corner: on a narrow screen the pad moves right until
+  // its clip (and its pages) are clear of it.
+  if (backButton) {
+    const Rect button = backButton->getWorldBoundingBox();
+    const Rect held = clip->getWorldBoundingBox();
+    const float overlap = button.maxX() + on_screen::kMargin - held.minX();
+    if (overlap > 0 && held.maxY() > button.minY()) paperPad->setPosition(paperPad->getPosition() + Vec2(overlap, 0));
+  }
+  // And the poster keeps clear of the pad, whole on the screen.
+  const float gap = paperPad->getWorldBoundingBox().maxX() + on_screen::kMargin - poster->getWorldBoundingBox().minX();
+  if (gap > 0) poster->setPosition(poster->getPosition() + Vec2(gap, 0));
+  on_screen::keep(poster);
 
   placedCount = 0;
   for (Sprite* page : pages) deActivateFeaturePage(page);
@@ -166,6 +181,7 @@ void PoliceOfficerMiniGame::playHintStep() {
     return;
   }
   runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] {
+                               setCurrentInstruction({sound("game_hint.mp3")});
                                narrateThen(sound("game_hint.mp3"), 0.5f, [this] { openFirstPage(); });
                              })));
 }
@@ -175,8 +191,7 @@ void PoliceOfficerMiniGame::openFirstPage() {
   currentPage = 0;
   activateFeaturePage(pages[0]);
   instructionsLabel->setString(kSentence + criminalFeatures[0]->getDescription());
-  setCurrentInstruction({criminalFeatures[0]->getSound()});
-  narrate(criminalFeatures[0]->getSound());
+  sayTask({criminalFeatures[0]->getSound()}, false);
 }
 
 void PoliceOfficerMiniGame::openNextPage() {
@@ -185,10 +200,13 @@ void PoliceOfficerMiniGame::openNextPage() {
   activateFeaturePage(pages[page]);
   instructionsLabel->setString(kSentence + criminalFeatures[page]->getDescription());
   const std::string line = criminalFeatures[page]->getSound();
+  // Current at once: a pick before it is said does not lose it, it is said at the next quiet
+  // moment. The sentence waits for a praise still speaking.
   setCurrentInstruction({line});
-  // The sentence waits for a praise still speaking.
-  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("next_feature.mp3"), 0.5f),
-                             CallFunc::create([this, line] { narrate(line); })));
+  Ref<Sequence> turn = Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("next_feature.mp3"), 0.5f),
+                                        CallFunc::create([this] { sayCurrentInstruction(); }));
+  turn->setTag(kPageTurnTag);
+  runAction(turn);
 }
 
 std::vector<Node*> PoliceOfficerMiniGame::dragCandidates() {
@@ -205,18 +223,24 @@ void PoliceOfficerMiniGame::onDrop(Node* held) {
     showFeature(held->getName());
     return;
   }
-  // A second wrong choice restarts the correction (and cuts a page's cue still running). The
-  // correction is held by the narrator, so a right choice before it is said drops it.
-  stopAllActions();
-  Narrator::getInstance()->cancel(Narrator::Kind::Correction);
+  // A second wrong choice restarts the correction. The correction is held by the narrator, so a
+  // right choice before it is said drops it; "listen again" is followed by the page's sentence.
+  wrongMove();
+  // The sentence the page was about to say comes after the correction instead.
+  stopActionByTag(kPageTurnTag);
+  Narrator* narrator = Narrator::getInstance();
+  narrator->cancel(Narrator::Kind::Correction);
+  narrator->cancel(Narrator::Kind::Instruction);
   runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("wrong_selection.mp3"), 0.5f)));
   playErrorPrompt(0.6f);
+  for (const std::string& file : getCurrentInstruction()) narrator->sayLater(file, 0.62f, Narrator::Kind::Instruction);
 }
 
 void PoliceOfficerMiniGame::showFeature(const std::string& pictureName) {
   // The page is done: a correction (held or speaking) or a sentence still to come no longer fits.
   stopAllActions();
-  Narrator::getInstance()->rightMove();
+  rightMove();
+  Narrator::getInstance()->cancel(Narrator::Kind::Instruction);
   playEffect(sound("feature_place.mp3"), false, 1.0f);
   Sprite* part = faceParts[static_cast<size_t>(currentPage)];
   part->setVisible(true);
@@ -238,6 +262,15 @@ void PoliceOfficerMiniGame::showFeature(const std::string& pictureName) {
     runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] { playEncouragementPrompt(); }),
                                DelayTime::create(0.8f), CallFunc::create([this] { openNextPage(); })));
   }
+}
+
+MiniGame::ShownMove PoliceOfficerMiniGame::moveToShow() {
+  if (currentPage < 0 || currentPage >= static_cast<int>(pages.size())) return noMove();
+  for (Node* option : childrenOf(pages[static_cast<size_t>(currentPage)])) {
+    if (option->getTag() == kRightTag)
+      return carry(worldPositionOf(option), worldPositionOf(faceParts[static_cast<size_t>(currentPage)]));
+  }
+  return noMove();
 }
 
 void PoliceOfficerMiniGame::playEndSequence() {

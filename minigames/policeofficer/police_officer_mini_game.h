@@ -54,6 +54,7 @@ class PoliceOfficerMiniGame : public MiniGame {
 
  private:
   void startGame() override;
+  ShownMove moveToShow() override;
   std::vector<engine::Node*> dragCandidates() override;
   void onPickUp(engine::Node*) override;
   void onDrop(engine::Node* option) override;

@@ -49,7 +49,7 @@ PostmanMiniGame::PostmanMiniGame()
                 // The entry and number sounds are played without preloading.
                 .sounds = {"game_intro.mp3", "error_1.mp3", "incorrect.mp3", "encouragement_1.mp3",
                            "encouragement_2.mp3", "encouragement_3.mp3", "game_completed.mp3", "pickup.mp3",
-                           "delivery.mp3", "return.mp3", "end_sound.mp3"},
+                           "delivery.mp3", "return.mp3", "end_sound.mp3", "task.mp3"},
                 .promptOnTop = true,
                 .invitation = "Would you like to help me deliver some letters and packages?",
                 // Loaded for the prompt rotation; this game itself plays from neither list.
@@ -66,8 +66,11 @@ void PostmanMiniGame::startGame() {
   addHousesAnimated(false);
   addPackagesToBeDelivered();
 
-  // The narrator says the invitation whole; a pick cuts it.
-  runAction(Sequence::create(DelayTime::create(0.5f), SayAction::create(sound("game_intro.mp3"), 0.5f)));
+  // The narrator says the invitation whole, then the task; a pick cuts them, and the task is said
+  // again at the next quiet moment.
+  setCurrentInstruction({sound("task.mp3")});
+  runAction(Sequence::create(DelayTime::create(0.5f), SayAction::create(sound("game_intro.mp3"), 0.5f),
+                             CallFunc::create([this] { sayCurrentInstruction(true); })));
 
   // The child may start during the introduction.
   touchListener->setEnabled(true);
@@ -130,7 +133,9 @@ void PostmanMiniGame::addPackagesToBeDelivered() {
 std::vector<Node*> PostmanMiniGame::dragCandidates() {
   std::vector<Node*> out;
   out.reserve(parcels.size());
-  for (const Ref<Sprite>& p : parcels) out.push_back(p.get());
+  // A delivered parcel (inside its mailbox) is done: out of play for good.
+  for (const Ref<Sprite>& p : parcels)
+    if (std::find(mailboxes.begin(), mailboxes.end(), p->getParent()) == mailboxes.end()) out.push_back(p.get());
   return out;
 }
 
@@ -150,15 +155,19 @@ void PostmanMiniGame::onDrop(Node* parcel) {
     return;
   }
   playEffect(sound("return.mp3"), false, 1.0f);
-  // A parcel still to deliver let go at a mailbox of another number: the correction says to
-  // look at the number. (A delivered one taken out again just goes back in.)
+  // A parcel still to deliver let go at a mailbox of another number, full or not: the correction
+  // says to look at the number.
   const bool delivered = std::find(mailboxes.begin(), mailboxes.end(), parcel->getParent()) != mailboxes.end();
-  if (!delivered && landed && landed->getTag() > 0) playErrorPrompt();
+  if (!delivered && landed) {
+    wrongMove();
+    playErrorPrompt();
+  }
   sendSelectedItemHome();
 }
 
 void PostmanMiniGame::deliver(Sprite* mailbox) {
   Node* parcel = selectedItem;
+  rightMove();
   releaseSelectedItem();
   const Size size = mailbox->getContentSize();
   const int number = mailbox->getTag();
@@ -167,7 +176,7 @@ void PostmanMiniGame::deliver(Sprite* mailbox) {
   replaceParentOfChild(parcel, mailbox, kInMailboxZOrder, true);
   parcel->setPosition(-0.4f * size.width, 0.7f * size.height);
 
-  // Picked out again, it goes back in here.
+  // Where it rests in the box.
   const Vec2 inside(0.4f * size.width, 0.7f * size.height);
   restAt(parcel, inside, 0.5f);
   touchListener->setEnabled(false);
@@ -184,6 +193,17 @@ void PostmanMiniGame::deliver(Sprite* mailbox) {
   }
 }
 
+MiniGame::ShownMove PostmanMiniGame::moveToShow() {
+  for (const Ref<Sprite>& parcel : parcels) {
+    if (std::find(mailboxes.begin(), mailboxes.end(), parcel->getParent()) != mailboxes.end()) continue;
+    for (const Ref<Sprite>& mailbox : mailboxes) {
+      if (mailbox->getTag() == parcel->getTag())
+        return carry(worldPositionOf(parcel.get()), worldPositionOf(mailbox.get()));
+    }
+  }
+  return noMove();
+}
+
 void PostmanMiniGame::nextStreet() {
   if (houseNumbers.size() < kNumbersForAnotherStreet) {
     touchListener->setEnabled(false);
@@ -191,9 +211,13 @@ void PostmanMiniGame::nextStreet() {
     return;
   }
   houseNumbers.erase(houseNumbers.begin(), houseNumbers.begin() + 3);
-  // The old street slides out to the left and stays there, out of sight.
-  street->runAction(
-      MoveTo::create(0.3f, Vec2(street->getPosition().x - street->getContentSize().width, street->getPosition().y)));
+  // The old street slides out to the left and stays there, out of sight: hidden once it is
+  // there, since the sides a wide screen shows of it (drawn mirrored) would still reach over the
+  // new street's left part and show a seam.
+  Node* old = street;
+  street->runAction(Sequence::create(
+      MoveTo::create(0.3f, Vec2(street->getPosition().x - street->getContentSize().width, street->getPosition().y)),
+      CallFunc::create([old] { old->setVisible(false); })));
   addHousesAnimated(true);
   addPackagesToBeDelivered();
 }

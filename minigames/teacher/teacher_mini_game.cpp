@@ -5,7 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/scene/particle_emitter.h"
 #include "framework/jt_utility.h"
-#include "minigames/on_screen.h"
+#include "framework/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -16,9 +16,6 @@ namespace {
 const char* const kCheckKey = "goToNextSheet";
 // The slide-in and the invitation run as one action on the sheet, under this tag.
 constexpr int kIntroTag = 12;
-// A sound action is cut when its sequence ends, so the sequence waits out the invitation
-// (2.6 s spoken) after its half-second step; the first mark cuts it sooner.
-constexpr float kIntroHold = 2.2f;
 
 }  // namespace
 
@@ -31,7 +28,8 @@ TeacherMiniGame::TeacherMiniGame()
                 .background = "teacher_minigame_bg.png",
                 .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3", "encouragement_1.mp3",
                            "encouragement_2.mp3", "encouragement_3.mp3", "new_sheet.mp3", "sheet_marked.mp3",
-                           "sheet_incomplete.mp3", "tick.mp3", "cross.mp3", "all_done.mp3", "game_rule.mp3"},
+                           "sheet_incomplete.mp3", "tick.mp3", "cross.mp3", "all_done.mp3", "rule_tick.mp3",
+                           "rule_cross.mp3"},
                 .invitation = "Would you like to help me mark these worksheets?",
                 .errorPrompts = {"error_1.mp3", "error_2.mp3"},
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3"}}) {}
@@ -46,6 +44,8 @@ void TeacherMiniGame::startGame() {
   // The prompts take their turn on the generator here, before the rest of the field.
   shufflePrompts();
 
+  // The rule is the task from the start: a mark before it is said does not lose it.
+  setCurrentInstruction({sound("rule_tick.mp3"), sound("rule_cross.mp3")});
   showNextSheetWithIntro(true);
 }
 
@@ -60,6 +60,7 @@ void TeacherMiniGame::showNextSheetWithIntro(bool withIntro) {
   // The sheet is drawn for the design width: a narrower screen shows it smaller, whole.
   sheet->setScale(on_screen::fit(sheet->getContentSize().width, visibleSize.width - 2 * on_screen::kMargin));
   addChild(sheet);
+  sheetLeaving = false;
   if (!withIntro) return;
 
   const Size size = sheet->getContentSize();
@@ -67,13 +68,13 @@ void TeacherMiniGame::showNextSheetWithIntro(bool withIntro) {
   sheet->setRotation(45);
   Ref<Sequence> intro = Sequence::create(Spawn::create(SoundAction::create(sound("new_sheet.mp3"), 0.5f),
                                                        MoveTo::create(0.3f, place), RotateTo::create(0.3f, 0)),
-                                         DelayTime::create(0.1f), SayAction::create(sound("game_intro.mp3"), 0.5f),
-                                         // The rule, once, straight after the invitation; the thumbnail says it again.
+                                         DelayTime::create(0.1f),
+                                         // The rule straight after the invitation; the thumbnail
+                                         // and the reminders say it again.
                                          CallFunc::create([this] {
-                                           Narrator::getInstance()->sayNext(sound("game_rule.mp3"));
-                                           setCurrentInstruction({sound("game_rule.mp3")});
-                                         }),
-                                         DelayTime::create(kIntroHold));
+                                           narrate(sound("game_intro.mp3"));
+                                           sayCurrentInstruction(true);
+                                         }));
   intro->setTag(kIntroTag);
   sheet->runAction(intro);
 }
@@ -100,11 +101,14 @@ void TeacherMiniGame::goToNextSheet(float) {
   AnswerSheet* sheet = currentSheet;
   if (!sheet) return;
   if (!sheet->isCorrectionComplete()) {
+    wrongMove();
     sheet->highlightInValid();
     playEffect(sound("sheet_incomplete.mp3"), false, 1.0f);
     playErrorPrompt();
     return;
   }
+  rightMove();
+  sheetLeaving = true;
   const float t = sheet->showCorrectAnswers();
   const Size size = sheet->getContentSize();
   sheet->runAction(Sequence::create(
@@ -122,6 +126,20 @@ void TeacherMiniGame::goToNextSheet(float) {
           showNextSheetWithIntro(false);
         }
       })));
+}
+
+bool TeacherMiniGame::waitsForChild() {
+  return currentSheet && !sheetLeaving && !currentSheet->getActionByTag(kIntroTag) && !isScheduled(kCheckKey);
+}
+
+MiniGame::ShownMove TeacherMiniGame::moveToShow() {
+  if (!currentSheet) return noMove();
+  for (QuestionAnswer* row : currentSheet->getRows()) {
+    if (row->isValid()) continue;
+    Node* right = row->isAnswerCorrect() ? static_cast<Node*>(row->getTickToggle()) : row->getCrossToggle();
+    if (right) return press(worldPositionOf(right));
+  }
+  return noMove();
 }
 
 void TeacherMiniGame::playEndSequence() {

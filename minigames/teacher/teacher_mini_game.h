@@ -28,8 +28,12 @@ class TeacherMiniGame : public MiniGame {
  private:
   // The worksheet takes the touches: the base's drag has nothing to pick up here.
   void startGame() override;
+  ShownMove moveToShow() override;
+  bool waitsForChild() override;
   void cutIntroduction();
 
   AnswerSheet* currentSheet = nullptr;
+  // The sheet is marked right and on its way out.
+  bool sheetLeaving = false;
   std::vector<std::string> remainingWords;
 };

@@ -327,7 +327,7 @@ int main() {
 
   engine::SoundPathResolver resolver = [](const std::string& file) {
     // A line the family recorded, in the voice pack in use, speaks in place of the built one.
-    std::string own = voices::VoicePacks::instance().recordedPath(file);
+    std::string own = voices::recordedLine(file);
     if (!own.empty()) return own;
     engine::Engine* e = engine::Engine::instance();
     return e ? e->getFileUtils().fullPathForFilename(file) : std::string();

@@ -16,6 +16,8 @@ from jobtown_driver import NEAR, near, play_series  # noqa: E402
 from strategies import baker  # noqa: E402
 
 SFX = "sfx/baker/"
+# An answer follows one still speaking, heard whole: it may come this long after its move.
+FOLLOW = 4.0
 # A sound "follows" a drop when it starts in the frame the finger lifts (or the next).
 
 EXPECTED = [
@@ -45,35 +47,35 @@ def check_play(n, p, sounds, store, expect, warnings):
     returns = sounds.plays(SFX + "item_return.mp3")
     places = sounds.plays(SFX + "frosting_place.mp3")
 
-    # Praise after the first and third right drop of each phase, and at no other time.
-    praised = []
+    # Praise after the first and third right drop of each phase, and at no other time: at once, or
+    # after the answer still speaking (praise is heard whole, so one may follow another).
+    praised_moves = []
     for phase in ("frosting", "topping"):
         rights = p.of("right", phase=phase)
         assert len(rights) == 4, (what, phase, rights)
-        for i, move in enumerate(rights):
-            heard = near(praise, move.time)
-            assert len(heard) == (1 if i in (0, 2) else 0), (what, phase, i, move, heard)
-            praised += heard
+        praised_moves += [rights[0], rights[2]]
         # Every right drop but the last topping sounds the place chime.
         for i, move in enumerate(rights):
             chimes = near(places, move.time)
             last = phase == "topping" and i == 3
             assert len(chimes) == (0 if last else 1), (what, phase, i, chimes)
-    assert len(praise) == 4 and praised == praise, (what, praise)
-    assert len({c["file"] for c in praise[:3]}) == 3, ("the three praises rotate", what, praise)
+    assert 2 <= len(praise) <= 4, (what, praise)
+    for c in praise:
+        assert any(-NEAR <= c["time"] - m.time <= FOLLOW for m in praised_moves), (what, c, praised_moves)
+    assert len({c["file"] for c in praise[:3]}) == len(praise[:3]), ("the three praises rotate", what, praise)
 
-    # A drop near a cupcake that needs something else hears a correction and floats home; a drop
-    # far from every cupcake only floats home.
+    # A drop near a cupcake that needs something else hears a correction (at once, or after the
+    # answer still speaking, unless a right drop came first) and floats home; a drop far from
+    # every cupcake only floats home.
     wrongs, aways = p.of("wrong"), p.of("away")
     assert len(wrongs) == 3 and len(aways) == 2, (what, p.moves)
     for move in wrongs:
-        assert len(near(errors, move.time)) == 1, (what, move, errors)
         assert len(near(returns, move.time)) == 1, (what, move, returns)
     for move in aways:
-        assert not near(errors, move.time), (what, move, errors)
         assert len(near(returns, move.time)) == 1, (what, move, returns)
-    assert len(errors) == len(wrongs) and len(returns) == len(wrongs) + len(aways), (what, errors, returns)
-    assert errors[0]["file"] != errors[1]["file"], ("the two corrections alternate", what, errors)
+    for c in errors:
+        assert any(-NEAR <= c["time"] - m.time <= FOLLOW for m in wrongs), (what, c, wrongs)
+    assert 1 <= len(errors) <= len(wrongs) and len(returns) == len(wrongs) + len(aways), (what, errors, returns)
 
     # The end: the fanfare as the last topping lands, then the closing line heard to its end.
     last = p.of("right", phase="topping")[-1]
@@ -84,10 +86,11 @@ def check_play(n, p, sounds, store, expect, warnings):
     cut = sounds.ended_at(closing[0])
     assert cut is None or cut - closing[0]["time"] >= 3.2, ("closing line cut short", what, closing, cut)
     # The topping voice opens the topping phase with the cards sliding in, or as soon as the
-    # praise that may still be speaking is over.
+    # praise that may still be speaking is over (a child who already picks a topping cuts it).
     four = p.of("right", phase="frosting")[-1]
-    topping = sounds.plays(SFX + "topping_start.mp3", since=four.time - NEAR, until=four.time + 2.5)
-    assert len(topping) == 1, (what, four)
+    topping = sounds.plays(SFX + "topping_start.mp3", since=four.time - NEAR, until=four.time + 2.5 + FOLLOW)
+    first_topping = p.of("right", phase="topping")[0]
+    assert len(topping) == 1 or first_topping.time - four.time < 2.5 + FOLLOW, (what, four, topping)
     assert len(sounds.plays(SFX + "ingredient_appear.mp3")) == 2, what
 
     # The end picture: the tray in the centre, grown, with the star burst on it.

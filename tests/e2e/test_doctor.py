@@ -35,7 +35,8 @@ def check_play(p, sounds, store, warnings):
     assert len(picks) == 4, picks
     for move in p.moves:
         if move.kind in ("wrong", "away", "right"):
-            said = after(sounds.plays(SFX + move.detail["item"].lower() + ".mp3"), move.time, -0.5, 1.0)
+            # At once, or after a praise that still speaks (heard whole).
+            said = after(sounds.plays(SFX + move.detail["item"].lower() + ".mp3"), move.time, -0.5, 3.0)
             assert said, ("letter not said", move)
 
     # A wrong syringe near the patient: return, then error_2; far away: return, then error_1.
@@ -56,8 +57,13 @@ def check_play(p, sounds, store, warnings):
     pops = sounds.plays(SFX + "pop.mp3")
     praise = [c for c in sounds.plays() if "/encouragement_" in c["file"]]
     assert len(pops) == 2 and len(praise) == 2 and praise[0]["file"] != praise[1]["file"], (pops, praise)
+    # "Next patient" two seconds after the pop, or once the praise is over; a child who already
+    # takes the next syringe by then has no need of it.
     nxt = sounds.plays(SFX + "next_patient.mp3")
-    assert len(nxt) == 1 and abs(nxt[0]["time"] - pops[0]["time"] - 2.0) < 0.1, (nxt, pops)
+    picked = [m.time for m in p.moves if m.kind in ("wrong", "away", "right") and m.time > pops[0]["time"]]
+    praise_end = praise[0]["time"] + p.notes.get("praise_length", 2.5) if praise else pops[0]["time"]
+    assert len(nxt) == 1 or (picked and picked[0] < max(pops[0]["time"] + 2.0, praise_end) + 0.5), (nxt, pops)
+    assert not nxt or -0.1 < nxt[0]["time"] - pops[0]["time"] - 2.0 < 3.0, (nxt, pops)
 
     # The end: fanfare a second after the last pop, the closing line whole.
     end = sounds.plays(SFX + "end_sound.mp3")

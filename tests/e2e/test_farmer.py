@@ -12,10 +12,12 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import near, play_series  # noqa: E402
+from jobtown_driver import NEAR, near, play_series  # noqa: E402
 from strategies import farmer  # noqa: E402
 
 SFX = "sfx/farmer/"
+# An answer follows one still speaking, heard whole: it may come this long after its move.
+FOLLOW = 4.0
 # A sound "follows" a drop when it starts in the frame the finger lifts (or the next).
 
 EXPECTED = [
@@ -45,11 +47,14 @@ def check_play(n, p, sounds, store, expect, warnings):
         assert len(near(deposits, move.time)) == 1, (what, move)
 
     # Praise as 9, 6 and 3 pieces are left, never after the last one; the two lines rotate.
+    # Praise is heard whole, so one may follow another a little later, or give way to the next.
     praise = [c for c in sounds.plays() if "encouragement_" in c["file"]]
-    praised_at = [expect["pieces"] - 1 - i for i, m in enumerate(rights) if near(praise, m.time)]
-    assert tuple(praised_at) == expect["praise_left"], (what, praised_at, praise)
-    assert len(praise) == len(expect["praise_left"]), (what, praise)
-    assert praise[0]["file"] != praise[1]["file"], (what, praise)
+    praised_moves = [m for i, m in enumerate(rights) if expect["pieces"] - 1 - i in expect["praise_left"]]
+    assert near(praise, praised_moves[0].time), (what, praise)
+    for c in praise:
+        assert any(-NEAR <= c["time"] - m.time <= FOLLOW for m in praised_moves), (what, c, praised_moves)
+    assert 1 <= len(praise) <= len(expect["praise_left"]), (what, praise)
+    assert len(praise) < 2 or praise[0]["file"] != praise[1]["file"], (what, praise)
 
     # Each miss: the return sound 0.1 s after the finger lifts, then "Look!" half a second later.
     misses = p.of("wrong") + p.of("away")
@@ -59,8 +64,10 @@ def check_play(n, p, sounds, store, expect, warnings):
     errors = [c for c in sounds.plays() if c["file"] in (SFX + "error_1.mp3", SFX + "error_2.mp3")]
     for move in misses:
         assert len(near(returns, move.time, 0.1)) == 1, (what, move, returns)
-        assert len(near(errors, move.time, 0.6)) == 1, (what, move, errors)
-    assert len(returns) == 2 and len(errors) == 2, (what, returns, errors)
+    # After the return sound, or after the answer still speaking; a right move first drops it.
+    for c in errors:
+        assert any(0.6 - NEAR <= c["time"] - m.time <= 0.6 + FOLLOW for m in misses), (what, c, misses)
+    assert len(returns) == 2 and 1 <= len(errors) <= 2, (what, returns, errors)
 
     # The end: the fanfare with the last piece, then the closing line heard to its end.
     last = rights[-1]

@@ -53,13 +53,15 @@ def check_play(n, p, sounds, store, expect, warnings):
         pickups = sounds.plays(SFX + "pickup.mp3")
         assert cut is not None and abs(cut - pickups[0]["time"]) < 1e-6, (what, cut, pickups[0])
 
-    # Every pick-up pops and names the piece's kind.
+    # Every pick-up pops and names the piece's kind: at once, or after a praise that still
+    # speaks (heard whole); the next pick-up's name takes over from one still waiting.
     pickups = sounds.plays(SFX + "pickup.mp3")
     assert len(pickups) == len(p.moves), (what, pickups, p.moves)
-    for move in p.moves:
+    for i, move in enumerate(p.moves):
         kind = gc.KIND_OF[move.detail["item"]]
-        named = [c for c in sounds.plays(SFX + f"{kind}.mp3", until=move.time) if c["time"] > move.time - 0.6]
-        assert named, (what, move, "kind not named")
+        named = [c for c in sounds.plays(SFX + f"{kind}.mp3", until=move.time + 3.0) if c["time"] > move.time - 0.6]
+        praising = [c for c in sounds.plays(since=move.time - 2.5, until=move.time) if "/encouragement_" in c["file"]]
+        assert named or praising, (what, move, "kind not named")
 
     praise = [c for c in sounds.plays() if "/encouragement_" in c["file"]]
     errors = [c for c in sounds.plays() if "/error_" in c["file"]]
@@ -71,16 +73,22 @@ def check_play(n, p, sounds, store, expect, warnings):
     for i, move in enumerate(rights):
         kind = gc.KIND_OF[move.detail["item"]]
         assert len(near(sounds.plays(SFX + f"drop_{kind}.mp3"), move.time)) == 1, (what, move)
-        heard = between(praise, move.time, move.time + 0.35)
-        assert len(heard) == (1 if i in (1, 3) else 0), (what, i, move, heard)
+    # At once, or after the name still speaking (heard whole).
+    praised = [rights[1], rights[3]]
+    for c in praise:
+        assert any(0 <= c["time"] - m.time <= 2.5 for m in praised), (what, c, praised)
     assert len(praise) == 2 and praise[0]["file"] != praise[1]["file"], ("the two praises take turns", what, praise)
 
     # Each miss, on a wrong bin or on the pavement, floats home with a correction.
     misses = p.of("wrong") + p.of("away")
     assert len(misses) == 2, (what, p.moves)
+    # The correction at once, or after the kind's name still speaking; a right move before it
+    # is said drops it.
     for move in misses:
-        assert len(near(returns, move.time)) == 1 and len(near(errors, move.time)) == 1, (what, move)
-    assert len(errors) == 2 and len(returns) == 2, (what, errors, returns)
+        assert len(near(returns, move.time)) == 1, (what, move)
+    for c in errors:
+        assert any(0 <= c["time"] - m.time <= 1.0 for m in misses), (what, c, misses)
+    assert 1 <= len(errors) <= 2 and len(returns) == 2, (what, errors, returns)
 
     # The end: stars as the sixth piece goes in, the closing line 2 s later, heard to its end.
     last = rights[-1]
@@ -90,7 +98,8 @@ def check_play(n, p, sounds, store, expect, warnings):
     label = tree.find(type="Label", where=lambda n: n.text in CLOSINGS)
     assert label is not None, (what, "no closing line in the bubble")
     closing = sounds.plays(CLOSINGS[label.text])
-    assert len(closing) == 1 and abs(closing[0]["time"] - stars[0]["time"] - 2.0) < 0.05, (what, closing, stars)
+    # Two seconds on, or once the answer still speaking is over.
+    assert len(closing) == 1 and -0.05 < closing[0]["time"] - stars[0]["time"] - 2.0 < 2.5, (what, closing, stars)
     cut = sounds.ended_at(closing[0])
     assert cut is None or cut - closing[0]["time"] >= 1.5, ("closing line cut short", what, closing, cut)
     assert tree.find(type="ParticleEmitter") is not None, what

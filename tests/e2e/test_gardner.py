@@ -54,14 +54,20 @@ def check_play(n, p, sounds, store, expect, warnings):
     praise = [c for c in sounds.plays() if "/encouragement_" in c["file"]]
     for i, move in enumerate(rights):
         assert len(at(places, move.time + STEP)) == 1, (what, i, move, places)
-        heard = at(praise, move.time + STEP + 0.5)
-        assert len(heard) == (1 if i in expect["praised"] else 0), (what, i, move, heard)
-    assert len(places) == len(rights) and len(praise) == len(expect["praised"]), (what, places, praise)
-    assert praise[0]["file"] != praise[1]["file"], ("the praises rotate", what, praise)
+    # Praise is heard whole, so one may follow another a little later, or give way to the next.
+    praised_moves = [m for i, m in enumerate(rights) if i in expect["praised"]]
+    for c in praise:
+        assert any(-NEAR <= c["time"] - m.time - STEP - 0.5 <= 4.0 for m in praised_moves), (what, c)
+    assert len(places) == len(rights) and 1 <= len(praise) <= len(expect["praised"]), (what, places, praise)
+    assert len(praise) < 2 or praise[0]["file"] != praise[1]["file"], ("the praises rotate", what, praise)
     for move in wrongs + aways:
         assert len(at(returns, move.time + STEP)) == 1, (what, move, returns)
     assert len(returns) == 2, (what, returns)
-    assert not [c for c in sounds.plays() if "/error_" in c["file"]], ("no correction in this game", what)
+    # A piece let go on the picture at a place of another shape hears what to look at.
+    errors = [c for c in sounds.plays() if "/error_" in c["file"]]
+    assert 1 <= len(errors) <= len(wrongs), ("a correction for a wrong place", what, errors)
+    for c in errors:
+        assert any(0 <= c["time"] - m.time <= 4.0 for m in wrongs), (what, c, wrongs)
 
     # The end: stars as the last place fills, then the closing line heard to its end.
     last = rights[-1]

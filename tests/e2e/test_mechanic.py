@@ -27,7 +27,8 @@ def check_play(n, p, sounds, store, warnings):
 
     intro = sounds.plays(SFX + "game_intro.mp3")
     hint = sounds.plays(SFX + "wheel_hint.mp3")
-    assert len(intro) == 1 and len(hint) == 1, (what, intro, hint)
+    # The wheel hint again for the second car.
+    assert len(intro) == 1 and len(hint) == 2, (what, intro, hint)
     # The wheel hint follows the whole invitation.
     assert abs(hint[0]["time"] - intro[0]["time"] - p.notes["intro_length"]) < 0.05, (what, intro, hint)
 

@@ -133,9 +133,8 @@ TEST_F(BakerTest, IntroductionHintAndFrostingCueOnTheFirstPlayAndWithoutTheHintL
       EXPECT_NEAR(firstPlaySince(kSfx + "game_hint.mp3", t0), intro + 4, 0.05);
     }
     EXPECT_NEAR(firstPlaySince(kSfx + "frosting_start.mp3", t0), intro + c.frostingCueAfterIntro, 0.05);
-    EXPECT_FALSE(game_->isTouchEnabled()) << "the cue's half second is not over";
-    g_.h.advance(0.35);
-    EXPECT_TRUE(game_->isTouchEnabled());
+    EXPECT_TRUE(game_->isTouchEnabled()) << "the task opens the play";
+    EXPECT_EQ(game_->getCurrentInstruction(), std::vector<std::string>{kSfx + "frosting_start.mp3"});
     EXPECT_EQ(game_->getState(), 0);
   }
 }
@@ -234,11 +233,13 @@ TEST_F(BakerTest, FrostingDropsAreJudgedByDistanceAndTagLeftToRight) {
     Sprite* item = c.item(*this);
     const Vec2 home = item->getPosition();
     drag(item, c.target(*this));
-    EXPECT_EQ(promptsSince("error_", t0), c.errors);
     EXPECT_EQ(playsSince(kSfx + "item_return.mp3", t0), c.returns);
     EXPECT_EQ(game_->getSelectedItem(), nullptr);
     g_.h.advance(0.15);
     EXPECT_EQ(item->getPosition(), home) << "the item is back on its plate";
+    // A correction follows a praise still speaking.
+    g_.untilQuiet();
+    EXPECT_EQ(promptsSince("error_", t0), c.errors);
     for (int col = 0; col < 4; ++col) EXPECT_EQ(frosted(col), c.frostedAfter[static_cast<size_t>(col)]) << col;
     if (c.errors && !c.returns) {
       // The correction comes before the place sound of the same drop.
@@ -260,10 +261,12 @@ TEST_F(BakerTest, WholeGamePraisesFirstAndThirdDropsAndTheFourthToppingEnds) {
     SCOPED_TRACE("frosting " + std::to_string(c + 1));
     const double t = now();
     drag(frostingFor(c), worldOf(plain(c)));
-    EXPECT_EQ(promptsSince("encouragement_", t), praiseAfterDrop[static_cast<size_t>(c)]);
     EXPECT_EQ(playsSince(kSfx + "frosting_place.mp3", t), 1);
     EXPECT_EQ(plain(c)->getTag(), -1);
+    // Praise is heard whole: one still speaking is not cut by the next.
     g_.h.advance(0.25);
+    g_.untilQuiet();
+    EXPECT_EQ(promptsSince("encouragement_", t), praiseAfterDrop[static_cast<size_t>(c)]);
   }
   EXPECT_TRUE(g_.h.store->getBool("baker_HintPlayed", false));
   EXPECT_EQ(game_->getState(), 1);
@@ -274,10 +277,11 @@ TEST_F(BakerTest, WholeGamePraisesFirstAndThirdDropsAndTheFourthToppingEnds) {
     const double t = now();
     drag(toppingFor(c), worldOf(plain(c)));
     EXPECT_TRUE(plain(c)->getChildren().front()->isVisible());
-    EXPECT_EQ(promptsSince("encouragement_", t), praiseAfterDrop[static_cast<size_t>(c)]);
     if (c < 3) {
       EXPECT_EQ(playsSince(kSfx + "frosting_place.mp3", t), 1);
       g_.h.advance(0.25);
+      g_.untilQuiet();
+      EXPECT_EQ(promptsSince("encouragement_", t), praiseAfterDrop[static_cast<size_t>(c)]);
     } else {
       EXPECT_EQ(playsSince(kSfx + "frosting_place.mp3", t), 0) << "the end sound instead";
       EXPECT_EQ(playsSince(kSfx + "end_sound.mp3", t), 1);

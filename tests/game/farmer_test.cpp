@@ -131,11 +131,13 @@ TEST_F(FarmerTest, PlaysAlternateAndEachSetSortsToTheEnd) {
       lastDrop = now();
       EXPECT_EQ(game_->getItemsRemaining(), before - 1);
       EXPECT_EQ(playsSince(kSfx + "deposit.mp3", t), 1);
-      if (praiseSince(t) > 0) praisedWhenLeft.push_back(game_->getItemsRemaining());
       if (game_->getItemsRemaining() == 0) break;
       g_.h.advance(0.15);
       EXPECT_FLOAT_EQ(piece->getScale(), 0.0f);
       EXPECT_EQ(game_->getSelectedItem(), nullptr);
+      // Praise is heard whole, so the child waits for it before the next move.
+      g_.untilQuiet();
+      if (praiseSince(t) > 0) praisedWhenLeft.push_back(game_->getItemsRemaining());
     }
     EXPECT_EQ(praisedWhenLeft, play.praisedWhenLeft);
     EXPECT_EQ(playsSince(kSfx + "end_sound.mp3", lastDrop), 1);
@@ -218,9 +220,12 @@ TEST_F(FarmerTest, DropsAreJudgedByTheirOwnCrateAndItsHeap) {
       EXPECT_EQ(piece->getLocalZOrder(), 0);
       g_.h.advance(0.6);
       EXPECT_NEAR(firstPlaySince(kSfx + "item_return.mp3", t), t + 0.1, 0.02);
-      // One of the two corrections, in turn.
+      // One of the two corrections, in turn, after the return sound (and after a praise that
+      // still speaks).
+      g_.untilQuiet();
       const double e1 = firstPlaySince(kSfx + "error_1.mp3", t), e2 = firstPlaySince(kSfx + "error_2.mp3", t);
-      EXPECT_NEAR(std::max(e1, e2), t + 0.6, 0.02);
+      EXPECT_GE(std::max(e1, e2), t + 0.6 - 0.02);
+      EXPECT_LE(std::max(e1, e2), t + 4.0);
     }
   }
 }

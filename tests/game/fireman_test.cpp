@@ -145,8 +145,10 @@ TEST_F(FiremanTest, FiveDifferentWindowsBurnInTurnThenFirefightersCheerAndTheGam
     // Praise comes with the smoke, when the dying flames are over; the crackle has stopped.
     const double out = playedAt("fire_out.mp3", now() - 0.1);
     g_.h.advance(0.6);
-    EXPECT_TRUE(playedAt("encouragement_1.mp3", out) >= 0 || playedAt("encouragement_2.mp3", out) >= 0);
     EXPECT_FALSE(g_.soundingNow(kSfx + "fire.mp3"));
+    // After the praise of the fire before, if that still speaks.
+    g_.untilQuiet();
+    EXPECT_TRUE(playedAt("encouragement_1.mp3", out) >= 0 || playedAt("encouragement_2.mp3", out) >= 0);
     EXPECT_EQ(w->getPictureFile(), "images/fireman/window_fire_down_5.png");
     aimAt(w, {500, 0});
   }

@@ -12,6 +12,7 @@
 #include "engine/core/file_utils.h"
 #include "engine/scene/scene.h"
 #include "headless.h"
+#include "sound/narrator.h"
 #include "sound/sound_manager.h"
 
 namespace testing_support {
@@ -109,6 +110,11 @@ class GameHarness {
       if (c.op == "play" && c.file == file) return c.time;
     return -1;
   }
+  // Steps the clock until the narrator has nothing to say (at most `most` seconds).
+  void untilQuiet(double most = 6.0) {
+    for (int i = 0; i < static_cast<int>(most * 60) && Narrator::getInstance()->isBusy(); ++i) h.frames(1);
+  }
+
   bool soundingNow(const std::string& file) const {
     for (auto& s : audio.soundingAt(audio.now()))
       if (s.file == file) return true;

@@ -163,7 +163,8 @@ TEST_F(GarbageCollectorTest, LeavingDuringTheHintStillMarksItHeard) {
   EXPECT_TRUE(game_->isTouchEnabled());
 }
 
-TEST_F(GarbageCollectorTest, DropsAreJudgedByDistanceToThePiecesOwnBinOnly) {
+// Near the piece's own bin (150 points) or mostly over its picture; another bin never counts.
+TEST_F(GarbageCollectorTest, DropsAreJudgedByThePiecesOwnBinOnly) {
   struct Case {
     const char* what;
     int kind;
@@ -175,9 +176,9 @@ TEST_F(GarbageCollectorTest, DropsAreJudgedByDistanceToThePiecesOwnBinOnly) {
       {"right bin, centre", 1, 1, Vec2(0, 0), true},
       {"just under 150 points, off the bin", 2, 2, Vec2(149, 0), true},
       {"just under 150 points, below and aside", 3, 3, Vec2(-90, -119), true},
-      {"150 points is a miss", 1, 1, Vec2(0, -150), false},
+      {"150 points below, still mostly on the bin", 1, 1, Vec2(0, -150), true},
       {"on a wrong bin", 2, 3, Vec2(0, 0), false},
-      {"on the pavement", 3, 3, Vec2(0, -320), false},
+      {"on the pavement, off the bin's picture", 3, 3, Vec2(0, -320), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -191,11 +192,13 @@ TEST_F(GarbageCollectorTest, DropsAreJudgedByDistanceToThePiecesOwnBinOnly) {
     EXPECT_EQ(playsSince(kSfx + kKindSound[c.kind], t0), 1) << "picking up names the kind";
     EXPECT_EQ(playsSince(kSfx + kDropSound[c.kind], t0), c.accepted ? 1 : 0);
     EXPECT_EQ(playsSince(kSfx + "return.mp3", t0), c.accepted ? 0 : 1);
-    EXPECT_EQ(promptsSince("error_", t0), c.accepted ? 0 : 1);
     EXPECT_FALSE(game_->isTouchEnabled()) << "closed while the piece travels";
     g_.h.advance(0.2);
     EXPECT_TRUE(game_->isTouchEnabled());
     EXPECT_EQ(game_->getSelectedItem(), nullptr);
+    // The correction follows the kind's name, heard whole.
+    g_.untilQuiet();
+    EXPECT_EQ(promptsSince("error_", t0), c.accepted ? 0 : 1);
     if (c.accepted) {
       EXPECT_EQ(piece->getParent(), nullptr) << "swallowed";
       EXPECT_EQ(game_->getItemsRemaining(), 5);
@@ -223,6 +226,8 @@ TEST_F(GarbageCollectorTest, WholeGamePraisesTheSecondAndFourthAndEndsAfterTheSi
     EXPECT_GT(worldOf(piece).y, binCentre(kind).y);
     g_.h.advance(0.4);
     EXPECT_EQ(game_->getItemsRemaining(), 5 - n);
+    // The praise follows the kind's name, heard whole.
+    g_.untilQuiet();
     EXPECT_EQ(promptsSince("encouragement_", t), praiseAfter[static_cast<size_t>(n)]);
   }
   EXPECT_FALSE(game_->isTouchEnabled());

@@ -169,7 +169,7 @@ TEST_F(GardnerTest, PickUpStandsThePieceUprightCutsTheIntroAndAMissSpringsItBack
   EXPECT_EQ(game_->getItemsRemaining(), 10);
 }
 
-TEST_F(GardnerTest, AnyLegFillsTheFreeLegPlaceDrawnFirstAndAFilledPlaceTakesNothing) {
+TEST_F(GardnerTest, AnyLegFillsTheFreeLegPlaceItIsAimedAtAndAFilledPlaceTakesNothing) {
   start(true);
   const std::vector<Node*> legs = places("leg");
   ASSERT_EQ(legs.size(), 4u);
@@ -177,14 +177,14 @@ TEST_F(GardnerTest, AnyLegFillsTheFreeLegPlaceDrawnFirstAndAFilledPlaceTakesNoth
   EXPECT_EQ(legs[0]->getLocalZOrder(), 0);
   EXPECT_EQ(legs[3]->getLocalZOrder(), 2);
 
-  // Each depth-2 leg place lies within 100 points of a depth-0 one: aimed at it, a drop fills the
-  // depth-0 place while that is free, and only then the one aimed at.
+  // Each depth-2 leg place lies within 100 points of a depth-0 one: aimed at either, a drop fills
+  // the one aimed at (the nearest free place), whichever is drawn first.
   struct Step {
     int piece;     // which loose leg (in list order among those left)
     int aimAt;     // which leg place the drop is aimed near
     int expected;  // which leg place fills
   };
-  const Step steps[] = {{3, 2, 0}, {0, 2, 2}, {1, 3, 1}, {0, 3, 3}};
+  const Step steps[] = {{3, 2, 2}, {0, 0, 0}, {1, 3, 3}, {0, 1, 1}};
   for (const Step& s : steps) {
     SCOPED_TRACE("aim at " + std::to_string(s.aimAt));
     const Vec2 aim = worldOf(legs[static_cast<size_t>(s.aimAt)]);
@@ -230,6 +230,8 @@ void GardnerTest::playToEnd(bool stag, const std::vector<int>& praisedAfter) {
     EXPECT_FALSE(piece->isVisible());
     EXPECT_TRUE(game_->isTouchEnabled());
     g_.h.advance(0.7);
+    // A praise follows one still speaking, heard whole.
+    if (n < total) g_.untilQuiet();
     const bool praised = std::find(praisedAfter.begin(), praisedAfter.end(), static_cast<int>(n)) != praisedAfter.end();
     EXPECT_EQ(praises() - before, praised ? 1 : 0) << "piece " << n;
   }

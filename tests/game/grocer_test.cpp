@@ -326,8 +326,8 @@ TEST_F(GrocerTest, BeltLeavesCustomerCheersClosingLineIsHeardWhole) {
 
 // A key pressed during the introduction cuts it and the let's-count line it would have led to;
 // the answer is judged as usual. Keys 6 to 9 are always wrong: each says its number, then the
-// wrong-key sound and the next correction, and the same kind is asked again with no new
-// let's-count line.
+// wrong-key sound and the next correction, and the same kind stays asked. The kind the child never
+// heard named is said at the next quiet moment: its let's-count line, its name, what to do.
 TEST_F(GrocerTest, KeyDuringIntroductionAndWrongKeysAskTheSameKindAgain) {
   GrocerMiniGame* game = start(true, 0);  // cheese 4, milk 3, yoghurt 2
   g.h.advance(1.0);
@@ -360,14 +360,17 @@ TEST_F(GrocerTest, KeyDuringIntroductionAndWrongKeysAskTheSameKindAgain) {
   EXPECT_NE(corrections[0], corrections[2]);
   EXPECT_EQ(corrections[3], corrections[0]);
 
-  // Long past the introduction's end: no let's-count line was ever started.
-  g.h.advance(8);
-  EXPECT_EQ(plays("sfx/grocer/lets_count_"), 0);
-  EXPECT_EQ(GrocerMiniGame::getLetsCountIndex(), 0);
+  // The child stops: the kind is named, once, with what to do.
+  g.h.advance(4);
+  g.untilQuiet();
+  EXPECT_EQ(plays("sfx/grocer/lets_count_1"), 1);
+  EXPECT_EQ(plays("sfx/grocer/cheese"), 1);
+  EXPECT_EQ(plays("sfx/grocer/press"), 1);
+  EXPECT_EQ(GrocerMiniGame::getLetsCountIndex(), 1);
 
-  // The right key is still judged right.
+  // The right key is still judged right; the next kind has the next let's-count line.
   press(game, 4);
-  until([&] { return plays("sfx/grocer/lets_count_1") == 1; });
+  until([&] { return plays("sfx/grocer/lets_count_2") == 1; });
   EXPECT_EQ(asked(game), "milk");
   EXPECT_EQ(plays("sfx/grocer/count_4"), 1);
   EXPECT_EQ(plays("sfx/grocer/lets_count_1"), 1);
@@ -388,4 +391,29 @@ TEST_F(GrocerTest, LetsCountLinesCarryOverToTheNextGame) {
   g.h.advance(8.5);
   EXPECT_EQ(plays("sfx/grocer/lets_count_3"), 1);
   EXPECT_EQ(GrocerMiniGame::getLetsCountIndex(), 0);
+}
+
+// On every screen the load lies on the part of the belt in sight: a 21:9 screen shows the belt's
+// end short of its edge, and nothing lies past it ("count just those on the belt").
+TEST(GrocerScreens, EveryItemLiesOnTheBeltInSight) {
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1024, 768}, {1363, 768}, {2340, 1080}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    for (int dairy = 0; dairy < 2; ++dairy) {
+      GameHarness g(w, h);
+      g.addAssets();
+      g.h.store->setBool("GrocerPreviousVaration", dairy == 0);
+      g.h.run(Scene::create());
+      auto* game = g.startGame<GrocerMiniGame>();
+      ASSERT_TRUE(game);
+      g.h.frames(2);
+      const Rect belt = game->getBelt()->getWorldBoundingBox();
+      const float width = g.h.eng->getVisibleSize().width;
+      ASSERT_FALSE(game->getBeltContainer()->getChildren().empty());
+      for (auto& item : game->getBeltContainer()->getChildren()) {
+        const Rect box = item->getWorldBoundingBox();
+        EXPECT_GE(box.minX(), belt.minX()) << item->getName();
+        EXPECT_LE(box.maxX(), std::min(belt.maxX(), width)) << item->getName() << " past the belt's end";
+      }
+    }
+  }
 }

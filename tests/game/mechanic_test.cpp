@@ -128,7 +128,8 @@ TEST_F(MechanicTest, SetUpPicksTwoCarsFromShuffledListsAndQueuesTheIntroduction)
   EXPECT_NEAR(hint - intro, introLength, 1.5 / 60);
 }
 
-TEST_F(MechanicTest, WheelDropsAreJudgedBySeventyPointsAndTheTag) {
+// Within 70 points of the wheel's place, or mostly over it, and of the right tag.
+TEST_F(MechanicTest, WheelDropsAreJudgedByTheirPlaceAndTheTag) {
   struct Case {
     const char* what;
     bool rightWheel;
@@ -138,7 +139,8 @@ TEST_F(MechanicTest, WheelDropsAreJudgedBySeventyPointsAndTheTag) {
   };
   const std::vector<Case> cases = {
       {"right wheel just inside", true, 69, true, nullptr},
-      {"right wheel at 70 points", true, 70, false, "error_1.mp3"},
+      {"right wheel 70 points off, still mostly on its place", true, 70, true, nullptr},
+      {"right wheel 110 points off, off its place", true, 110, false, "error_1.mp3"},
       {"wrong wheel on the place", false, 0, false, "incorrect.mp3"},
       {"wrong wheel far away", false, 200, false, "error_1.mp3"},
   };
@@ -178,20 +180,34 @@ TEST_F(MechanicTest, WheelDropsAreJudgedBySeventyPointsAndTheTag) {
   }
 }
 
-TEST_F(MechanicTest, APickCutsTheIntroductionAndAGunPickedEarlyCancelsThePaintHintForGood) {
+// A quick child loses no task: a pick cuts the introduction, and the task it never heard is said
+// at the next quiet moment while it is still the task.
+TEST_F(MechanicTest, APickCutsTheIntroductionAndTheTaskItCutIsSaidAtTheNextQuietMoment) {
   MechanicMiniGame* game = start();
   ASSERT_TRUE(game);
-  g_.h.advance(0.7);
-  ASSERT_TRUE(g_.soundingNow(kSfx + "game_intro.mp3"));
-  fitWheel();  // picks the wheel during the introduction: the wheel hint never starts
-  EXPECT_EQ(g_.playsOf(kSfx + "wheel_hint.mp3"), 0);
-  EXPECT_FALSE(g_.soundingNow(kSfx + "game_intro.mp3"));
+  g_.h.advance(0.3);
+  // A wheel taken before the invitation and let go in the middle of the screen.
+  Node* wheel = wheelOption(false);
+  g_.h.eng->touchBegan(0, worldOf(wheel));
+  g_.h.frames(1);
+  g_.h.eng->touchMoved(0, Vec2(700, 400));
+  g_.h.eng->touchEnded(0, Vec2(700, 400));
+  // Its correction, then a moment of quiet.
+  g_.h.advance(5.5);
+  EXPECT_EQ(g_.playsOf(kSfx + "game_intro.mp3"), 0) << "the child acted before it: it is not asked again";
+  ASSERT_EQ(g_.playsOf(kSfx + "wheel_hint.mp3"), 1);
+  g_.untilQuiet();
+  EXPECT_TRUE(Narrator::getInstance()->wasHeard(kSfx + "wheel_hint.mp3"));
+
+  fitWheel();
   EXPECT_TRUE(game->getPaintHintPlayed());
-  // A gun picked 1 s after the wheel went on cuts the queued hint; it never comes back.
+  // A gun picked before the paint hint cuts it; let go, the hint comes after a pause.
   g_.h.eng->touchBegan(0, worldOf(gun(false)));
+  g_.h.advance(2.5);
   g_.h.eng->touchEnded(0, worldOf(gun(false)));
-  g_.h.advance(3.0);
   EXPECT_EQ(g_.playsOf(kSfx + "paint_hint.mp3"), 0);
+  g_.h.advance(3.0);
+  EXPECT_EQ(g_.playsOf(kSfx + "paint_hint.mp3"), 1);
 }
 
 TEST_F(MechanicTest, AWrongGunMovesFreelyUpToThreeHundredPointsThenJumpsHome) {
@@ -264,7 +280,7 @@ TEST_F(MechanicTest, TwoCarsPaintedToNinetyPercentDriveOffAndTheGameEnds) {
 
   fitWheel();
   g_.h.advance(2.5);
-  EXPECT_EQ(g_.playsOf(kSfx + "paint_hint.mp3"), 1);  // the second car has no hint
+  EXPECT_EQ(g_.playsOf(kSfx + "paint_hint.mp3"), 2);  // each car's paint has its task
   sprayCar();
   EXPECT_EQ(game->getCarsRemaining(), 0);
   g_.h.eng->touchEnded(0, Vec2(600, 400));

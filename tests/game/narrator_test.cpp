@@ -118,6 +118,7 @@ TEST_F(NarratorTest, AnAnswerIsNeverCutByTheInstructionOfTheSameMove) {
 TEST_F(NarratorTest, ARightMoveCancelsAPendingCorrection) {
   narrator()->sayLater(kError, 0.5f, Narrator::Kind::Correction);
   g_.h.advance(0.2);
+  narrator()->rightMove();
   narrator()->say(kPraise, Narrator::Kind::Answer);
   g_.h.advance(3);
   EXPECT_EQ(g_.playsOf(kError), 0);

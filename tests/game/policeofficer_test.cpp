@@ -340,7 +340,9 @@ TEST_F(PoliceOfficerTest, WrongReleasesCorrectAndRestartTheCorrection) {
   }
 }
 
-TEST_F(PoliceOfficerTest, AWrongReleaseDuringTheNextPageCueCutsTheOptionLine) {
+// A pick in the first moments of a page does not lose its sentence: the correction ("listen
+// again") is followed by the sentence, heard whole.
+TEST_F(PoliceOfficerTest, AWrongReleaseDuringTheNextPageCueIsCorrectedThenTheSentenceIsSaid) {
   g_.h.store->setBool("policeofficer_HintPlayed", true);
   start();
   untilTouch();
@@ -352,8 +354,13 @@ TEST_F(PoliceOfficerTest, AWrongReleaseDuringTheNextPageCueCutsTheOptionLine) {
   EXPECT_EQ(playsSince(kSfx + "next_feature.mp3", opened), 1);
   choose(wrong());
   g_.h.advance(1.5);
-  EXPECT_EQ(playsSince(game_->getCriminalFeatures()[1]->getSound(), opened), 0);
+  EXPECT_EQ(playsSince(game_->getCriminalFeatures()[1]->getSound(), opened), 0) << "not before the correction";
   EXPECT_EQ(playsSince(kSfx + "error_1.mp3", opened), 1);
+  g_.untilQuiet();
+  const std::string sentence = game_->getCriminalFeatures()[1]->getSound();
+  EXPECT_EQ(playsSince(sentence, opened), 1);
+  EXPECT_GE(firstPlaySince(sentence, opened), firstPlaySince(kSfx + "error_1.mp3", opened) + 2.0);
+  EXPECT_TRUE(Narrator::getInstance()->wasHeard(sentence));
   EXPECT_EQ(game_->getInstructionsLabel()->getString(),
             "The criminal had " + game_->getCriminalFeatures()[1]->getDescription());
   // Play goes on: the right eyes are taken.

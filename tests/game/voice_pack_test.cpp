@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "app/voices/voice_sound.h"
 #include "engine/audio/sdl_audio_engine.h"
 #include "engine/audio/sound_file_length.h"
+#include "helper_list.h"
 
 namespace fs = std::filesystem;
 using namespace voices;
@@ -209,7 +211,10 @@ TEST(VoiceCatalogue, TheBuiltGameHasItsLines) {
   text << in.rdbuf();
   const Catalogue c = Catalogue::fromReport(text.str());
   EXPECT_GT(c.lines().size(), 150u);
-  EXPECT_EQ(c.groups().size(), 12u);
+  // Every helper has its lines.
+  std::vector<std::string> groups = c.groups();
+  for (const std::string& helper : testing_support::helperList())
+    EXPECT_NE(std::find(groups.begin(), groups.end(), helper), groups.end()) << helper;
   ASSERT_NE(c.find("sfx/baker/game_intro.mp3"), nullptr);
 }
 
@@ -371,12 +376,15 @@ TEST_F(VoicePackTest, AWriteCutShortNeverLeavesABrokenPackInUse) {
   writeAll(packsDir / ".incoming-pack-x" / "pack.txt", "name = Half\nlanguage = en\n");
   writeAll(packsDir / id / "sfx" / "doctor" / "game_intro.wav.part", "half a li");
   writeAll(root / "voices" / "current.part", "pack-");
+  writeAll(root / "voices" / ".take-3.wav", asString(lineFile()));  // a take never kept
   VoicePacks again;
   again.open((root / "voices").string(), Catalogue::fromReport(kReport));
   EXPECT_EQ(again.currentId(), id);
   EXPECT_EQ(again.packs().size(), 1u);
   EXPECT_FALSE(fs::exists(packsDir / ".incoming-pack-x"));
   EXPECT_FALSE(fs::exists(packsDir / id / "sfx" / "doctor" / "game_intro.wav.part"));
+  EXPECT_FALSE(fs::exists(root / "voices" / ".take-3.wav"));
+  EXPECT_FALSE(fs::exists(root / "voices" / "current.part"));
   EXPECT_EQ(again.recordedPath("sfx/doctor/game_intro.mp3"), "");
   // A line file damaged on disk is left out: the built line speaks instead.
   writeAll(packsDir / id / "sfx" / "baker" / "game_intro.wav", inUse.substr(0, 300));

@@ -86,9 +86,11 @@ def normalise(src: Path, dst: Path, rms_db: float) -> None:
         sox([str(src)] + FLOAT_WAV + [str(dst), "gain", f"{gain:.3f}"])
         return
     limited = dst.with_suffix(".limited.wav")
-    # Above -8 dBFS, compress 4:1 towards the aim; 1 ms look-ahead catches the attacks.
-    sox([str(src)] + FLOAT_WAV + [str(limited), "gain", f"{gain:.3f}",
-         "compand", "0.001,0.08", "-90,-90,-8,-8,0,-6", "0", "-90", "0.001"])
+    # Above -8 dBFS (after the gain), compress 4:1 towards the aim; 1 ms look-ahead catches the
+    # attacks. The gain is the compander's own, applied after it, so nothing clips before it.
+    g = gain
+    points = f"-90,-90,{-8 - g:.3f},{-8 - g:.3f},{-g:.3f},{-6 - g:.3f}"
+    sox([str(src)] + FLOAT_WAV + [str(limited), "compand", "0.001,0.08", points, f"{g:.3f}", "-90", "0.001"])
     after = stats(limited)
     extra = min(0.0, PEAK_AIM_DB - after["Pk lev dB"])
     sox([str(limited)] + FLOAT_WAV + [str(dst), "gain", f"{extra:.3f}"])

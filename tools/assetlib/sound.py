@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import os
+import re
 import shlex
 import struct
 from dataclasses import dataclass, field
@@ -16,10 +17,14 @@ from .common import (HTS_VOICE, SOUNDFONT, BuildError, Job, Output, failing_job,
 # --- voice -----------------------------------------------------------------------------------
 
 # HTS speed below 1 slows the voice inside the synthesiser, which keeps it intelligible; slowing
-# afterwards with a tempo effect does not.
-HTS_SPEED = 0.90
-# Applied in this order to festival's output, before loudness normalisation.
-VOICE_EFFECTS = ["highpass", "80", "treble", "+4", "gain", "-3"]
+# afterwards with a tempo effect does not. Small children follow a slower voice better.
+HTS_SPEED = 0.86
+# Applied in this order to festival's output, before loudness normalisation: a little body in
+# the low middle and only a touch of treble make the voice warmer than the synthesiser's own.
+VOICE_EFFECTS = ["highpass", "70", "bass", "+2", "220", "treble", "+1.5", "gain", "-3"]
+# The synthesiser barely pauses at a comma; each part of a line is spoken on its own and the
+# parts are joined with this much silence.
+COMMA_PAUSE = 0.35
 # Silence trimming: a line starts within a few ms of the first audible sound.
 TRIM_LEAD = ["silence", "1", "0.005", "-45d"]
 TRIM_TAIL = ["reverse", "silence", "1", "0.01", "-55d", "reverse"]
@@ -43,29 +48,50 @@ def _scheme_string(text: str) -> str:
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
+def comma_parts(spoken: str) -> list[str]:
+    """The parts of a line between its commas, each keeping its comma (for its intonation)."""
+    parts = [p.strip() for p in re.split(r"(?<=,)\s+", spoken.strip())]
+    return [p for p in parts if p.strip(" ,")] or [spoken]
+
+
 def synth_voice(spoken: str, work: Path, stem: str) -> Path:
     """Speaks one line and returns it as float WAV, processed and normalised to the voice level."""
     require_data(HTS_VOICE)
-    raw = work / f"{stem}.festival.wav"
+    parts = comma_parts(spoken)
+    raws = [work / f"{stem}.festival{i}.wav" for i in range(len(parts))]
     script = work / f"{stem}.scm"
     # The voice's setup resets hts_engine_params, so the speed is appended after selecting it.
     script.write_text(
         "(voice_cmu_us_slt_arctic_hts)\n"
         f'(set! hts_engine_params (append hts_engine_params (list (list "-r" {HTS_SPEED}))))\n'
-        f"(utt.save.wave (SynthText {_scheme_string(spoken)}) {_scheme_string(str(raw))} 'riff)\n",
+        + "".join(f"(utt.save.wave (SynthText {_scheme_string(part)}) {_scheme_string(str(raw))} 'riff)\n"
+                  for part, raw in zip(parts, raws)),
         encoding="utf-8")
     out = run(["festival", "-b", str(script)])
-    if not raw.exists() or raw.stat().st_size < 1000:
-        raise BuildError(f"festival made no sound for {spoken!r}: {out.decode(errors='replace')[-300:]}")
+    for raw in raws:
+        if not raw.exists() or raw.stat().st_size < 1000:
+            raise BuildError(f"festival made no sound for {spoken!r}: {out.decode(errors='replace')[-300:]}")
+    # Each part without its own silences, a pause after each but the last.
+    pieces = []
+    for i, raw in enumerate(raws):
+        piece = work / f"{stem}.part{i}.wav"
+        pad = ["pad", "0", str(COMMA_PAUSE)] if i + 1 < len(raws) else []
+        # Headroom first: resampling overshoots a little.
+        sox([str(raw)] + FLOAT_WAV + [str(piece)] + ["gain", "-3", "rate", "-v", str(RATE)] + TRIM_LEAD + TRIM_TAIL
+            + pad)
+        pieces.append(piece)
+    joined = work / f"{stem}.joined.wav"
+    sox([str(p) for p in pieces] + FLOAT_WAV + [str(joined)])
     trimmed = work / f"{stem}.trimmed.wav"
-    sox([str(raw)] + FLOAT_WAV + [str(trimmed)] + VOICE_EFFECTS + ["rate", "-v", str(RATE)]
-        + TRIM_LEAD + TRIM_TAIL)
+    sox([str(joined)] + FLOAT_WAV + [str(trimmed)] + VOICE_EFFECTS + TRIM_LEAD + TRIM_TAIL)
+    for tmp in raws + pieces + [joined]:
+        tmp.unlink()
     # A separate pass: fading needs the length, which sox does not know after 'silence'.
     shaped = work / f"{stem}.shaped.wav"
     sox([str(trimmed)] + FLOAT_WAV + [str(shaped), "fade", "q", "0.002", "-0", "0.02", "pad", "0", "0.03"])
     final = work / f"{stem}.voice.wav"
     audio.normalise(shaped, final, audio.VOICE_RMS_DB)
-    for tmp in (raw, script, trimmed, shaped):
+    for tmp in (script, trimmed, shaped):
         tmp.unlink()
     return final
 
@@ -97,7 +123,7 @@ def parse_voice_script(assets: Path) -> tuple[list[VoiceLine], list[tuple[str, B
 
 
 def _voice_job(line: VoiceLine) -> Job:
-    key = make_key("voice", line.path, line.spoken, HTS_SPEED, VOICE_EFFECTS, TRIM_LEAD, TRIM_TAIL,
+    key = make_key("voice", line.path, line.spoken, HTS_SPEED, VOICE_EFFECTS, COMMA_PAUSE, TRIM_LEAD, TRIM_TAIL,
                    audio.VOICE_KBPS, _settings_key())
 
     def build(work: Path) -> list[Output]:
@@ -498,7 +524,7 @@ def _mix_job(assets: Path, path: Path, voices: dict[str, VoiceLine]) -> Job:
             if not source.is_file():
                 raise BuildError(f"{src}: {part.source} does not exist")
             ingredients.append([part.kind, part.source, file_hash(source)])
-    key = make_key("mix", file_hash(path), ingredients, HTS_SPEED, VOICE_EFFECTS, audio.SFX_KBPS,
+    key = make_key("mix", file_hash(path), ingredients, HTS_SPEED, VOICE_EFFECTS, COMMA_PAUSE, audio.SFX_KBPS,
                    _settings_key())
 
     def build(work: Path) -> list[Output]:
@@ -523,9 +549,15 @@ def _mix_job(assets: Path, path: Path, voices: dict[str, VoiceLine]) -> Job:
         audio.normalise(summed, final, rms)
         mp3 = work / "mix.mp3"
         info = audio.encode_mp3(final, mp3, audio.SFX_KBPS)
-        return [Output(out_rel, "sfx", mp3.name, info)]
+        if spoken:
+            info["written"] = " ".join(voices[p.source].written for p in parts if p.kind == "voice")
+        return [Output(out_rel, kind, mp3.name, info)]
 
-    return Job(src, "sfx", key, build, [out_rel])
+    # A mix of spoken parts only (sentences placed in time) is a voice line: it is heard,
+    # reported and set loud as the voice is. A jingle with a word over it stays an effect.
+    spoken = all(part.kind == "voice" for part in parts)
+    kind = "voice" if spoken else "sfx"
+    return Job(src, kind, key, build, [out_rel])
 
 
 # --- discovery -------------------------------------------------------------------------------
