@@ -30,7 +30,8 @@ declare -A sources=(
   [script]="engine/automation/script_runner.cpp"
   [sound_length]="engine/audio/sound_file_length.cpp engine/core/file_utils.cpp"
   [voice_report]="app/voices/voice_pack.cpp app/voices/voice_sound.cpp engine/core/file_utils.cpp engine/base/log.cpp"
-  [voice_pack]="app/voices/voice_pack.cpp app/voices/voice_sound.cpp engine/core/file_utils.cpp engine/base/log.cpp"
+  [voice_pack]="app/voices/voice_pack.cpp app/voices/voice_sound.cpp engine/audio/sound_file_length.cpp
+                engine/core/file_utils.cpp engine/base/log.cpp"
 )
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(store item_list manifest config script sound_length voice_report voice_pack)

@@ -1,5 +1,6 @@
 // A voice pack file as a family imports it (the archive, its pack.txt, its entries' names, kinds
 // and sizes, each line's sound) and a line's WAV file alone through the strict decoder.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "app/voices/voice_pack.h"
 #include "app/voices/voice_sound.h"
+#include "engine/audio/sound_file_length.h"
 #include "tests/fuzz/voice_pack_lines.h"
 
 namespace {
@@ -17,8 +19,10 @@ const voices::Catalogue& catalogue() {
   return c;
 }
 
-// A decoded line is whole blocks and never longer than a take; a refusal gives no samples.
-bool sound(const voices::Decoded& d) {
+// A decoded line is whole blocks, never longer than a take, and as long as the engine measures it
+// from the header (the narrator waits exactly that long); a refusal gives no samples.
+bool sound(const std::uint8_t* data, std::size_t size) {
+  const voices::Decoded d = voices::decodeLine(data, size);
   if (!d.problem.empty()) {
     if (!d.samples.empty()) __builtin_trap();
     return false;
@@ -26,13 +30,14 @@ bool sound(const voices::Decoded& d) {
   if (d.samples.empty() || d.samples.size() % voices::kBlockSamples != 0 ||
       d.seconds > voices::kMaxTakeSeconds + 2.0 * voices::kBlockSamples / voices::kRate)
     __builtin_trap();
+  if (std::fabs(engine::soundLengthFromBytes(data, size) - d.seconds) > 1e-3) __builtin_trap();
   return true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  sound(voices::decodeLine(data, size));
+  sound(data, size);
 
   voices::PackFile pack;
   std::string error;
@@ -45,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::set<std::string> seen;
   for (const auto& [name, bytes] : pack.lines) {
     if (catalogue().lineForEntry(name).empty() || !seen.insert(name).second || bytes.size() > voices::kMaxLineBytes ||
-        !sound(voices::decodeLine(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())))
+        !sound(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
       __builtin_trap();
   }
   return 0;
