@@ -507,15 +507,28 @@ Ref<Sprite> MiniGame::addPicture(Node* parent, const std::string& name, Vec2 at,
 void MiniGame::finish(const Ending& ending) {
   JTLayer::playEndSequence();
   touchListener->setEnabled(false);
-  if (!ending.sound.empty()) playEffect(sound(ending.sound), false, 1.0f);
   if (instructionsLabel) instructionsLabel->setString(ending.text);
-  for (Node* node : ending.stars) sparkle(node);
+  afterSeconds(ending.soundAfter, [this, file = ending.sound] {
+    if (!file.empty()) playEffect(sound(file), false, 1.0f);
+  });
+  std::vector<Ref<Node>> stars(ending.stars.begin(), ending.stars.end());
+  afterSeconds(ending.starsAfter, [this, stars] {
+    for (const Ref<Node>& node : stars) sparkle(node.get());
+  });
   // The closing line is waited for rather than given a fixed step: leaving stops every sound, so
   // a step shorter than the line would leave the child only its first words.
   const std::string line = sound(ending.line);
   const float atLeast = ending.atLeast;
-  runAction(Sequence::create(DelayTime::create(ending.delay),
-                             CallFunc::create([this, line, atLeast] { sayClosingLineThenGameOver(line, atLeast); })));
+  afterSeconds(ending.delay, [this, line, atLeast] { sayClosingLineThenGameOver(line, atLeast); });
+}
+
+void MiniGame::afterSeconds(float seconds, const std::function<void()>& then) {
+  // What is due at once happens now, as part of the ending's first frame.
+  if (seconds <= 0) {
+    then();
+    return;
+  }
+  runAction(Sequence::create(DelayTime::create(seconds), CallFunc::create(then)));
 }
 
 void MiniGame::sparkle(Node* node) {

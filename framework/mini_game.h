@@ -193,15 +193,18 @@ class MiniGame : public JTLayer {
   void sparkle(engine::Node* node);
 
   // How a game ends, as the base plays it: the end sequence begins (touch closed, the back button
-  // hidden in play mode), `sound` plays, the bubble shows `text`, stars burst over each node of
-  // `stars`, and `delay` seconds on the closing line `line` is said whole (never sooner than
-  // `atLeast` seconds) before the game is left. Files are under "sfx/<helper>/".
+  // hidden in play mode), the bubble shows `text`, `soundAfter` seconds on `sound` plays, and
+  // `starsAfter` seconds on stars burst over each node of `stars` (a game whose end moves a node
+  // into view waits for it to get there); `delay` seconds on the closing line `line` is said whole
+  // (never sooner than `atLeast` seconds) before the game is left. Files are under "sfx/<helper>/".
   struct Ending {
     std::string text;
     std::string line = "game_completed.mp3";
     float delay = 1.0f;
     std::string sound{};
+    float soundAfter = 0.0f;
     std::vector<engine::Node*> stars{};
+    float starsAfter = 0.0f;
     float atLeast = 0.5f;
   };
   void finish(const Ending& ending);
@@ -230,6 +233,8 @@ class MiniGame : public JTLayer {
   void childTouched();
   void hideHand();
   void carryCopyOf(const ShownMove& move);
+  // `then` after `seconds` of game time, run on this layer (so leaving the game drops it).
+  void afterSeconds(float seconds, const std::function<void()>& then);
   bool coveredByOverlay() const;
 
   bool promptsShuffled = false;
