@@ -221,8 +221,11 @@ void PostmanMiniGame::nextStreet() {
 }
 
 void PostmanMiniGame::playEndSequence() {
-  // The street as it was, drawn once into a texture that darkens what lies under it by its own
-  // alpha: the end scene shows first as the street's dark silhouette, which then fades away.
+  // The street as it was, drawn once into a texture and shown in black, so it darkens what lies
+  // under it by its own alpha: the end scene shows first as the street's dark silhouette, which
+  // then fades away. Black under the normal blend is that darkening exactly (nothing of the
+  // picture's colour is added), and every renderer draws it on its own: no blend of its own that
+  // a renderer without custom blends would have to do pixel by pixel on the CPU.
   const Size size = getContentSize();
   Ref<RenderTexture> snapshot = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
   // The closing line as the van sets off (at once when there is no drawing target to fade),
@@ -258,7 +261,7 @@ void PostmanMiniGame::playEndSequence() {
   snapshot->end();
   Sprite* shadow = snapshot->getSprite();
   shadow->setAnchorPoint(Vec2(0.5f, 0.5f));
-  shadow->setBlendFunc(BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
+  shadow->setColor(Color3B::black());
   // Default z-order, added last: over the end scene and the van, under the speech bubble.
   addChild(snapshot);
   shadow->setOpacity(255);
