@@ -511,9 +511,11 @@ void MiniGame::finish(const Ending& ending) {
   afterSeconds(ending.soundAfter, [this, file = ending.sound] {
     if (!file.empty()) playEffect(sound(file), false, 1.0f);
   });
-  std::vector<Ref<Node>> stars(ending.stars.begin(), ending.stars.end());
+  // Each node is held until its burst: none can come to stand at its address meanwhile.
+  std::vector<std::pair<Ref<Node>, Stars>> stars;
+  for (const Stars& burst : ending.stars) stars.emplace_back(burst.over, burst);
   afterSeconds(ending.starsAfter, [this, stars] {
-    for (const Ref<Node>& node : stars) sparkle(node.get());
+    for (const auto& [node, burst] : stars) sparkle(burst);
   });
   // The closing line is waited for rather than given a fixed step: leaving stops every sound, so
   // a step shorter than the line would leave the child only its first words.
@@ -531,9 +533,12 @@ void MiniGame::afterSeconds(float seconds, const std::function<void()>& then) {
   runAction(Sequence::create(DelayTime::create(seconds), CallFunc::create(then)));
 }
 
-void MiniGame::sparkle(Node* node) {
-  const Size size = node->getContentSize();
-  Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance(Vec2(size.width / 2, size.height / 2));
-  stars->setNormalizedPosition(Vec2(0.5f, 0.5f));
-  node->addChild(stars.get());
+void MiniGame::sparkle(const Stars& burst) {
+  if (!burst.over) return;
+  const Size size = burst.over->getContentSize();
+  const bool whole = burst.spread.x == 0 && burst.spread.y == 0;
+  Ref<ParticleEmitter> stars =
+      JTUtility::animatedStarsWithPositionVariance(whole ? Vec2(size.width / 2, size.height / 2) : burst.spread);
+  stars->setNormalizedPosition(burst.at);
+  burst.over->addChild(stars.get());
 }
