@@ -515,7 +515,7 @@ void MiniGame::finish(const Ending& ending) {
   std::vector<std::pair<Ref<Node>, Stars>> stars;
   for (const Stars& burst : ending.stars) stars.emplace_back(burst.over, burst);
   afterSeconds(ending.starsAfter, [this, stars] {
-    for (const auto& [node, burst] : stars) sparkle(burst);
+    for (const auto& held : stars) sparkle(held.second);
   });
   // The closing line is waited for rather than given a fixed step: leaving stops every sound, so
   // a step shorter than the line would leave the child only its first words.
