@@ -39,6 +39,8 @@ class SdlDevice final : public GraphicsDevice, public Window {
   void waitEvents(int ms) override;
   double now() const override;
   void present() override { window_.present(); }
+  bool limitDrawing(const Rect* world) override;
+  void presentParts(const std::vector<Rect>& world) override;
   // See SdlWindow::finishFrame.
   void finishFrame() { window_.finishFrame(); }
   Vec2 pixelToPoint(Vec2 pixel) const override { return window_.pixelToPoint(pixel); }

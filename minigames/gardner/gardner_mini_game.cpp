@@ -199,8 +199,7 @@ void GardnerMiniGame::moveSelectedPieceBackToOriginalPosition() {
 MiniGame::ShownMove GardnerMiniGame::moveToShow() {
   for (Node* loose : looseItems) {
     for (Node* place : getPlaces()) {
-      if (place->getName() == loose->getName() && !place->isVisible())
-        return carry(worldPositionOf(loose), worldPositionOf(place));
+      if (place->getName() == loose->getName() && !place->isVisible()) return carry(loose, worldPositionOf(place));
     }
   }
   return noMove();

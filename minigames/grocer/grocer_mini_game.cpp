@@ -332,17 +332,8 @@ void GrocerMiniGame::disableKeyPad() {
 }
 
 void GrocerMiniGame::playEndSequence() {
-  JTLayer::playEndSequence();
-  playEffect(sound("all_done.mp3"), false, 1.0f);
-  instructionsLabel->setString("You dit it! That's a super happy customer");
   customer->setTexture(picture("customer_happy.png"));
-
-  sparkle(customer);
-
-  // The closing line is waited for rather than given a half-second step: gameOver stops every
-  // sound, so a fixed step would leave the child only its first word.
-  runAction(Sequence::create(DelayTime::create(1.0f),
-                             CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
+  finish({.text = "You dit it! That's a super happy customer", .sound = "all_done.mp3", .stars = {customer}});
 }
 
 // The app makes this game's scene by its key in minigames/helpers.txt.

@@ -268,10 +268,10 @@ MiniGame::ShownMove MechanicMiniGame::moveToShow() {
   if (!car) return noMove();
   for (Node* item : dragCandidates()) {
     if (state == 0 && frontWheel && item->getTag() == frontWheel->getTag())
-      return carry(worldPositionOf(item), worldPositionOf(frontWheel));
+      return carry(item, worldPositionOf(frontWheel));
     if (state == 1 && item->getName() == carColour) {
       const Size size = car->getContentSize();
-      return carry(worldPositionOf(item), car->convertToWorldSpace(Vec2(0.5f * size.width, 0.45f * size.height)));
+      return carry(item, car->convertToWorldSpace(Vec2(0.5f * size.width, 0.45f * size.height)));
     }
   }
   return noMove();

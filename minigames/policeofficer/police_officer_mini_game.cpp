@@ -268,14 +268,12 @@ MiniGame::ShownMove PoliceOfficerMiniGame::moveToShow() {
   if (currentPage < 0 || currentPage >= static_cast<int>(pages.size())) return noMove();
   for (Node* option : childrenOf(pages[static_cast<size_t>(currentPage)])) {
     if (option->getTag() == kRightTag)
-      return carry(worldPositionOf(option), worldPositionOf(faceParts[static_cast<size_t>(currentPage)]));
+      return carry(option, worldPositionOf(faceParts[static_cast<size_t>(currentPage)]));
   }
   return noMove();
 }
 
 void PoliceOfficerMiniGame::playEndSequence() {
-  JTLayer::playEndSequence();
-
   background->removeFromParent();
   paperPad->removeFromParent();
   paperPad = nullptr;
@@ -295,13 +293,7 @@ void PoliceOfficerMiniGame::playEndSequence() {
   stars->setNormalizedPosition(Vec2(0.5f, 0.5f));
   background->addChild(stars);
 
-  playEffect(sound("captured.mp3"), false, 1.0f);
-  instructionsLabel->setString("You dit it chief! You helped us catch him.");
-
-  // The closing line is waited for rather than given a half-second step: gameOver stops every
-  // sound, so a half-second step would leave the child only its first word.
-  runAction(Sequence::create(DelayTime::create(2.0f),
-                             CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
+  finish({.text = "You dit it chief! You helped us catch him.", .delay = 2.0f, .sound = "captured.mp3"});
 }
 
 // The app makes this game's scene by its key in minigames/helpers.txt.

@@ -197,8 +197,7 @@ MiniGame::ShownMove PostmanMiniGame::moveToShow() {
   for (const Ref<Sprite>& parcel : parcels) {
     if (std::find(mailboxes.begin(), mailboxes.end(), parcel->getParent()) != mailboxes.end()) continue;
     for (const Ref<Sprite>& mailbox : mailboxes) {
-      if (mailbox->getTag() == parcel->getTag())
-        return carry(worldPositionOf(parcel.get()), worldPositionOf(mailbox.get()));
+      if (mailbox->getTag() == parcel->getTag()) return carry(parcel.get(), worldPositionOf(mailbox.get()));
     }
   }
   return noMove();
@@ -237,8 +236,11 @@ void PostmanMiniGame::playEndSequence() {
   truck->setNormalizedPosition(Vec2(0.03f, 0.36f));
   addChild(truck);
 
-  // The street as it was, drawn once into a texture that darkens what lies under it by its own
-  // alpha: the end scene shows first as the street's dark silhouette, which then fades away.
+  // The street as it was, drawn once into a texture and shown in black, so it darkens what lies
+  // under it by its own alpha: the end scene shows first as the street's dark silhouette, which
+  // then fades away. Black under the normal blend is that darkening exactly (nothing of the
+  // picture's colour is added), and every renderer draws it on its own: no blend of its own that
+  // a renderer without custom blends would have to do pixel by pixel on the CPU.
   const Size size = getContentSize();
   Ref<RenderTexture> snapshot = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
   Sprite* truckSprite = truck.get();
@@ -256,7 +258,7 @@ void PostmanMiniGame::playEndSequence() {
   snapshot->end();
   Sprite* shadow = snapshot->getSprite();
   shadow->setAnchorPoint(Vec2(0.5f, 0.5f));
-  shadow->setBlendFunc(BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
+  shadow->setColor(Color3B::black());
   // Default z-order, added last: over the end scene and the van, under the speech bubble.
   addChild(snapshot);
   shadow->setOpacity(255);

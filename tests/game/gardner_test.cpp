@@ -167,6 +167,17 @@ TEST_F(GardnerTest, PickUpStandsThePieceUprightCutsTheIntroAndAMissSpringsItBack
   EXPECT_EQ(plays("return.mp3"), 1);
   EXPECT_FALSE(places("body").front()->isVisible());
   EXPECT_EQ(game_->getItemsRemaining(), 10);
+  // Let go on the picture at a place of another shape: the child is told what to look at.
+  g_.h.advance(0.5);
+  EXPECT_EQ(plays("error_1.mp3") + plays("error_2.mp3"), 1);
+
+  // Let go on the table, off the picture: no correction.
+  const Vec2 off = worldOf(face) + Vec2(0, -40);
+  g_.h.eng->touchBegan(0, grip(face));
+  g_.h.eng->touchMoved(0, off);
+  g_.h.eng->touchEnded(0, off);
+  g_.untilQuiet();
+  EXPECT_EQ(plays("error_1.mp3") + plays("error_2.mp3"), 1);
 }
 
 TEST_F(GardnerTest, AnyLegFillsTheFreeLegPlaceItIsAimedAtAndAFilledPlaceTakesNothing) {

@@ -220,6 +220,23 @@ TEST_F(PostmanTest, AReleaseIsADeliveryNearOrOnTheRightMailboxItsPostIncluded) {
   EXPECT_EQ(promptPlays(), 1);
 }
 
+// A full mailbox of another number is still the wrong number: the correction says to look at it.
+TEST_F(PostmanTest, AParcelLetGoAtAFullMailboxOfAnotherNumberIsCorrected) {
+  start();
+  Sprite* first = street(game->getParcels())[0];
+  Sprite* full = mailboxFor(first->getTag());
+  drag(first, worldOf(full));
+  g.h.advance(1.2);
+  ASSERT_EQ(full->getTag(), -1);
+  Sprite* other = street(game->getParcels())[1];
+  const double t0 = now();
+  drag(other, worldOf(full));
+  g.h.advance(1.2);
+  EXPECT_EQ(playsSince(kSfx + "return.mp3", t0), 1);
+  EXPECT_EQ(playsSince(kSfx + "error_1.mp3", t0), 1);
+  EXPECT_NE(other->getParent(), full);
+}
+
 // A delivered parcel is done: a finger on it in its mailbox takes nothing, and it stays in.
 TEST_F(PostmanTest, ADeliveredParcelIsOutOfPlay) {
   start();
