@@ -42,7 +42,7 @@ class Firetruck : public engine::Sprite {
   void addEvents();
   bool onTouchBegan(engine::Touch* touch);
   void onTouchMoved(engine::Touch* touch);
-  void onTouchOver(engine::Touch* touch);
+  void onTouchEndedOrCancelled(engine::Touch* touch);
   // The crane at `angle`, the basket level and the jet tilted with it.
   void turnCraneTo(float angle);
 
