@@ -76,11 +76,6 @@ void BigButton::setEnabled(bool on) {
   refresh();
 }
 
-void BigButton::setColour(Color3B colour) {
-  colour_ = colour;
-  refresh();
-}
-
 void BigButton::setChosen(bool on) { outline_->setVisible(on); }
 
 void BigButton::refresh() {

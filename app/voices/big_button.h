@@ -20,7 +20,6 @@ class BigButton : public engine::ColorLayer {
   void placeCentre(engine::Vec2 p) { setPosition(p.x - getContentSize().width / 2, p.y - getContentSize().height / 2); }
   void setEnabled(bool on);
   bool isEnabled() const { return enabled_; }
-  void setColour(engine::Color3B colour);
   // Marks the button as the chosen one of a row (a thick light outline).
   void setChosen(bool on);
 

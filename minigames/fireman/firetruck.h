@@ -33,8 +33,6 @@ class Firetruck : public engine::Sprite {
   engine::Sprite* getCrane() const { return crane; }
   engine::Sprite* getCarrier() const { return carrier; }
   engine::Sprite* getWater() const { return water; }
-  const std::vector<engine::Sprite*>& getWheels() const { return wheels; }
-  int getWaterSoundId() const { return waterSoundId; }
   engine::Node* getSelectedPart() const { return selectedPart; }
 
  private:
