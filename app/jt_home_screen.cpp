@@ -74,12 +74,12 @@ bool JTHomeScreen::init() {
   // The same file again leaves the running music alone, so a new home screen does not restart it.
   // Where the tune comes after the home screen (the browser fetches it once home shows), it
   // starts when it has arrived.
-  if (e->getFileUtils().isFileExist(kTune)) {
+  if (!e->getFileUtils().fullPathForFilename(kTune).empty()) {
     sound->playBackgroundMusic(kTune, true);
   } else {
     schedule(
         [this](float) {
-          if (!Engine::instance()->getFileUtils().isFileExist(kTune)) return;
+          if (Engine::instance()->getFileUtils().fullPathForFilename(kTune).empty()) return;
           unschedule("tune");
           SoundManager::getInstance()->playBackgroundMusic(kTune, true);
         },

@@ -34,6 +34,9 @@ class MiniGames {
   // The names of minigames/helpers.txt in their order, the picker's order too (defined in the
   // source the build makes from that list).
   static const std::vector<std::string>& helperNames();
+  // The name of the helper a grown-up reads ("Police officer"), from the same list; the key
+  // itself for a name not in it.
+  static std::string helperTitle(const std::string& name);
 
   // Makes `name`'s scene available to the rotation; an empty factory takes it away again.
   static void registerGame(const std::string& name, SceneFactory factory);

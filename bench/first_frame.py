@@ -7,7 +7,9 @@ line comes once the splash's first frame is drawn, read back and presented. The 
 back, presents and says so. Both are timed from just before the process is started to that
 line; the runs are interleaved so that the machine's load hits every side alike.
 
-Usage: bench/first_frame.py [--runs 15] [--build build]
+Usage: bench/first_frame.py [--runs 15] [--build build] [--before OLD_BUILD]
+With --before, an older build folder (its jobtown and JobtownResources) runs in the same
+rounds, so both builds' ratios to the bare program come from one run.
 """
 
 import argparse
@@ -43,6 +45,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--runs", type=int, default=15)
     ap.add_argument("--build", default=os.path.join(ROOT, "build"))
+    ap.add_argument("--before", help="an older build folder, measured in the same rounds")
     a = ap.parse_args()
     jobtown = os.path.join(a.build, "jobtown")
     bare = os.path.join(a.build, "bench", "jt_bare_sdl")
@@ -62,6 +65,10 @@ def main():
             "bare SDL, SDL's default": ([bare, picture], base, None),
             "bare SDL, software": ([bare, picture], sw, None),
         }
+        if a.before:
+            old = [os.path.join(a.before, "jobtown")] + game[1:]
+            sides["jobtown before, its own choice"] = (old, base, "wait 0.0167\n")
+            sides["jobtown before, OpenGL"] = (old, gl, "wait 0.0167\n")
         times = {k: [] for k in sides}
         names = {}
         for _ in range(a.runs):
@@ -77,9 +84,10 @@ def main():
         label = f"{k} ({names[k]})" if k in names else k
         print(f"{label:38s} median {med[k]:.3f} s  min {min(v):.3f} s")
     ref = med["bare SDL, SDL's default"]
-    print(f"jobtown ÷ bare SDL (each with its default renderer): {med['jobtown, its own choice'] / ref:.2f} "
-          f"(target <= 1.1); on OpenGL both: {med['jobtown, OpenGL'] / ref:.2f}; "
-          f"on software both: {med['jobtown, its own choice'] / med['bare SDL, software']:.2f}")
+    for who in ["jobtown", "jobtown before"] if a.before else ["jobtown"]:
+        print(f"{who} ÷ bare SDL (each with its default renderer): {med[who + ', its own choice'] / ref:.2f}; "
+              f"on OpenGL both: {med[who + ', OpenGL'] / ref:.2f}; "
+              f"on software both: {med[who + ', its own choice'] / med['bare SDL, software']:.2f}")
 
 
 if __name__ == "__main__":

@@ -1,19 +1,24 @@
 #!/usr/bin/env python3
 """Jobtown side by side with two other children's programs from Debian, Tux Paint and GCompris,
 in one run on this machine, each in a real window of its own under Xvfb (OpenGL, where a
-program uses it, is Mesa's on the CPU). Rounds interleave the programs; the table gives medians.
+program uses it, is Mesa's on the CPU). Rounds interleave the programs; the table gives medians
+and each program's ratio to Jobtown's. Every program is measured warm, as a child meets it the
+second time: one round first that is not counted (its first run writes its configuration and
+fills the caches), then the rounds, all with one home folder.
 
   memory at home   VmRSS of the process once its first screen has settled
   CPU at rest      utime + stime of the process (all threads) over a still first screen
   first frame      process start to the first pixel on the screen that is not black (the bare
                    SDL program of bench/bare_sdl.cpp is the yardstick: one picture, then nothing)
   installed        Jobtown: the program (stripped, as a package would hold it) and its asset
-                   folder; the others: their Debian packages (Installed-Size)
+                   folder; the others: their own Debian packages (Installed-Size), Tux Paint's
+                   stamps included; shared libraries (SDL, Qt) are counted for nobody
 
 Usage: bench/peers.py [--rounds 7] [--settle 8] [--window 10] [--program build/jobtown]
                       [--also LABEL=PROGRAM] [--no-install]
-Installs `tuxpaint` and `gcompris-qt` (with apt-get, as root) when they are missing, unless
---no-install is given; a program that is not there is left out of the table.
+Installs the peers (with apt-get, as root, their Depends and what they need to draw
+themselves: GCompris's icons are SVG, which Qt reads only with libqt5svg5) when they are missing,
+unless --no-install is given; a program that is not there is left out of the table.
 """
 
 import argparse
@@ -31,6 +36,10 @@ ROOT = os.path.dirname(HERE)
 SCREEN = (1600, 900)
 # GCompris takes far longer than the others to reach its still first screen.
 SETTLE = {"GCompris": 20.0}
+# Each peer's packages: what is installed (Depends come along), and what its size counts.
+INSTALL = ["tuxpaint", "gcompris-qt", "libqt5svg5"]
+SIZE = {"Tux Paint": ["tuxpaint", "tuxpaint-data", "tuxpaint-plugins-default", "tuxpaint-stamps-default"],
+        "GCompris": ["gcompris-qt", "gcompris-qt-data"]}
 
 
 class Screen:
@@ -70,10 +79,11 @@ def ticks(pid):
     return int(fields[11]) + int(fields[12])
 
 
-def rss_mib(pid):
+def rss_mib(pid, field="VmRSS"):
+    """A memory figure of /proc/PID/status in MiB (VmRSS now, VmHWM the most it ever held)."""
     with open(f"/proc/{pid}/status") as f:
         for line in f:
-            if line.startswith("VmRSS:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1]) / 1024
     return 0.0
 
@@ -94,6 +104,11 @@ def jobtown_mb(program, work):
     for dirpath, _, files in os.walk(os.path.join(os.path.dirname(program), "JobtownResources")):
         total += sum(os.path.getsize(os.path.join(dirpath, f)) for f in files)
     return total / 1e6
+
+
+def installed(package):
+    r = subprocess.run(["dpkg-query", "-W", "-f=${Status}", package], capture_output=True, text=True)
+    return r.returncode == 0 and r.stdout.strip().endswith(" installed")
 
 
 def find(program):
@@ -142,13 +157,17 @@ def main():
                     help="another build of Jobtown in the same run (with its asset folder beside it)")
     a = ap.parse_args()
 
-    if not a.no_install and (not find("tuxpaint") or not find("gcompris-qt")):
+    missing = [p for p in INSTALL if not installed(p)]
+    if not a.no_install and missing:
         if os.geteuid() == 0:
             env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-            subprocess.run(["apt-get", "install", "-y", "-qq", "--no-install-recommends", "tuxpaint",
-                            "gcompris-qt"], env=env, check=False, stdout=subprocess.DEVNULL)
+            subprocess.run(["apt-get", "install", "-y", "-qq", "--no-install-recommends", *missing], env=env,
+                           check=False, stdout=subprocess.DEVNULL)
         else:
-            print("peers: not root, so Tux Paint and GCompris are not installed (apt-get install tuxpaint gcompris-qt)")
+            print(f"peers: not root, so these are not installed: {' '.join(missing)}")
+    missing = [p for p in INSTALL if not installed(p)]
+    if missing:
+        print(f"peers: missing {' '.join(missing)}: the peers may not draw themselves fully")
 
     display = next(f":{n}" for n in range(150, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-br", "-nolisten",
@@ -178,23 +197,40 @@ def main():
             programs["bare SDL program, one picture"] = ([bare, picture, "--hold"], 0.0)
         if find("tuxpaint"):
             programs["Tux Paint"] = ([find("tuxpaint"), "--windowed", "--nosound", "--1366x768"],
-                                     package_mb(["tuxpaint", "tuxpaint-data", "tuxpaint-plugins-default"]))
+                                     package_mb(SIZE["Tux Paint"]))
         if find("gcompris-qt"):
-            programs["GCompris"] = ([find("gcompris-qt"), "--window", "--mute"],
-                                    package_mb(["gcompris-qt", "gcompris-qt-data"]))
+            programs["GCompris"] = ([find("gcompris-qt"), "--window", "--mute"], package_mb(SIZE["GCompris"]))
+        # The round that is not counted: every program's first start in this home.
+        for name, (cmd, _) in programs.items():
+            one_round(name, cmd, env, screen, a.settle, 1.0)
         results = {k: [] for k in programs}
         for _ in range(a.rounds):
             for name, (cmd, _) in programs.items():
                 results[name].append(one_round(name, cmd, env, screen, a.settle, a.window))
-        print(f"{a.rounds} rounds, medians; Xvfb {SCREEN[0]}x{SCREEN[1]}, {a.settle:.0f} s to settle, "
-              f"CPU over {a.window:.0f} s")
-        print(f"| program | memory at home (MiB) | CPU at rest (% of a core) | first frame (s) | installed (MB) |")
+        print(f"{a.rounds} rounds after one not counted, medians; Xvfb {SCREEN[0]}x{SCREEN[1]}, "
+              f"{a.settle:.0f} s to settle, CPU over {a.window:.0f} s; x: the program's figure over Jobtown's")
+        print("| program | memory at home (MiB) | CPU at rest (% of a core) | first frame (s) | installed (MB) |")
         print("|---|---|---|---|---|")
-        for name, rows in results.items():
+
+        def medians(rows):
             firsts = [r["first"] for r in rows if r["first"] is not None]
-            first = f"{statistics.median(firsts):.3f}" if firsts else "—"
-            print(f"| {name} | {statistics.median(r['mem'] for r in rows):.0f} | "
-                  f"{statistics.median(r['cpu'] for r in rows):.2f} | {first} | {programs[name][1]:.1f} |")
+            return {"mem": statistics.median(r["mem"] for r in rows), "cpu": statistics.median(r["cpu"] for r in rows),
+                    "first": statistics.median(firsts) if firsts else None}
+
+        ours = medians(results["Jobtown"])
+        ours["size"] = programs["Jobtown"][1]
+
+        def cell(value, mine, digits):
+            if value is None:
+                return "—"
+            ratio = f" ({value / mine:.2f}x)" if mine and value else ""
+            return f"{value:.{digits}f}{ratio}"
+
+        for name, rows in results.items():
+            m = medians(rows)
+            size = programs[name][1]
+            print(f"| {name} | {cell(m['mem'], ours['mem'], 0)} | {cell(m['cpu'], ours['cpu'], 2)} | "
+                  f"{cell(m['first'], ours['first'], 3)} | {cell(size, ours['size'], 1) if size else '—'} |")
     finally:
         xvfb.terminate()
         xvfb.wait()

@@ -99,7 +99,7 @@ def main():
             rss = rss_mib(jt.proc.pid)
             if i == len(HELPERS) - 1:
                 first_rotation_rss = rss
-            line = f"{i + 1:3d} {game.HELPER:17s} RSS {rss:6.1f} MiB"
+            line = f"{i + 1:3d} {game.HELPER:17s} RSS {rss:6.1f} MiB  peak {rss_mib(jt.proc.pid, 'VmHWM'):6.1f} MiB"
             if a.draw_every_frame and frames:
                 t0 = frames[0]["time"]
                 ms = [f["updateMs"] + f["drawMs"] for f in frames]

@@ -3,7 +3,10 @@
 Chromium), each site served by bench/web_wire.py's plain static host (only .js and .wasm
 compressed) at full speed: Lighthouse's own simulated slow 4G and 4x slower CPU apply.
 
-    python3 bench/web_lighthouse.py [--runs N] NAME=SITE ...
+    python3 bench/web_lighthouse.py [--runs N] [--tablet] NAME=SITE ...
+
+--tablet: a 1366 x 1024 tablet held sideways instead of Lighthouse's phone held upright (the
+same mobile throttling).
 
 Lighthouse is installed once into ~/.cache/jobtown-lighthouse with npm (it is not one of the
 test's packages). Prints the median of N runs (default 1) of the score and its measures.
@@ -40,7 +43,7 @@ def lighthouse():
     return cli
 
 
-def run(cli, site):
+def run(cli, site, tablet):
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=site))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f"http://127.0.0.1:{server.server_address[1]}/"
@@ -50,7 +53,9 @@ def run(cli, site):
         flags = "--headless=new --no-sandbox --enable-unsafe-swiftshader --use-angle=swiftshader"
         try:
             subprocess.run([cli, url, "--quiet", "--only-categories=performance", "--output=json",
-                            f"--output-path={out}", f"--chrome-flags={flags}"], check=True, env=env)
+                            f"--output-path={out}", f"--chrome-flags={flags}"]
+                           + (["--screenEmulation.width=1366", "--screenEmulation.height=1024",
+                               "--screenEmulation.deviceScaleFactor=1"] if tablet else []), check=True, env=env)
         finally:
             server.shutdown()
         with open(out) as f:
@@ -75,13 +80,14 @@ def run(cli, site):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--runs", type=int, default=1)
+    ap.add_argument("--tablet", action="store_true")
     ap.add_argument("sites", nargs="+", metavar="NAME=SITE")
     a = ap.parse_args()
     cli = lighthouse()
     print(f"{'site':<8} {'score':>6} {'FCP s':>7} {'LCP s':>7} {'TTI s':>7} {'TBT ms':>7} {'bytes':>9}")
     for spec in a.sites:
         name, site = spec.split("=", 1)
-        runs = [run(cli, site) for _ in range(a.runs)]
+        runs = [run(cli, site, a.tablet) for _ in range(a.runs)]
         m = {k: statistics.median(r[k] for r in runs) for k in runs[0]}
         print(f"{name:<8} {m['score']:>6.2f} {m['fcp_s']:>7.1f} {m['lcp_s']:>7.1f} {m['tti_s']:>7.1f}"
               f" {m['tbt_ms']:>7.0f} {m['bytes_mb']:>7.2f}MB", flush=True)

@@ -1,6 +1,7 @@
 #include "framework/mini_game.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/action/colour_actions.h"
 #include "engine/action/ease.h"
@@ -172,6 +173,10 @@ void MiniGame::childTouched() {
 }
 
 void MiniGame::hideHand() {
+  if (ghost) {
+    ghost->removeFromParent();
+    ghost = nullptr;
+  }
   if (!hand) return;
   hand->stopAllActions();
   hand->setVisible(false);
@@ -243,6 +248,48 @@ void MiniGame::showMove() {
   hand->runAction(Sequence::create(FadeIn::create(0.25f), ScaleTo::create(0.1f, 0.9f), DelayTime::create(0.15f),
                                    Ease::create(MoveTo::create(1.3f, convertToNodeSpace(move.to)), Curve::SineInOut),
                                    ScaleTo::create(0.1f, 1.0f), DelayTime::create(0.4f), FadeOut::create(0.4f), gone));
+  carryCopyOf(move);
+}
+
+void MiniGame::carryCopyOf(const ShownMove& move) {
+  if (ghost) {
+    ghost->removeFromParent();
+    ghost = nullptr;
+  }
+  Node* item = move.item;
+  if (!item || !item->getParent()) return;
+  // The item drawn once, as it looks now (its number, its tag), into a picture of its own: the
+  // item is put at the picture's corner for the draw and back at once.
+  const engine::Rect box = item->getBoundingBox();
+  if (box.size.width < 1 || box.size.height < 1) return;
+  Ref<RenderTexture> copy =
+      RenderTexture::create(static_cast<int>(std::ceil(box.size.width)), static_cast<int>(std::ceil(box.size.height)));
+  if (!copy) return;
+  const Vec2 at = item->getPosition();
+  item->setPosition(at - box.origin);
+  copy->beginWithClear(0, 0, 0, 0);
+  copy->visitNode(item);
+  copy->end();
+  item->setPosition(at);
+  // Where the copy's middle is against the point the hand shows.
+  const Vec2 middle = item->getParent()->convertToWorldSpace(Vec2(box.midX(), box.midY()));
+  const Vec2 offset = middle - move.from;
+  copy->setAnchorPoint(Vec2(0.5f, 0.5f));
+  copy->setPosition(convertToNodeSpace(middle));
+  addChild(copy.get(), kHandZOrder - 1);
+  ghost = copy;
+  Sprite* picture = copy->getSprite();
+  if (picture) {
+    picture->setOpacity(0);
+    picture->runAction(Sequence::create(FadeTo::create(0.25f, 170), DelayTime::create(1.95f), FadeOut::create(0.4f)));
+  }
+  copy->runAction(
+      Sequence::create(DelayTime::create(0.5f),
+                       Ease::create(MoveTo::create(1.3f, convertToNodeSpace(move.to + offset)), Curve::SineInOut),
+                       DelayTime::create(0.9f),
+                       // Hidden, not removed, from inside its own action; the next
+                       // showing or a touch lets it go.
+                       CallFunc::create([c = copy.get()] { c->setVisible(false); })));
 }
 
 void MiniGame::shufflePrompts() {
@@ -455,6 +502,20 @@ Ref<Sprite> MiniGame::addPicture(Node* parent, const std::string& name, Vec2 at,
   s->setNormalizedPosition(at);
   parent->addChild(s.get(), z);
   return s;
+}
+
+void MiniGame::finish(const Ending& ending) {
+  JTLayer::playEndSequence();
+  touchListener->setEnabled(false);
+  if (!ending.sound.empty()) playEffect(sound(ending.sound), false, 1.0f);
+  if (instructionsLabel) instructionsLabel->setString(ending.text);
+  for (Node* node : ending.stars) sparkle(node);
+  // The closing line is waited for rather than given a fixed step: leaving stops every sound, so
+  // a step shorter than the line would leave the child only its first words.
+  const std::string line = sound(ending.line);
+  const float atLeast = ending.atLeast;
+  runAction(Sequence::create(DelayTime::create(ending.delay),
+                             CallFunc::create([this, line, atLeast] { sayClosingLineThenGameOver(line, atLeast); })));
 }
 
 void MiniGame::sparkle(Node* node) {

@@ -7,6 +7,7 @@
 
 #include "engine/action/action.h"
 #include "engine/event/event_dispatcher.h"
+#include "engine/scene/render_texture.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/widget.h"
@@ -28,6 +29,7 @@ struct GameSetup {
   std::vector<std::string> errorPrompts{};
   std::vector<std::string> encouragementPrompts{};
   // The stored flag that alternates the game's two variations; the game has one only if set.
+  // Named "<Helper>PreviousVaration", spelt so because saved stores already hold it that way.
   std::string variationKey{};
 };
 
@@ -66,12 +68,15 @@ class MiniGame : public JTLayer {
   static constexpr float kRemindAfter = 7.0f;
   static constexpr float kRemindEvery = 15.0f;
   // What the showing hand does: carries from `from` to `to`, or presses at `to`; screen points.
+  // With `item`, a faint copy of it travels under the hand.
   struct ShownMove {
     bool valid = false;
     engine::Vec2 from, to;
     bool press = false;
+    engine::Node* item = nullptr;
   };
   static ShownMove carry(engine::Vec2 from, engine::Vec2 to) { return {true, from, to, false}; }
+  static ShownMove carry(engine::Node* item, engine::Vec2 to) { return {true, worldPositionOf(item), to, false, item}; }
   static ShownMove press(engine::Vec2 at) { return {true, at, at, true}; }
   static ShownMove noMove() { return {}; }
   bool init() override;
@@ -187,6 +192,20 @@ class MiniGame : public JTLayer {
   // The end's star burst over the whole of `node`.
   void sparkle(engine::Node* node);
 
+  // How a game ends, as the base plays it: the end sequence begins (touch closed, the back button
+  // hidden in play mode), `sound` plays, the bubble shows `text`, stars burst over each node of
+  // `stars`, and `delay` seconds on the closing line `line` is said whole (never sooner than
+  // `atLeast` seconds) before the game is left. Files are under "sfx/<helper>/".
+  struct Ending {
+    std::string text;
+    std::string line = "game_completed.mp3";
+    float delay = 1.0f;
+    std::string sound{};
+    std::vector<engine::Node*> stars{};
+    float atLeast = 0.5f;
+  };
+  void finish(const Ending& ending);
+
   GameSetup setup;
   engine::Ref<engine::TouchListener> touchListener;
   engine::Node* selectedItem = nullptr;
@@ -210,6 +229,7 @@ class MiniGame : public JTLayer {
   void teach(float dt);
   void childTouched();
   void hideHand();
+  void carryCopyOf(const ShownMove& move);
   bool coveredByOverlay() const;
 
   bool promptsShuffled = false;
@@ -225,6 +245,8 @@ class MiniGame : public JTLayer {
 
   engine::Node* watcher = nullptr;
   engine::Sprite* hand = nullptr;
+  // The faint copy of the item the hand carries, while it does.
+  engine::Ref<engine::RenderTexture> ghost;
   std::vector<std::string> resayFor;
   // Game time of the last touch, voice or anything else that kept the game from waiting.
   double lastActivity = 0;

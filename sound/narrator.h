@@ -95,8 +95,7 @@ class Narrator {
   void holdStepsFor(LineId id) { heldFor_ = id; }
   bool holdsSteps() const { return isPending(heldFor_); }
   bool isSpeaking() const;
-  // The file speaking now (empty when quiet) and its kind.
-  const std::string& speakingFile() const { return current_.file; }
+  // The kind of the line speaking now.
   Kind speakingKind() const { return current_.kind; }
 
   // The factor on the music's volume now: kDuck while a line speaks, back to 1 over kRecover.

@@ -36,7 +36,6 @@ class SoundAction : public engine::ActionInterval {
   void update(float t) override;
 
   const std::string& getFile() const { return file_; }
-  int getAudioId() const { return audioId_; }
   bool hasStarted() const { return started_; }
 
  private:

@@ -48,7 +48,6 @@ class SoundManager {
   // Drops the file from the audio cache, which also stops its running plays.
   void unloadEffect(const std::string& file);
 
-  const std::string& currentMusicFile() const { return musicFile_; }
   int currentMusicId() const { return musicId_; }
   float backgroundVolume() const { return backgroundVolume_; }
   const std::vector<int>& effectIds() const { return effectIds_; }

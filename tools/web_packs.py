@@ -37,10 +37,11 @@ FONTS_OF = {
     "fonts/KGPrimaryPenmanship2.ttf": "doctor",
     "fonts/Comic Sans MS.ttf": "teacher",
 }
-# What the splash and the home screen show and say, before the child's first tap there.
+# What the splash and the home screen show and say, before the child's first tap there, and the
+# list of voice lines (the family's voice packs are opened with it as the game starts).
 START = ("images/homescreen/", "images/common/kestrelapps.png", "images/common/app_icon.png",
          "images/common/settings_btn.png", "sfx/common/kestrelapps.mp3", "sfx/common/jobtown_title.mp3",
-         "sfx/common/button_click.mp3")
+         "sfx/common/button_click.mp3", "voice_report.tsv")
 # The home screen's tune: it starts once it has arrived.
 TUNE = ("sfx/common/bg_music.mp3",)
 # Fetched once the home screen shows, in this order, before the helpers; the child's taps wait
@@ -50,7 +51,7 @@ AFTER_HOME = ["common", "tune"]
 # shipped: the Voices page lists the lines from it.)
 NOT_SHIPPED = {"manifest.json", "manifest.tsv"}
 # The site's own files, cached by the service worker beside the packs.
-SITE_FILES = ["index.html", "page.js", "start.svg", "turn.svg", "manifest.webmanifest", "icon-192.png",
+SITE_FILES = ["index.html", "page.js", "start.svg", "play.svg", "turn.svg", "manifest.webmanifest", "icon-192.png",
               "icon-512.png", "jobtown.js", "jobtown.wasm"]
 PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
 

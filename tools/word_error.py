@@ -7,8 +7,8 @@ compared with the line's written words. The word error rate is the edit distance
 (substitutions, insertions, deletions) over the number of written words: over all lines, per
 kind of line, and, with --lines, line by line (worst first).
 
-    python3 tools/word_error.py [--resources build/JobtownResources] [--lines N] [--only WORD]
-                                [--jobs N]
+    python3 tools/word_error.py [--resources build/JobtownResources] [--scripts assets/voice]
+                                [--lines N] [--only WORD] [--jobs N]
 
 A recogniser with a general language model mishears names and odd words a child would hear
 well, so the figure is a comparison between versions of the voice, not a truth about children.
@@ -42,9 +42,14 @@ def kind_of(path):
     return "other"
 
 
+# One word, two spellings: the recogniser's dictionary is American.
+SPELLING = {"tyre": "tire", "yoghurt": "yogurt", "colour": "color", "colours": "colors", "jobtown": "job town"}
+
+
 def words(text):
     text = text.lower().replace("’", "'")
     text = re.sub(r"[^a-z0-9' ]+", " ", text)
+    text = " ".join(SPELLING.get(w, w) for w in text.split())
     return [w.strip("'") for w in text.split() if w.strip("'")]
 
 
@@ -58,8 +63,8 @@ def distance(ref, hyp):
     return prev[-1]
 
 
-def voice_lines(resources):
-    for tsv in sorted(glob.glob(os.path.join(ROOT, "assets", "voice", "*.tsv"))):
+def voice_lines(resources, scripts):
+    for tsv in sorted(glob.glob(os.path.join(scripts, "*.tsv"))):
         with open(tsv, encoding="utf-8") as f:
             for line in f:
                 line = line.rstrip("\n")
@@ -75,13 +80,41 @@ def voice_lines(resources):
                 yield path, written, built
 
 
-def hear(built, scratch):
+def recogniser(wav, extra=(), log="/dev/null"):
+    return ["pocketsphinx_continuous", "-hmm", os.path.join(MODEL, "en-us"), "-lm", os.path.join(MODEL, "en-us.lm.bin"),
+            "-dict", os.path.join(MODEL, "cmudict-en-us.dict"), "-infile", wav, "-logfn", log, *extra]
+
+
+# The game's voice is normalised to -18 dBFS RMS, louder than the recordings the recogniser
+# learnt from; heard that loud it mishears first words ("Move" as "they're"). 10 dB down it
+# hears best, on the old voice and the new alike.
+LISTENING_GAIN_DB = -10
+
+
+def to_wav(built, wav):
+    subprocess.run(["sox", built, "-r", "16000", "-c", "1", "-b", "16", wav, "gain", str(LISTENING_GAIN_DB),
+                    "pad", "0.5", "0.5"], check=True, stderr=subprocess.DEVNULL)
+
+
+def voice_cmn(builts, scratch):
+    """The recogniser's cepstral mean for this voice, learnt over a few dozen lines in a row: a
+    short line alone gives it too little to adapt on, and it then mishears the first word."""
+    wavs = []
+    for i, built in enumerate(builts[:40]):
+        wavs.append(os.path.join(scratch, f"cmn{i}.wav"))
+        to_wav(built, wavs[-1])
+    joined = os.path.join(scratch, "cmn.wav")
+    subprocess.run(["sox", *wavs, joined], check=True, stderr=subprocess.DEVNULL)
+    log = os.path.join(scratch, "cmn.log")
+    subprocess.run(recogniser(joined, log=log), capture_output=True, text=True)
+    means = re.findall(r"Update to\s+<([^>]*)>", open(log, encoding="utf-8", errors="replace").read())
+    return ",".join(means[-1].split()) if means else None
+
+
+def hear(built, scratch, cmn):
     wav = os.path.join(scratch, os.path.basename(os.path.dirname(built)) + "_" + os.path.basename(built) + ".wav")
-    subprocess.run(["sox", built, "-r", "16000", "-c", "1", "-b", "16", wav, "pad", "0.5", "0.5"], check=True,
-                   stderr=subprocess.DEVNULL)
-    out = subprocess.run(["pocketsphinx_continuous", "-hmm", os.path.join(MODEL, "en-us"), "-lm",
-                          os.path.join(MODEL, "en-us.lm.bin"), "-dict", os.path.join(MODEL, "cmudict-en-us.dict"),
-                          "-infile", wav, "-logfn", "/dev/null"], capture_output=True, text=True)
+    to_wav(built, wav)
+    out = subprocess.run(recogniser(wav, ["-cmninit", cmn] if cmn else []), capture_output=True, text=True)
     return " ".join(out.stdout.split())
 
 
@@ -91,18 +124,22 @@ def main():
     ap.add_argument("--lines", type=int, default=0, help="print the N worst lines")
     ap.add_argument("--only", default="", help="only lines whose path contains this")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--scripts", default=os.path.join(ROOT, "assets", "voice"),
+                    help="the folder of voice scripts (*.tsv) the built folder was made from")
     args = ap.parse_args()
     if not shutil.which("pocketsphinx_continuous") or not os.path.isdir(MODEL):
         sys.exit("word_error: needs the Debian packages pocketsphinx and pocketsphinx-en-us")
-    lines = [l for l in voice_lines(args.resources) if args.only in l[0]]
+    lines = [l for l in voice_lines(args.resources, args.scripts) if args.only in l[0]]
     if not lines:
         sys.exit(f"word_error: no built voice lines under {args.resources}")
     with tempfile.TemporaryDirectory() as scratch, concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        heard = list(pool.map(lambda l: hear(l[2], scratch), lines))
+        cmn = voice_cmn([l[2] for l in lines], scratch)
+        heard = list(pool.map(lambda l: hear(l[2], scratch, cmn), lines))
     totals = {}
     rows = []
     for (path, written, _), said in zip(lines, heard):
-        ref, hyp = words(written), words(said)
+        # The dictionary spells a heard "hmm" out letter by letter.
+        ref, hyp = words(written), words(re.sub(r"\bh m+( m)*\b", "hmm", said))
         errors = distance(ref, hyp)
         k = kind_of(path)
         e, n = totals.get(k, (0, 0))

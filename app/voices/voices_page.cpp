@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/mini_games.h"
 #include "app/voices/voice_pack.h"
 #include "app/voices/voice_sound.h"
 #include "app/voices/voices_setup.h"
@@ -43,24 +44,6 @@ const char* const kNames[] = {"Family voices", "Mum", "Dad", "Grandma", "Grandpa
 const char* const kLanguages[] = {"und", "en", "fr", "de", "es", "it", "pt", "nl", "pl", "ro", "tr", "ar", "fa",
                                   "ur",  "hi", "bn", "zh", "ja", "ko", "ru", "uk", "sv", "da", "nb", "fi", "el",
                                   "he",  "sw", "so", "am", "yo", "ha", "vi", "th", "id", "tl", "cy", "ga", "eu"};
-
-std::string helperName(const std::string& key) {
-  static const std::pair<const char*, const char*> kTitles[] = {{"policeofficer", "Police officer"},
-                                                                {"mechanic", "Mechanic"},
-                                                                {"doctor", "Doctor"},
-                                                                {"plumber", "Plumber"},
-                                                                {"baker", "Baker"},
-                                                                {"farmer", "Farmer"},
-                                                                {"fireman", "Fireman"},
-                                                                {"teacher", "Teacher"},
-                                                                {"garbagecollector", "Garbage collector"},
-                                                                {"gardner", "Gardener"},
-                                                                {"grocer", "Grocer"},
-                                                                {"postman", "Postman"}};
-  for (const auto& [k, title] : kTitles)
-    if (key == k) return title;
-  return key;
-}
 
 // What kind of line it is, in the words a grown-up recording it needs.
 std::string lineKind(const voices::Line& l) {
@@ -304,7 +287,7 @@ void VoicesPage::showLine() {
     showButtons();
     return;
   }
-  header_->setString(helperName(l->group) + "  -  line " + std::to_string(index_ + 1) + " of " +
+  header_->setString(MiniGames::helperTitle(l->group) + "  -  line " + std::to_string(index_ + 1) + " of " +
                      std::to_string(all.size()) + "  -  " + lineKind(*l));
   words_->setString(l->words);
   fileLabel_->setString(l->file);
@@ -339,7 +322,7 @@ void VoicesPage::showPack() {
     std::size_t done = 0;
     if (!packs.currentId().empty())
       for (const voices::Line* l : ls) done += packs.hasLine(packs.currentId(), l->file) ? 1 : 0;
-    helperButtons_[i]->setText(helperName(helpers_[i]) + "\n" + std::to_string(done) + " of " +
+    helperButtons_[i]->setText(MiniGames::helperTitle(helpers_[i]) + "\n" + std::to_string(done) + " of " +
                                std::to_string(ls.size()));
     helperButtons_[i]->setChosen(i == helper_);
   }

@@ -213,7 +213,8 @@ void Engine::tick(float dt) {
   }
   time_ += dt;
   ++frames_;
-  if (trimAtFrame_ && frames_ >= trimAtFrame_) {
+  const bool purging = trimAtFrame_ && frames_ >= trimAtFrame_;
+  if (purging) {
     trimAtFrame_ = 0;
     // The scene left is gone by now (nodes taken out of the tree are freed at the end of a
     // step, after the screen's own clean-up asked for a purge): the pictures nobody shows any
@@ -222,7 +223,11 @@ void Engine::tick(float dt) {
     releaseFreeMemory();
   }
   audio_->update(time_);
-  textures_->pump();
+  // The next batch of pictures waits for the scene left to let its own go: loaded while both
+  // are held, a game's pictures and the next one's would add up to the process's peak. Nor is
+  // any loaded ahead in the very first step (the first frame shows as soon as it can) or in the
+  // step of the purge (its walk of the heap is that frame's work).
+  if (!trimAtFrame_ && !purging && frames_ > 1) textures_->pump();
   // Step every node that has actions or schedules. The list may change during the step: nodes
   // that join wait for the next frame, nodes that leave are skipped.
   std::vector<Ref<Node>> snapshot;

@@ -24,11 +24,29 @@ bool FrameLoop::runOneFrame() {
     engine_.tick(static_cast<float>(step));
     owed_ -= step;
   }
-  if (engine_.isAnimating() && (Node::takeFrameDirty() || drawEveryFrame_)) {
-    draw();
-    window_.present();
+  std::vector<Rect> parts;
+  if (engine_.isAnimating() && (Node::takeFrameDamage(parts) || drawEveryFrame_)) {
+    if (drawEveryFrame_ || parts.empty() || !drawParts(parts)) {
+      draw();
+      window_.present();
+    }
   }
   return !engine_.hasEnded();
+}
+
+bool FrameLoop::drawParts(const std::vector<Rect>& parts) {
+  // The whole scene is drawn once a box, clipped to it: what lies outside the boxes is kept
+  // from the frame before, so a small change costs a small part of a frame.
+  for (const Rect& part : parts) {
+    if (!window_.limitDrawing(&part)) {
+      window_.limitDrawing(nullptr);
+      return false;
+    }
+    draw();
+  }
+  window_.limitDrawing(nullptr);
+  window_.presentParts(parts);
+  return true;
 }
 
 int FrameLoop::run() {

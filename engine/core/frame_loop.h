@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "engine/core/window.h"
 
@@ -46,6 +47,8 @@ class FrameLoop {
  private:
   // The next step is due at once: after a sleep the clock starts afresh.
   void restartClock();
+  // Draws and shows only the changed boxes; false (nothing shown) when the window cannot.
+  bool drawParts(const std::vector<Rect>& parts);
 
   Engine& engine_;
   Window& window_;

@@ -61,8 +61,6 @@ class Store {
   // The store as a JSON object, keys in sorted order.
   std::string toJson() const;
   const std::string& path() const { return path_; }
-  // False when another copy holds the store, or its path is not a file this run may write.
-  bool writable() const { return writable_; }
   // True when another copy of the program holds the store's lock.
   bool heldElsewhere() const { return heldElsewhere_; }
 

@@ -50,6 +50,11 @@ class Window {
   virtual double now() const = 0;
   // Shows what the last drawFrame flushed.
   virtual void present() = 0;
+  // A backend that keeps the screen's pixels from one frame to the next can draw and show
+  // only a part of it. limitDrawing confines the following draws to a box (world points; null
+  // lifts the limit) and says whether it can; presentParts then shows just those boxes.
+  virtual bool limitDrawing(const Rect* /*world*/) { return false; }
+  virtual void presentParts(const std::vector<Rect>& /*world*/) { present(); }
   // Window pixel (origin top-left) to view points (origin bottom-left).
   virtual Vec2 pixelToPoint(Vec2 pixel) const = 0;
   virtual void setFullscreen(bool on) = 0;

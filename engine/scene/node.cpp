@@ -11,13 +11,61 @@
 namespace engine {
 namespace {
 bool gFrameDirty = true;
+bool gWholeFrame = true;
+std::vector<Rect> gParts;
+// More separate boxes than this in one frame: the whole screen is drawn instead.
+constexpr size_t kMaxParts = 6;
+
+bool overlap(const Rect& a, const Rect& b) {
+  return !(a.maxX() < b.minX() || b.maxX() < a.minX() || a.maxY() < b.minY() || b.maxY() < a.minY());
+}
+
+Rect unite(const Rect& a, const Rect& b) {
+  const float x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
+  const float x1 = std::max(a.maxX(), b.maxX()), y1 = std::max(a.maxY(), b.maxY());
+  return Rect(x0, y0, x1 - x0, y1 - y0);
+}
 }  // namespace
 
-void Node::markFrameDirty() { gFrameDirty = true; }
+void Node::markFrameDirty() {
+  gFrameDirty = true;
+  gWholeFrame = true;
+}
+
+void Node::markFrameDirty(const Rect& world) {
+  if (gFrameDirty && gWholeFrame) return;
+  gFrameDirty = true;
+  if (world.size.width <= 0 || world.size.height <= 0) return;
+  // Overlapping boxes become one, so no pixel is drawn twice.
+  Rect box = world;
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (auto it = gParts.begin(); it != gParts.end(); ++it) {
+      if (overlap(*it, box)) {
+        box = unite(box, *it);
+        gParts.erase(it);
+        merged = true;
+        break;
+      }
+    }
+  }
+  gParts.push_back(box);
+  if (gParts.size() > kMaxParts) gWholeFrame = true;
+}
+
 bool Node::takeFrameDirty() {
-  bool d = gFrameDirty;
+  std::vector<Rect> parts;
+  return takeFrameDamage(parts);
+}
+
+bool Node::takeFrameDamage(std::vector<Rect>& parts) {
+  const bool dirty = gFrameDirty;
+  parts.clear();
+  if (dirty && !gWholeFrame) parts.swap(gParts);
+  gParts.clear();
   gFrameDirty = false;
-  return d;
+  gWholeFrame = false;
+  return dirty;
 }
 
 Ref<Node> Node::create() { return makeRef<Node>(); }

@@ -173,8 +173,14 @@ class Node : public RefCounted {
   // Set when the node is placed and drawn with the same transform as in the last frame.
   // Every change that can alter a picture marks the frame as needing a redraw.
   static void markFrameDirty();
+  // Marks only a box of the screen (world points) as changed: a picture that changes in place,
+  // as a flame's next frame does. A whole-screen mark in the same frame takes over.
+  static void markFrameDirty(const Rect& world);
   // True if anything was marked since the last call; clears the mark.
   static bool takeFrameDirty();
+  // As takeFrameDirty; `parts` gets the boxes that changed when only they did, and is left
+  // empty when the whole screen must be drawn.
+  static bool takeFrameDamage(std::vector<Rect>& parts);
 
  protected:
   // For subclasses that keep a picture of their own content and must react to a size change.

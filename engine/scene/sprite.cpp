@@ -65,9 +65,31 @@ void Sprite::setSpriteFrame(const Ref<SpriteFrame>& frame) {
     setTexture(static_cast<Texture*>(nullptr));
     return;
   }
+  const Rect rect = frame->getRect();
+  if (isRunning() && bleed_ == 0 && rect.size == rect_.size) {
+    // The next frame of an animation, of the same size in the same place: only the sprite's own
+    // box on the screen changes, so only that is drawn again.
+    texture_ = frame->getTexture();
+    file_ = texture_ ? texture_->path() : std::string();
+    rect_ = rect;
+    frame_ = frame;
+    const AffineTransform t = nodeToWorldTransform();
+    const Size s = getContentSize();
+    const Vec2 corners[4] = {t.apply(Vec2(0, 0)), t.apply(Vec2(s.width, 0)), t.apply(Vec2(0, s.height)),
+                             t.apply(Vec2(s.width, s.height))};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2& c : corners) {
+      x0 = std::min(x0, c.x);
+      x1 = std::max(x1, c.x);
+      y0 = std::min(y0, c.y);
+      y1 = std::max(y1, c.y);
+    }
+    markFrameDirty(Rect(x0, y0, x1 - x0, y1 - y0));
+    return;
+  }
   texture_ = frame->getTexture();
   file_ = texture_ ? texture_->path() : std::string();
-  setTextureRect(frame->getRect());
+  setTextureRect(rect);
   frame_ = frame;
 }
 

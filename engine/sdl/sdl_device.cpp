@@ -38,6 +38,20 @@ Renderer& SdlDevice::renderer() { return *queue_; }
 
 // --- events ------------------------------------------------------------------------------------
 
+bool SdlDevice::limitDrawing(const Rect* world) {
+  // Only SDL's software renderer draws straight onto the window's own pixels, which stay as
+  // they are between frames; a GL back buffer is undefined after a swap.
+  if (!window_.drawsOnWindowSurface()) return false;
+  queue_->setScreenClip(world);
+  return true;
+}
+
+void SdlDevice::presentParts(const std::vector<Rect>& world) {
+  std::vector<SDL_Rect> pixels;
+  for (const Rect& r : world) pixels.push_back(window_.pixelBox(r));
+  window_.presentRects(pixels);
+}
+
 std::vector<PlatformEvent> SdlDevice::pollEvents() { return input_->poll(); }
 
 void SdlDevice::waitEvents(int ms) {

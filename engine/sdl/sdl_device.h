@@ -19,8 +19,8 @@ class SdlRenderQueue;
 // The SDL backend: what the engine asks of a platform (GraphicsDevice and its Renderer, Window), each
 // part in a file of its own: the window and its mapping (sdl_window), the batching renderer
 // (sdl_render_queue) with its CPU blend fallback (cpu_blend), pictures (sdl_textures), text
-// (sdl_fonts), input (sdl_input), the clock (sdl_clock) and the user's data folder
-// (sdl_data_folder). With engine/audio/, the only place that knows SDL.
+// (sdl_fonts), input (sdl_input) and the clock (sdl_clock). With engine/audio/, the only place
+// that knows SDL.
 class SdlDevice final : public GraphicsDevice, public Window {
  public:
   // Null when no window can be made; the reason is logged.
@@ -39,6 +39,8 @@ class SdlDevice final : public GraphicsDevice, public Window {
   void waitEvents(int ms) override;
   double now() const override;
   void present() override { window_.present(); }
+  bool limitDrawing(const Rect* world) override;
+  void presentParts(const std::vector<Rect>& world) override;
   // See SdlWindow::finishFrame.
   void finishFrame() { window_.finishFrame(); }
   Vec2 pixelToPoint(Vec2 pixel) const override { return window_.pixelToPoint(pixel); }
@@ -52,9 +54,6 @@ class SdlDevice final : public GraphicsDevice, public Window {
   bool saveScreenshot(const std::string& path) { return window_.saveScreenshot(path); }
   bool setWindowIcon(const std::string& pngPath) { return window_.setIcon(pngPath); }
   const std::string& rendererName() const { return window_.rendererName(); }
-
-  // The user's data folder for an application, with a trailing slash ("" if none).
-  static std::string prefPath(const std::string& organisation, const std::string& name);
 
  private:
   SdlDevice();

@@ -106,9 +106,14 @@ struct WindowRule {
   Type type;
 };
 constexpr WindowRule kWindowEvents[] = {
-    {SDL_WINDOWEVENT_MINIMIZED, Type::Background}, {SDL_WINDOWEVENT_FOCUS_LOST, Type::Background},
-    {SDL_WINDOWEVENT_RESTORED, Type::Foreground},  {SDL_WINDOWEVENT_FOCUS_GAINED, Type::Foreground},
-    {SDL_WINDOWEVENT_SIZE_CHANGED, Type::Resized}, {SDL_WINDOWEVENT_CLOSE, Type::CloseRequested},
+    {SDL_WINDOWEVENT_MINIMIZED, Type::Background},
+    {SDL_WINDOWEVENT_FOCUS_LOST, Type::Background},
+    {SDL_WINDOWEVENT_RESTORED, Type::Foreground},
+    {SDL_WINDOWEVENT_FOCUS_GAINED, Type::Foreground},
+    {SDL_WINDOWEVENT_SIZE_CHANGED, Type::Resized},
+    {SDL_WINDOWEVENT_CLOSE, Type::CloseRequested},
+    // Shown again after being covered: the screen is drawn whole (as after a resize).
+    {SDL_WINDOWEVENT_EXPOSED, Type::Resized},
 };
 
 void window(const SDL_Event& e, Context& c, Out& out) {

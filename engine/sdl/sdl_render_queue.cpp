@@ -40,6 +40,19 @@ SDL_BlendMode toSdl(BlendFunc b) {
 // Pictures up to this many pixels are turned with smoothing on the software renderer.
 constexpr long kSmoothTurnPixels = 256 * 256;
 
+// Whether a quad lies wholly outside a pixel box.
+bool outside(const SDL_Vertex* quad, const SDL_Rect& box) {
+  float x0 = quad[0].position.x, x1 = x0, y0 = quad[0].position.y, y1 = y0;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, quad[i].position.x);
+    x1 = std::max(x1, quad[i].position.x);
+    y0 = std::min(y0, quad[i].position.y);
+    y1 = std::max(y1, quad[i].position.y);
+  }
+  return x1 <= static_cast<float>(box.x) || x0 >= static_cast<float>(box.x + box.w) ||
+         y1 <= static_cast<float>(box.y) || y0 >= static_cast<float>(box.y + box.h);
+}
+
 Uint8 toByte(float unit) { return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
@@ -173,9 +186,19 @@ void SdlRenderQueue::drawQuads(SDL_Texture* texture, const SDL_Vertex* v, size_t
   // level) is drawn as a turned copy rather than as two triangles: SDL 2.26's software
   // triangle filler reads outside a large turned picture's pixels (seen as a crash when the
   // teacher's worksheet swings in), while its turned copy is the long-used rotozoom path.
+  // A screen clipped to a changed box skips the quads outside it: a turned copy, above all,
+  // costs the whole picture's turn wherever it lands.
+  const SDL_Rect* clip = boundTargets_.empty() && screenClip_ ? &*screenClip_ : nullptr;
+  const bool turns = window_.isSoftware() && texture;
   size_t pending = 0;  // first vertex not drawn yet
-  for (size_t q = 0; window_.isSoftware() && texture && q + 4 <= count; q += 4) {
+  for (size_t q = 0; (turns || clip) && q + 4 <= count; q += 4) {
     const SDL_Vertex* k = v + q;
+    if (clip && outside(k, *clip)) {
+      geometry(pending, q);
+      pending = q + 4;
+      continue;
+    }
+    if (!turns) continue;
     const bool upright = k[0].position.y == k[1].position.y && k[2].position.y == k[3].position.y &&
                          k[0].position.x == k[2].position.x && k[1].position.x == k[3].position.x;
     if (upright) continue;
@@ -223,6 +246,16 @@ void SdlRenderQueue::turnedCopy(SDL_Texture* texture, const SDL_Vertex* quad) {
   SDL_SetTextureAlphaMod(texture, 255);
 }
 
+void SdlRenderQueue::setScreenClip(const Rect* world) {
+  if (world)
+    screenClip_ = window_.pixelBox(*world);
+  else
+    screenClip_.reset();
+  // Set now, while the screen is bound: SDL keeps the screen's clip aside while a render
+  // texture is drawn into and gives it back after.
+  SDL_RenderSetClipRect(window_.renderer(), screenClip_ ? &*screenClip_ : nullptr);
+}
+
 void SdlRenderQueue::flush() {
   SDL_Renderer* r = window_.renderer();
   // Commands may queue more commands (a custom command that draws); run until none are left.
@@ -249,7 +282,11 @@ void SdlRenderQueue::flush() {
       case Command::Kind::Clear:
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
-        SDL_RenderClear(r);
+        // A clear takes the whole target whatever the clip: a clipped screen is filled instead.
+        if (boundTargets_.empty() && screenClip_)
+          SDL_RenderFillRect(r, nullptr);
+        else
+          SDL_RenderClear(r);
         break;
     }
   }

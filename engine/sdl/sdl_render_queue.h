@@ -2,7 +2,10 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
+
+#include <SDL_rect.h>
 
 #include "engine/core/renderer.h"
 #include "engine/sdl/cpu_blend.h"
@@ -31,6 +34,9 @@ class SdlRenderQueue final : public Renderer {
   void flush() override;
   void discardQueued() override;
   bool readPixels(int x, int y, int w, int h, void* rgba) override;
+  // Confines what is drawn on the screen (not into render textures) to a box of world points,
+  // clears included; null lifts it.
+  void setScreenClip(const Rect* world);
   int drawCalls() const override { return drawCalls_; }
   void resetDrawCalls() override { drawCalls_ = 0; }
 
@@ -50,6 +56,7 @@ class SdlRenderQueue final : public Renderer {
   std::vector<Texture*> queueTargets_;      // the target stack while queueing
   std::vector<SDL_Texture*> boundTargets_;  // the target stack while running
   std::map<SDL_Texture*, bool> blendFailed_;
+  std::optional<SDL_Rect> screenClip_;  // window pixels
   int drawCalls_ = 0;
 };
 

@@ -32,6 +32,29 @@ Ref<Texture> wrap(SDL_Texture* tex, int w, int h, const std::string& name) {
   t->setDestroyer(destroyTexture);
   return t;
 }
+
+// A texture in `format` made straight from a decoded picture: the pixels are converted into
+// the texture's own memory, so no converted copy of the picture is held beside the decoded one
+// and the texture (a full-screen picture is 4 to 6 MB). Null where that cannot be done: a
+// palette or a colour key, which only a surface conversion turns into alpha.
+Ref<Texture> convertedTexture(SDL_Renderer* renderer, SDL_Surface* surface, Uint32 format, const std::string& name) {
+  if (surface->format->palette || SDL_HasColorKey(surface)) return nullptr;
+  SDL_Texture* tex = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+  if (!tex) return nullptr;
+  void* pixels = nullptr;
+  int pitch = 0;
+  bool ok = SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0;
+  if (ok) {
+    ok = SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch, format,
+                           pixels, pitch) == 0;
+    SDL_UnlockTexture(tex);
+  }
+  if (!ok) {
+    SDL_DestroyTexture(tex);
+    return nullptr;
+  }
+  return wrap(tex, surface->w, surface->h, name);
+}
 }  // namespace
 
 SDL_Texture* nativeOf(const Texture* texture) {
@@ -68,6 +91,11 @@ Ref<Texture> loadTexture(SDL_Renderer* renderer, const std::string& resolvedPath
     const Uint32 screen = screenFormat(renderer);
     const Uint32 wanted = opaque ? screen : targetFormat(renderer);
     if (wanted != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != wanted) {
+      if (Ref<Texture> t = convertedTexture(renderer, surface, wanted, name)) {
+        SDL_FreeSurface(surface);
+        if (opaque) SDL_SetTextureUserData(nativeOf(t.get()), &kOpaqueMark);
+        return t;
+      }
       if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, wanted, 0)) {
         SDL_FreeSurface(surface);
         surface = converted;

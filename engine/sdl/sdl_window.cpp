@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -101,6 +102,7 @@ bool SdlWindow::open(const WindowOptions& o) {
     }
     if (wantGl) logWarning("no OpenGL renderer; drawing in software");
     software_ = true;
+    onSurface_ = true;
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
@@ -135,6 +137,30 @@ Vec2 SdlWindow::pixelToPoint(Vec2 pixel) const {
 }
 
 void SdlWindow::present() { SDL_RenderPresent(renderer_); }
+
+SDL_Rect SdlWindow::pixelBox(const Rect& world) const {
+  const Mapping m = mapping();
+  const Size out = outputPixels();
+  // Two pixels more each side: a smoothed edge reaches a pixel past a picture's box.
+  constexpr float kPad = 2;
+  const float x0 = std::floor(m.left + world.minX() * m.scale - kPad);
+  const float x1 = std::ceil(m.left + world.maxX() * m.scale + kPad);
+  const float y0 = std::floor(out.height - m.bottom - world.maxY() * m.scale - kPad);
+  const float y1 = std::ceil(out.height - m.bottom - world.minY() * m.scale + kPad);
+  const int left = static_cast<int>(std::clamp(x0, 0.0f, out.width));
+  const int right = static_cast<int>(std::clamp(x1, 0.0f, out.width));
+  const int top = static_cast<int>(std::clamp(y0, 0.0f, out.height));
+  const int bottom = static_cast<int>(std::clamp(y1, 0.0f, out.height));
+  return SDL_Rect{left, top, right - left, bottom - top};
+}
+
+void SdlWindow::presentRects(const std::vector<SDL_Rect>& rects) {
+  std::vector<SDL_Rect> shown;
+  for (const SDL_Rect& r : rects)
+    if (r.w > 0 && r.h > 0) shown.push_back(r);
+  SDL_RenderFlush(renderer_);
+  if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
+}
 
 void SdlWindow::finishFrame() {
   Uint32 pixel = 0;

@@ -4,8 +4,11 @@
 
 #include "engine/base/geometry.h"
 
+#include <vector>
+
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace engine::sdl {
 
@@ -51,6 +54,14 @@ class SdlWindow {
   Vec2 pixelToPoint(Vec2 pixel) const;
 
   void present();
+  // Whether the renderer draws straight onto the window's own pixels (SDL's software renderer
+  // on the window surface), which stay as they are from one frame to the next.
+  bool drawsOnWindowSurface() const { return onSurface_; }
+  // The window pixels that show a box of world points, a little wider for smoothing, inside
+  // the output.
+  SDL_Rect pixelBox(const Rect& world) const;
+  // Shows only these pixel boxes of what was drawn (drawsOnWindowSurface only).
+  void presentRects(const std::vector<SDL_Rect>& rects);
   // Blocks until everything queued so far is drawn (one pixel is read back), so a frame's
   // measured time includes the driver's work and frames cannot pile up inside the driver.
   void finishFrame();
@@ -66,6 +77,7 @@ class SdlWindow {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool software_ = false;
+  bool onSurface_ = false;
   bool fullscreen_ = false;
   std::string rendererName_;
   Size viewPoints_;

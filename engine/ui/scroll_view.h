@@ -82,8 +82,6 @@ class ScrollView : public Widget {
   Vec2 minInnerPosition() const;
   Vec2 maxInnerPosition() const;
 
-  TouchListener* getTouchListener() const { return listener_.get(); }
-
   // Children go into the inner container.
   void addChild(const Ref<Node>& child) override;
   void addChild(const Ref<Node>& child, int localZOrder) override;

@@ -276,7 +276,7 @@ MiniGame::ShownMove BakerMiniGame::moveToShow() {
     const int needs = state == 0 ? cupcake->getTag() : (hidden ? hidden->getTag() : -1);
     if (needs < 0 || (state == 1 && hidden && hidden->isVisible())) continue;
     for (Sprite* option : options) {
-      if (option->getTag() == needs) return carry(worldPositionOf(option), worldPositionOf(cupcake));
+      if (option->getTag() == needs) return carry(option, worldPositionOf(cupcake));
     }
   }
   return noMove();

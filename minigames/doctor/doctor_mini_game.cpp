@@ -365,15 +365,13 @@ MiniGame::ShownMove DoctorMiniGame::moveToShow() {
   }
   if (state != 0 || !targetDot) return noMove();
   for (Node* syringe : dragCandidates()) {
-    if (syringe->getTag() == 1) return carry(worldPositionOf(syringe), worldPositionOf(targetDot));
+    if (syringe->getTag() == 1) return carry(syringe, worldPositionOf(targetDot));
   }
   return noMove();
 }
 
 void DoctorMiniGame::playEndSequence() {
-  playEffect(sound("end_sound.mp3"), false, 1.0f);
-  JTLayer::playEndSequence();
-  instructionsLabel->setString("Great work little doctor! Everyone's got their shots for the day.");
+  finish({.text = "Great work little doctor! Everyone's got their shots for the day.", .sound = "end_sound.mp3"});
 
   background = nullptr;
   backgroundHold->removeFromParent();
@@ -389,11 +387,6 @@ void DoctorMiniGame::playEndSequence() {
   Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance(Vec2(0.5f * h, 0.25f * h));
   stars->setNormalizedPosition(Vec2(0.5f, 0.4f));
   if (Node* scene = getParent()) scene->addChild(stars);
-
-  // The closing line is waited for rather than given a half-second step: gameOver stops every
-  // sound, so a half-second step would leave the child only its first word.
-  runAction(Sequence::create(DelayTime::create(1),
-                             CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }
 
 // The app makes this game's scene by its key in minigames/helpers.txt.

@@ -138,7 +138,7 @@ MiniGame::ShownMove FarmerMiniGame::moveToShow() {
   for (Node* piece : childrenOf(itemsLayer)) {
     const int tag = piece->getTag();
     if (piece->getScale() < 0.5f || tag < 1 || tag > static_cast<int>(crateSigns.size())) continue;
-    return carry(worldPositionOf(piece), worldPositionOf(crateSigns[static_cast<size_t>(tag - 1)]));
+    return carry(piece, worldPositionOf(crateSigns[static_cast<size_t>(tag - 1)]));
   }
   return noMove();
 }
@@ -196,18 +196,10 @@ void FarmerMiniGame::depositSelectedItem(Sprite* sign) {
 }
 
 void FarmerMiniGame::playEndSequence() {
-  JTLayer::playEndSequence();
-  touchListener->setEnabled(false);
-  playEffect(sound("end_sound.mp3"), false, 1.0f);
-  instructionsLabel->setString("That's what I call a job well done!");
-
+  std::vector<Node*> crates;
   for (Sprite* sign : crateSigns)
-    if (Node* crate = sign->getParent()) sparkle(crate);
-
-  // The closing line is waited for rather than given a half-second step: gameOver stops every
-  // sound, so a half-second step would leave the child only its first words.
-  runAction(Sequence::create(DelayTime::create(1.0f),
-                             CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
+    if (Node* crate = sign->getParent()) crates.push_back(crate);
+  finish({.text = "That's what I call a job well done!", .sound = "end_sound.mp3", .stars = crates});
 }
 
 // The app makes this game's scene by its key in minigames/helpers.txt.

@@ -159,8 +159,7 @@ MiniGame::ShownMove FiremanMiniGame::moveToShow() {
 }
 
 void FiremanMiniGame::playEndSequence() {
-  JTLayer::playEndSequence();
-  instructionsLabel->setString("Great work lieutenant! You saved the day.");
+  finish({.text = "Great work lieutenant! You saved the day.", .delay = 3.0f, .sound = "crowd_cheering.mp3"});
 
   const Size bgSize = background->getContentSize();
   for (unsigned i = 1; i <= 5; ++i) {
@@ -179,12 +178,6 @@ void FiremanMiniGame::playEndSequence() {
                                           f->runAction(RepeatForever::create(Animate::create(cheer)));
                                         })));
   }
-
-  playEffect(sound("crowd_cheering.mp3"), false, 1.0f);
-  // The closing line is said whole before the game ends: a half-second sound step followed by
-  // gameOver would cut it to its first word, since gameOver stops every sound.
-  runAction(Sequence::create(DelayTime::create(3.0f),
-                             CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }
 
 // The app makes this game's scene by its key in minigames/helpers.txt.

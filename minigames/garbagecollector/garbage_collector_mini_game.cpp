@@ -161,7 +161,7 @@ void GarbageCollectorMiniGame::playIntroSound() {
 
 MiniGame::ShownMove GarbageCollectorMiniGame::moveToShow() {
   for (Node* piece : childrenOf(itemsLayer)) {
-    if (Sprite* bin = getBin(piece->getTag())) return carry(worldPositionOf(piece), worldPositionOf(bin));
+    if (Sprite* bin = getBin(piece->getTag())) return carry(piece, worldPositionOf(bin));
   }
   return noMove();
 }
@@ -177,8 +177,12 @@ void GarbageCollectorMiniGame::onPickUp(Node* piece) {
 
 void GarbageCollectorMiniGame::onDrop(Node* piece) {
   Sprite* bin = getBin(piece->getTag());
-  // Only the piece's own bin counts: a drop on another bin is a miss like any other.
-  if (bin && worldPositionOf(piece).distance(worldPositionOf(bin)) < kDropDistance) {
+  // Where it lands among the bins (near one, or mostly over its picture); only the piece's own
+  // bin counts: a drop on another bin is a miss like any other.
+  std::vector<Node*> bins;
+  for (int kind : {kFood, kPaper, kPlastic})
+    if (Sprite* b = getBin(kind)) bins.push_back(b);
+  if (bin && dropTarget(piece, bins, kDropDistance) == bin) {
     swallowSelectedItem(bin);
   } else {
     sendBack();
@@ -218,22 +222,16 @@ void GarbageCollectorMiniGame::sendBack() {
 }
 
 void GarbageCollectorMiniGame::playEndSequence() {
-  JTLayer::playEndSequence();
-  touchListener->setEnabled(false);
   const bool first = std::uniform_int_distribution<int>(0, 1)(Engine::instance()->getRandom()) == 1;
-  instructionsLabel->setString(first ? "Spot On! Garbage Gone!" : "The pavement looks so clean!");
-  const std::string closing = sound(first ? "game_completed1.mp3" : "game_completed2.mp3");
-  playEffect(sound("stars.mp3"), false, 1.0f);
+  finish({.text = first ? "Spot On! Garbage Gone!" : "The pavement looks so clean!",
+          .line = first ? "game_completed1.mp3" : "game_completed2.mp3",
+          .delay = 2.0f,
+          .sound = "stars.mp3"});
 
   const Size size = getContentSize();
   Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance(Vec2(size.width / 2, size.height / 4));
   stars->setNormalizedPosition(Vec2(0.5f, 0.3f));
   addChild(stars);
-
-  // The closing line is waited for rather than given a half-second step: gameOver stops every
-  // sound, so a half-second step would leave the child only its first words.
-  runAction(Sequence::create(DelayTime::create(2.0f),
-                             CallFunc::create([this, closing] { sayClosingLineThenGameOver(closing); })));
 }
 
 // The app makes this game's scene by its key in minigames/helpers.txt.

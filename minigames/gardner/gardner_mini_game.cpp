@@ -163,14 +163,13 @@ void GardnerMiniGame::onPickUp(Node* piece) {
 void GardnerMiniGame::onDrop(Node* piece) {
   const Vec2 onCanvas = canvas->convertToNodeSpace(worldPositionOf(piece));
 
-  Node* found = nullptr;
-  for (Node* place : getPlaces()) {
-    if (place->getName() == piece->getName() && !place->isVisible() &&
-        place->getPosition().distance(onCanvas) < kDropDistance) {
-      found = place;
-      break;
-    }
-  }
+  // Where it lands among the free places (near one, or mostly over its picture); it fits when
+  // that place is one of its own name.
+  std::vector<Node*> free;
+  for (Node* place : getPlaces())
+    if (!place->isVisible()) free.push_back(place);
+  Node* found = dropTarget(piece, free, kDropDistance);
+  if (found && found->getName() != piece->getName()) found = nullptr;
   if (!found) {
     // Let go on the picture: the child meant to place it, and is told what to look at.
     const Size size = canvas->getContentSize();
@@ -200,8 +199,7 @@ void GardnerMiniGame::moveSelectedPieceBackToOriginalPosition() {
 MiniGame::ShownMove GardnerMiniGame::moveToShow() {
   for (Node* loose : looseItems) {
     for (Node* place : getPlaces()) {
-      if (place->getName() == loose->getName() && !place->isVisible())
-        return carry(worldPositionOf(loose), worldPositionOf(place));
+      if (place->getName() == loose->getName() && !place->isVisible()) return carry(loose, worldPositionOf(place));
     }
   }
   return noMove();

@@ -1,5 +1,7 @@
 #include "minigames/grocer/grocer_mini_game.h"
 
+#include <algorithm>
+
 #include <random>
 #include <utility>
 
@@ -130,6 +132,7 @@ void GrocerMiniGame::buildScreen() {
   belt->setAnchorPoint({0, 0});
   belt->setNormalizedPosition({0.458f, 0});
   addChild(belt);
+  beltPicture = belt.get();
 
   Ref<Node> container = Node::create();
   container->setAnchorPoint({0, 0});
@@ -158,9 +161,22 @@ void GrocerMiniGame::addGroceryItems(const GroceryItem* items, int count) {
     Ref<Sprite> sprite = Sprite::create(picture(named("", row.name, ".png")));
     sprite->setName(row.name);
     beltContainer->addChild(sprite);
-    sprite->setNormalizedPosition({row.x * 0.01f, row.y * 0.01f});
+    sprite->setPosition(onTheBelt(row.x * 0.01f), row.y * 0.01f * visibleSize.height);
     ++remainingCounts[row.name];
   }
+}
+
+float GrocerMiniGame::onTheBelt(float designShare) const {
+  // The load's places are shares of the design width, where the belt runs from its left end to
+  // the screen's edge. The belt keeps its size on any screen: a wider one shows the belt's end
+  // short of the edge, a narrower one cuts it. The load lies on the part of the belt in sight,
+  // as it lies at the design width.
+  const float designWidth = Engine::instance()->getDesignResolution().width;
+  const float designLeft = 0.458f * designWidth;
+  const float left = beltPicture->getPositionX();
+  const float shown = std::min(left + beltPicture->getContentSize().width, visibleSize.width) - left;
+  const float designShown = designWidth - designLeft;
+  return left + (designShare * designWidth - designLeft) * shown / designShown;
 }
 
 void GrocerMiniGame::showNextItemOnDisplay() {
@@ -316,17 +332,8 @@ void GrocerMiniGame::disableKeyPad() {
 }
 
 void GrocerMiniGame::playEndSequence() {
-  JTLayer::playEndSequence();
-  playEffect(sound("all_done.mp3"), false, 1.0f);
-  instructionsLabel->setString("You dit it! That's a super happy customer");
   customer->setTexture(picture("customer_happy.png"));
-
-  sparkle(customer);
-
-  // The closing line is waited for rather than given a half-second step: gameOver stops every
-  // sound, so a fixed step would leave the child only its first word.
-  runAction(Sequence::create(DelayTime::create(1.0f),
-                             CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
+  finish({.text = "You dit it! That's a super happy customer", .sound = "all_done.mp3", .stars = {customer}});
 }
 
 // The app makes this game's scene by its key in minigames/helpers.txt.

@@ -54,6 +54,7 @@ class GrocerMiniGame : public MiniGame {
   bool isDairy() const { return variation; }
   const std::map<std::string, int>& getRemainingCounts() const { return remainingCounts; }
   engine::Node* getBeltContainer() const { return beltContainer; }
+  engine::Sprite* getBelt() const { return beltPicture; }
   engine::Menu* getKeypadMenu() const { return keypadMenu; }
   engine::Sprite* getNumberDisplay() const { return numberDisplay; }
   engine::Sprite* getItemDisplay() const { return itemDisplay; }
@@ -75,6 +76,9 @@ class GrocerMiniGame : public MiniGame {
   // std::string orders by plain byte comparison, so the first entry is the kind to ask next.
   std::map<std::string, int> remainingCounts;
   engine::Node* beltContainer = nullptr;
+  engine::Sprite* beltPicture = nullptr;
+  // The x, on the screen, of a place of the load given as a share of the design width.
+  float onTheBelt(float designShare) const;
   engine::Menu* keypadMenu = nullptr;
   // The kind on the display has been asked for (or the child pressed a key before it was).
   bool taskAsked = false;

@@ -234,8 +234,9 @@ void MechanicMiniGame::onDrop(Node* item) {
     return;
   }
 
-  const float distance = worldPositionOf(item).distance(worldPositionOf(frontWheel));
-  if (distance < kWheelDropDistance && item->getTag() == frontWheel->getTag()) {
+  // At the car: near the wheel's place, or mostly over it.
+  const bool atTheCar = dropTarget(item, {frontWheel}, kWheelDropDistance) != nullptr;
+  if (atTheCar && item->getTag() == frontWheel->getTag()) {
     frontWheel->setVisible(true);
     carJack->setVisible(false);
     car->setRotation(0);
@@ -254,7 +255,6 @@ void MechanicMiniGame::onDrop(Node* item) {
 
   // A wrong wheel at the car buzzes, then says what to look at; one dropped away says where to go.
   // The correction is held by the narrator, so a right move before it is said drops it.
-  const bool atTheCar = distance < kWheelDropDistance;
   wrongMove();
   runAction(
       Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("item_return.mp3"), 0.5f),
@@ -268,10 +268,10 @@ MiniGame::ShownMove MechanicMiniGame::moveToShow() {
   if (!car) return noMove();
   for (Node* item : dragCandidates()) {
     if (state == 0 && frontWheel && item->getTag() == frontWheel->getTag())
-      return carry(worldPositionOf(item), worldPositionOf(frontWheel));
+      return carry(item, worldPositionOf(frontWheel));
     if (state == 1 && item->getName() == carColour) {
       const Size size = car->getContentSize();
-      return carry(worldPositionOf(item), car->convertToWorldSpace(Vec2(0.5f * size.width, 0.45f * size.height)));
+      return carry(item, car->convertToWorldSpace(Vec2(0.5f * size.width, 0.45f * size.height)));
     }
   }
   return noMove();

@@ -146,7 +146,7 @@ MiniGame::ShownMove PlumberMiniGame::moveToShow() {
   for (Sprite* outline : outlines) {
     for (Sprite* piece : newPieces) {
       if (piece->getName() == outline->getName() && fitted.count(outline) == 0)
-        return carry(worldPositionOf(piece), worldPositionOf(outline));
+        return carry(piece, worldPositionOf(outline));
     }
   }
   return noMove();
@@ -186,9 +186,7 @@ void PlumberMiniGame::fit(Sprite* outline) {
 }
 
 void PlumberMiniGame::playEndSequence() {
-  JTLayer::playEndSequence();
-  instructionsLabel->setString("Great work! You fixed the pipes.");
-  playEffect(sound("water_flow.mp3"), false, 1.0f);
+  finish({.text = "Great work! You fixed the pipes.", .sound = "water_flow.mp3"});
 
   Ref<Sprite> water = Sprite::create(picture("water_start_1.png"));
   water->setAnchorPoint(Vec2(0.5f, 1.0f));
@@ -200,11 +198,6 @@ void PlumberMiniGame::playEndSequence() {
       CallFunc::create([stream, running = picture("water_on_")] {
         stream->runAction(RepeatForever::create(Animate::create(JTUtility::AnimationWithFormat(running, 1, 12, 0.1f))));
       })));
-
-  // The closing line is waited for rather than given a half-second step: gameOver stops every
-  // sound, so a half-second step would leave the child only its first word.
-  runAction(Sequence::create(DelayTime::create(1.0f),
-                             CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }
 
 // The app makes this game's scene by its key in minigames/helpers.txt.

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/scene/particle_emitter.h"
 #include "framework/jt_utility.h"
+#include "framework/on_screen.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -79,6 +80,18 @@ void PoliceOfficerMiniGame::startGame() {
   clip->setAnchorPoint(Vec2(0.5f, 1.0f));
   clip->setNormalizedPosition(Vec2(0.1f, 1.0f));
   paperPad->addChild(clip, 200);
+  // The back button stands in the top-left corner: on a narrow screen the pad moves right until
+  // its clip (and its pages) are clear of it.
+  if (backButton) {
+    const Rect button = backButton->getWorldBoundingBox();
+    const Rect held = clip->getWorldBoundingBox();
+    const float overlap = button.maxX() + on_screen::kMargin - held.minX();
+    if (overlap > 0 && held.maxY() > button.minY()) paperPad->setPosition(paperPad->getPosition() + Vec2(overlap, 0));
+  }
+  // And the poster keeps clear of the pad, whole on the screen.
+  const float gap = paperPad->getWorldBoundingBox().maxX() + on_screen::kMargin - poster->getWorldBoundingBox().minX();
+  if (gap > 0) poster->setPosition(poster->getPosition() + Vec2(gap, 0));
+  on_screen::keep(poster);
 
   placedCount = 0;
   for (Sprite* page : pages) deActivateFeaturePage(page);
@@ -255,14 +268,12 @@ MiniGame::ShownMove PoliceOfficerMiniGame::moveToShow() {
   if (currentPage < 0 || currentPage >= static_cast<int>(pages.size())) return noMove();
   for (Node* option : childrenOf(pages[static_cast<size_t>(currentPage)])) {
     if (option->getTag() == kRightTag)
-      return carry(worldPositionOf(option), worldPositionOf(faceParts[static_cast<size_t>(currentPage)]));
+      return carry(option, worldPositionOf(faceParts[static_cast<size_t>(currentPage)]));
   }
   return noMove();
 }
 
 void PoliceOfficerMiniGame::playEndSequence() {
-  JTLayer::playEndSequence();
-
   background->removeFromParent();
   paperPad->removeFromParent();
   paperPad = nullptr;
@@ -282,13 +293,7 @@ void PoliceOfficerMiniGame::playEndSequence() {
   stars->setNormalizedPosition(Vec2(0.5f, 0.5f));
   background->addChild(stars);
 
-  playEffect(sound("captured.mp3"), false, 1.0f);
-  instructionsLabel->setString("You dit it chief! You helped us catch him.");
-
-  // The closing line is waited for rather than given a half-second step: gameOver stops every
-  // sound, so a half-second step would leave the child only its first word.
-  runAction(Sequence::create(DelayTime::create(2.0f),
-                             CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
+  finish({.text = "You dit it chief! You helped us catch him.", .delay = 2.0f, .sound = "captured.mp3"});
 }
 
 // The app makes this game's scene by its key in minigames/helpers.txt.

@@ -133,7 +133,9 @@ void PostmanMiniGame::addPackagesToBeDelivered() {
 std::vector<Node*> PostmanMiniGame::dragCandidates() {
   std::vector<Node*> out;
   out.reserve(parcels.size());
-  for (const Ref<Sprite>& p : parcels) out.push_back(p.get());
+  // A delivered parcel (inside its mailbox) is done: out of play for good.
+  for (const Ref<Sprite>& p : parcels)
+    if (std::find(mailboxes.begin(), mailboxes.end(), p->getParent()) == mailboxes.end()) out.push_back(p.get());
   return out;
 }
 
@@ -154,7 +156,7 @@ void PostmanMiniGame::onDrop(Node* parcel) {
   }
   playEffect(sound("return.mp3"), false, 1.0f);
   // A parcel still to deliver let go at a mailbox of another number, full or not: the correction
-  // says to look at the number. (A delivered one taken out again just goes back in.)
+  // says to look at the number.
   const bool delivered = std::find(mailboxes.begin(), mailboxes.end(), parcel->getParent()) != mailboxes.end();
   if (!delivered && landed) {
     wrongMove();
@@ -174,7 +176,7 @@ void PostmanMiniGame::deliver(Sprite* mailbox) {
   replaceParentOfChild(parcel, mailbox, kInMailboxZOrder, true);
   parcel->setPosition(-0.4f * size.width, 0.7f * size.height);
 
-  // Picked out again, it goes back in here.
+  // Where it rests in the box.
   const Vec2 inside(0.4f * size.width, 0.7f * size.height);
   restAt(parcel, inside, 0.5f);
   touchListener->setEnabled(false);
@@ -195,8 +197,7 @@ MiniGame::ShownMove PostmanMiniGame::moveToShow() {
   for (const Ref<Sprite>& parcel : parcels) {
     if (std::find(mailboxes.begin(), mailboxes.end(), parcel->getParent()) != mailboxes.end()) continue;
     for (const Ref<Sprite>& mailbox : mailboxes) {
-      if (mailbox->getTag() == parcel->getTag())
-        return carry(worldPositionOf(parcel.get()), worldPositionOf(mailbox.get()));
+      if (mailbox->getTag() == parcel->getTag()) return carry(parcel.get(), worldPositionOf(mailbox.get()));
     }
   }
   return noMove();
@@ -209,9 +210,13 @@ void PostmanMiniGame::nextStreet() {
     return;
   }
   houseNumbers.erase(houseNumbers.begin(), houseNumbers.begin() + 3);
-  // The old street slides out to the left and stays there, out of sight.
-  street->runAction(
-      MoveTo::create(0.3f, Vec2(street->getPosition().x - street->getContentSize().width, street->getPosition().y)));
+  // The old street slides out to the left and stays there, out of sight: hidden once it is
+  // there, since the sides a wide screen shows of it (drawn mirrored) would still reach over the
+  // new street's left part and show a seam.
+  Node* old = street;
+  street->runAction(Sequence::create(
+      MoveTo::create(0.3f, Vec2(street->getPosition().x - street->getContentSize().width, street->getPosition().y)),
+      CallFunc::create([old] { old->setVisible(false); })));
   addHousesAnimated(true);
   addPackagesToBeDelivered();
 }
@@ -231,8 +236,11 @@ void PostmanMiniGame::playEndSequence() {
   truck->setNormalizedPosition(Vec2(0.03f, 0.36f));
   addChild(truck);
 
-  // The street as it was, drawn once into a texture that darkens what lies under it by its own
-  // alpha: the end scene shows first as the street's dark silhouette, which then fades away.
+  // The street as it was, drawn once into a texture and shown in black, so it darkens what lies
+  // under it by its own alpha: the end scene shows first as the street's dark silhouette, which
+  // then fades away. Black under the normal blend is that darkening exactly (nothing of the
+  // picture's colour is added), and every renderer draws it on its own: no blend of its own that
+  // a renderer without custom blends would have to do pixel by pixel on the CPU.
   const Size size = getContentSize();
   Ref<RenderTexture> snapshot = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
   Sprite* truckSprite = truck.get();
@@ -250,7 +258,7 @@ void PostmanMiniGame::playEndSequence() {
   snapshot->end();
   Sprite* shadow = snapshot->getSprite();
   shadow->setAnchorPoint(Vec2(0.5f, 0.5f));
-  shadow->setBlendFunc(BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
+  shadow->setColor(Color3B::black());
   // Default z-order, added last: over the end scene and the van, under the speech bubble.
   addChild(snapshot);
   shadow->setOpacity(255);

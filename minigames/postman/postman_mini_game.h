@@ -14,7 +14,7 @@
 // postman drives off in the mail van and the game ends.
 //
 // Matching is carried by tags: a parcel's tag is its number, a mailbox's tag its house number,
-// or -1 once it has its parcel (so a delivered parcel picked up again always goes back).
+// or -1 once it has its parcel; a delivered parcel is out of play.
 class PostmanMiniGame : public MiniGame {
  public:
   static engine::Ref<engine::Scene> createScene();

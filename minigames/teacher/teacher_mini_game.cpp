@@ -143,9 +143,7 @@ MiniGame::ShownMove TeacherMiniGame::moveToShow() {
 }
 
 void TeacherMiniGame::playEndSequence() {
-  JTLayer::playEndSequence();
-  playEffect(sound("all_done.mp3"), false, 1.0f);
-  instructionsLabel->setString("All done! Thanks for helping.");
+  finish({.text = "All done! Thanks for helping.", .delay = 2.0f, .sound = "all_done.mp3"});
 
   Ref<Sprite> endBg = Sprite::create(picture("teacher_minigame_end_bg.jpg"));
   endBg->setNormalizedPosition(Vec2(0.5f, 0.5f));
@@ -154,12 +152,6 @@ void TeacherMiniGame::playEndSequence() {
   Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance(Vec2(h / 5, h / 5));
   stars->setNormalizedPosition(Vec2(0.39f, 0.35f));
   endBg->addChild(stars);
-
-  runAction(Sequence::create(DelayTime::create(2.0f),
-                             // The closing line is waited for rather than given a half-second
-                             // step: gameOver stops every sound, so the child would hear only
-                             // its first word.
-                             CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }
 
 // The app makes this game's scene by its key in minigames/helpers.txt.

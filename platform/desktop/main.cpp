@@ -316,8 +316,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "jobtown: the game did not start\n");
     return 1;
   }
-  // The asset folder is known once the game has added it.
-  voices::openPacks(voices::folderBesideStore(storePath));
+  // Launching shuffled the play rotation on the C generator, one draw a helper. Seeded again
+  // here, the games draw the same numbers for a seed however many helpers there are: adding
+  // one changes the rotation's order, not another game's layout.
+  if (opt.seed) std::srand(*opt.seed);
+  // The asset folder is known once the game has added it. With no place for the store the
+  // recordings have none either: nothing is written where the program was started.
+  if (!storePath.empty()) voices::openPacks(voices::folderBesideStore(storePath));
   if (voicesCommand) {
     voices::VoicePacks& packs = voices::VoicePacks::instance();
     std::string voiceError;

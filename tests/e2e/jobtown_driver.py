@@ -456,17 +456,19 @@ class Played:
         self.sounds, self.store, self.warnings = sounds, store, warnings
 
 
-def play_series(program, game, play, seeds, *, one_store=True, shots_once=False, while_open=None):
+def play_series(program, game, play, seeds, *, one_store=True, shots_once=False, while_open=None, play_args=None):
     """Plays `game` once a seed with `play(jt, mistakes=True, shots=...)`, each run back to the
     home screen (asserted), and yields a Played for each. one_store: the runs share one store, so
     later runs are later plays (else each run is a first play); shots_once: only the first run
-    takes shots; while_open(jt, p) is called before the program quits (to read lengths)."""
+    takes shots; while_open(jt, p) is called before the program quits (to read lengths);
+    play_args(n) gives more keyword arguments for run n's play."""
     shots = shots_folder(game)
     with tempfile.TemporaryDirectory() as d:
         for n, seed in enumerate(seeds):
             store = os.path.join(d, "store.json" if one_store else f"store_{n}.json")
             with Jobtown(program, game=game, seed=seed, store=store) as jt:
-                p = play(jt, mistakes=True, shots=shots if n == 0 or not shots_once else None)
+                p = play(jt, mistakes=True, shots=shots if n == 0 or not shots_once else None,
+                         **(play_args(n) if play_args else {}))
                 if while_open:
                     while_open(jt, p)
                 sounds, kept, warnings = jt.sounds(), jt.store(), jt.warnings()

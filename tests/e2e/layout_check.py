@@ -11,7 +11,11 @@ whole inside it. What is in play comes from three places:
   a child sees them at that moment (every piece still to sort, every crate, ...).
 
 The visible area is the running scene's box (the screen's width in points by 768). A box may
-stick out by at most `SLACK` points (a rounding, an outline's antialiasing).
+stick out by at most `SLACK` points (a rounding, an outline's antialiasing). What the game puts
+in play must not lie under the back button either, which is drawn over the play field: no more
+than `UNDER_BUTTON` of a node's box (a corner of a big sheet may pass under it). (The
+speech bubble's box is mostly its shadow and margin, and lies over the field by design: it is
+left to the eye.)
 
     with ScreenJobtown(program, game="baker", window="1024x768", in_play=baker.in_play) as jt:
         baker.play(jt)
@@ -21,6 +25,7 @@ stick out by at most `SLACK` points (a rounding, an outline's antialiasing).
 from jobtown_driver import Jobtown, Node
 
 SLACK = 1.0
+UNDER_BUTTON = 0.1
 
 
 class ScreenJobtown(Jobtown):
@@ -67,16 +72,31 @@ class ScreenJobtown(Jobtown):
             self._report(f"{why} {name} (tag {node.tag}) at {tuple(round(v) for v in node.box)} "
                          f"out of the {s[2]:.0f} x {s[3]:.0f} screen by {out:.0f}")
 
+    def _check_uncovered(self, node, covers):
+        x, y, w, h = node.box
+        for what, c in covers:
+            cx, cy, cw, ch = c.box
+            over_x = min(x + w, cx + cw) - max(x, cx)
+            over_y = min(y + h, cy + ch) - max(y, cy)
+            if over_x > SLACK and over_y > SLACK and over_x * over_y > UNDER_BUTTON * w * h:
+                name = node.picture or node.text or node.type
+                self._report(f"in play {name} (tag {node.tag}) at {tuple(round(v) for v in node.box)} "
+                             f"under the {what} by {over_x:.0f} x {over_y:.0f}")
+
     def _check_scene(self):
         """Everything in play on the scene last looked at."""
         t = self._last
         if t is None:
             return
-        for b in t.find_all(type="Button", shown=True):
+        buttons = t.find_all(type="Button", shown=True)
+        for b in buttons:
             self._check_node(b, "button")
         if self.in_play:
+            covers = [("back button", b) for b in buttons if "back_" in b.picture]
             for n in self.in_play(t):
                 self._check_node(n, "in play")
+                if n.shown and n.box[2] > 0 and n.box[3] > 0:
+                    self._check_uncovered(n, covers)
 
     # --- what the strategy does ----------------------------------------------------------------
 

@@ -10,11 +10,10 @@ With --shots (or $FIREMAN_SHOTS) the phases are saved as screenshots into DIR.
 """
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import Jobtown  # noqa: E402
+from jobtown_driver import play_series  # noqa: E402
 from strategies import fireman  # noqa: E402
 
 SFX = "sfx/fireman/"
@@ -67,21 +66,13 @@ def check_play(n, p, sounds, store, first, warnings):
 
 
 def main():
-    program = sys.argv[1]
-    shots = os.environ.get("FIREMAN_SHOTS")
-    if "--shots" in sys.argv:
-        shots = sys.argv[sys.argv.index("--shots") + 1]
-    with tempfile.TemporaryDirectory() as d:
-        store = os.path.join(d, "store.json")
-        for n in range(2):
-            with Jobtown(program, game="fireman", seed=5 + n, store=store) as jt:
-                p = fireman.play(jt, mistakes=True, shots=shots, run=str(n + 1))
-                p.notes["intro_length"] = jt.length(SFX + "game_intro.mp3")
-                sounds, kept, warnings = jt.sounds(), jt.store(), jt.warnings()
-                depth = jt.tree().depth
-            assert depth == 1, ("back on the home screen after the game", depth)
-            check_play(n, p, sounds, kept, n == 0, warnings)
-            print(f"fireman play {n + 1}: fires in windows {p.notes['order']}, ok")
+    def lengths(jt, p):
+        p.notes["intro_length"] = jt.length(SFX + "game_intro.mp3")
+
+    for r in play_series(sys.argv[1], "fireman", fireman.play, (5, 6), while_open=lengths,
+                         play_args=lambda n: {"run": str(n + 1)}):
+        check_play(r.n, r.play, r.sounds, r.store, r.n == 0, r.warnings)
+        print(f"fireman play {r.n + 1}: fires in windows {r.play.notes['order']}, ok")
     print("fireman: ok")
 
 

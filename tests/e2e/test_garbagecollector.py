@@ -88,7 +88,9 @@ def check_play(n, p, sounds, store, expect, warnings):
         assert len(near(returns, move.time)) == 1, (what, move)
     for c in errors:
         assert any(0 <= c["time"] - m.time <= 1.0 for m in misses), (what, c, misses)
-    assert 1 <= len(errors) <= 2 and len(returns) == 2, (what, errors, returns)
+    # (A child quicker than the name of the piece in hand may hear none: the name is heard
+    # whole, the next pick-up's name takes over, and the right drop after drops the correction.)
+    assert len(errors) <= 2 and len(returns) == 2, (what, errors, returns)
 
     # The end: stars as the sixth piece goes in, the closing line 2 s later, heard to its end.
     last = rights[-1]

@@ -14,7 +14,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from jobtown_driver import FRAME, Jobtown, Sounds  # noqa: E402
+from jobtown_driver import FRAME, Jobtown, Sounds, shots_folder  # noqa: E402
 from strategies import game_layer, grocer  # noqa: E402
 
 SFX = "sfx/grocer/"
@@ -104,9 +104,7 @@ def check_play(what, p, sounds, expect_variation):
 
 def main():
     program = sys.argv[1]
-    shots = os.environ.get("GROCER_SHOTS")
-    if "--shots" in sys.argv:
-        shots = sys.argv[sys.argv.index("--shots") + 1]
+    shots = shots_folder("grocer")
     with tempfile.TemporaryDirectory() as d:
         store = os.path.join(d, "store.json")
         with Jobtown(program, game="grocer", seed=5, store=store) as jt:

@@ -41,10 +41,13 @@ def check_play(what, p, sounds, store, warnings):
     assert len(rights) == 6 and len(wrongs) == 1 and len(aways) == 1 and len(agains) == 1, (what, p.moves)
     returns = sounds.plays(SFX + "return.mp3")
     deliveries = sounds.plays(SFX + "delivery.mp3")
-    for m in wrongs + aways + agains:
+    for m in wrongs + aways:
         assert len(near(returns, m.time)) == 1, (what, m, returns)
         assert not near(deliveries, m.time, 0.1), (what, m)
-    assert len(returns) == 3, (what, returns)
+    # A delivered parcel is out of play: the drag from it takes nothing and says nothing.
+    for m in agains:
+        assert not near(returns, m.time) and not near(deliveries, m.time, 0.1), (what, m)
+    assert len(returns) == 2, (what, returns)
     # A delivery: the slide sound 0.1 s after the release, the house number half a second later.
     for m in rights:
         assert len(near(deliveries, m.time, 0.1)) == 1, (what, m, deliveries)

@@ -17,8 +17,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from layout_check import ScreenJobtown  # noqa: E402
 import strategies  # noqa: E402
 
-HELPERS = ["policeofficer", "mechanic", "doctor", "plumber", "baker", "farmer", "fireman", "teacher",
-           "garbagecollector", "gardner", "grocer", "postman"]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from helper_list import HELPERS  # noqa: E402
 
 
 class ShotAtFirstMove(ScreenJobtown):

@@ -152,8 +152,7 @@ def check_game(store, folder):
     return p, recorded, spans
 
 
-def main():
-    work = tempfile.mkdtemp(prefix="jobtown_voices_")
+def run_in(work):
     folder = os.path.join(work, "player")
     os.makedirs(folder)
     store = os.path.join(folder, "store.json")
@@ -213,6 +212,12 @@ def main():
     with open(os.path.join(other, "voices", "current")) as f:
         assert f.read() == before
     print(f"test_voices: export, import and a refused pack: {run.stderr.strip()}")
+
+
+
+def main():
+    with tempfile.TemporaryDirectory(prefix="jobtown_voices_") as work:
+        run_in(work)
 
 
 if __name__ == "__main__":

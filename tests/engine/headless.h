@@ -69,7 +69,9 @@ class Headless {
   }
   ~Headless() {
     eng.reset();
+    store.reset();  // lets go of its lock first
     std::filesystem::remove(storePath);
+    std::filesystem::remove(storePath.string() + ".lock");
   }
 
   // Steps whole frames of 1/60 s covering `seconds`.

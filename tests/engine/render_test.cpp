@@ -560,3 +560,72 @@ TEST(ParticleEmitter, DefaultsAreStillAndForever) {
   h.eng->drawFrame();
   EXPECT_EQ(h.device->renderer().drawCalls(), 0);
 }
+
+// An animation's next frame of the same size changes only the sprite's box, and on a renderer
+// that keeps the screen's pixels only that box is drawn again; anything else redraws it all.
+class PartialRedraw : public testing::TestWithParam<bool> {};
+
+TEST_P(PartialRedraw, AFrameOfTheSameSizeRedrawsOnlyItsBox) {
+  ForcedRenderer forced(GetParam() ? "software" : "opengl");
+  testing_support::Headless h;
+  ASSERT_EQ(h.device->isSoftware(), GetParam()) << h.device->rendererName();
+  Ref<Scene> scene = Scene::create();
+  Ref<RenderTexture> blue = swatch(1363, 768, {0, 0, 1, 1});
+  Ref<Sprite> ground = Sprite::createWithTexture(blue->getTexture());
+  ground->setAnchorPoint({0, 0});
+  scene->addChild(ground);
+  Ref<RenderTexture> red = swatch(20, 20, {1, 0, 0, 1});
+  Ref<RenderTexture> yellow = swatch(20, 20, {1, 1, 0, 1});
+  Ref<RenderTexture> wide = swatch(40, 20, {1, 1, 0, 1});
+  Ref<Sprite> flame = Sprite::createWithTexture(red->getTexture());
+  flame->setPosition(100, 50);  // x 90..110, y 40..60
+  scene->addChild(flame);
+  Ref<Sprite> other = Sprite::createWithTexture(red->getTexture());
+  other->setPosition(600, 400);
+  scene->addChild(other);
+  h.run(scene);
+  h.eng->drawFrame();
+  std::vector<Rect> parts;
+  EXPECT_TRUE(Node::takeFrameDamage(parts));
+  EXPECT_TRUE(parts.empty()) << "a new scene is drawn whole";
+
+  flame->setSpriteFrame(SpriteFrame::create(yellow->getTexture(), Rect(0, 0, 20, 20)));
+  ASSERT_TRUE(Node::takeFrameDamage(parts));
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0], Rect(90, 40, 20, 20));
+
+  // Only the box is drawn: a change elsewhere that was not marked stays off the screen.
+  other->setVisible(false);
+  Node::takeFrameDirty();
+  const bool limited = h.device->limitDrawing(&parts[0]);
+  EXPECT_EQ(limited, GetParam()) << "a GL back buffer is not kept from frame to frame";
+  if (limited) {
+    h.eng->drawFrame();
+    h.device->limitDrawing(nullptr);
+    EXPECT_EQ(screenPixel(h, 100, 50), (Color4B{255, 255, 0, 255}));
+    EXPECT_EQ(screenPixel(h, 600, 400), (Color4B{255, 0, 0, 255})) << "outside the box: the frame before";
+    EXPECT_EQ(screenPixel(h, 300, 300), (Color4B{0, 0, 255, 255})) << "the clear kept to the box";
+  }
+
+  // Boxes that overlap become one; a whole-screen mark, a frame of another size or too many
+  // boxes redraw everything.
+  flame->setSpriteFrame(SpriteFrame::create(red->getTexture(), Rect(0, 0, 20, 20)));
+  Node::markFrameDirty(Rect(100, 55, 20, 20));
+  ASSERT_TRUE(Node::takeFrameDamage(parts));
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0], Rect(90, 40, 30, 35));
+  flame->setSpriteFrame(SpriteFrame::create(yellow->getTexture(), Rect(0, 0, 20, 20)));
+  Node::markFrameDirty();
+  EXPECT_TRUE(Node::takeFrameDamage(parts));
+  EXPECT_TRUE(parts.empty());
+  flame->setSpriteFrame(SpriteFrame::create(wide->getTexture(), Rect(0, 0, 40, 20)));
+  EXPECT_TRUE(Node::takeFrameDamage(parts));
+  EXPECT_TRUE(parts.empty()) << "a frame of another size moves the sprite's edges";
+  for (int i = 0; i < 8; ++i) Node::markFrameDirty(Rect(static_cast<float>(i) * 50, 0, 10, 10));
+  EXPECT_TRUE(Node::takeFrameDamage(parts));
+  EXPECT_TRUE(parts.empty());
+  EXPECT_FALSE(Node::takeFrameDamage(parts));
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, PartialRedraw, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Software" : "OpenGL"; });

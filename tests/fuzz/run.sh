@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang 14 (AddressSanitizer and UndefinedBehaviorSanitizer on)
 # and runs each for SECONDS (default 8) from a corpus seeded with real files: the built asset
-# folder's JSON and sounds, and the seeds/ folder (a store, configuration files, scripts).
+# folder's JSON, sounds and voice report, and the seeds/ folder (a store, configuration files, scripts).
 #
 #     tests/fuzz/run.sh [SECONDS] [TARGET...]
 #
@@ -28,9 +28,10 @@ declare -A sources=(
             engine/core/file_utils.cpp engine/core/manifest.cpp engine/core/json_text.cpp"
   [script]="engine/automation/script_runner.cpp"
   [sound_length]="engine/audio/sound_file_length.cpp engine/core/file_utils.cpp"
+  [voice_report]="app/voices/voice_pack.cpp app/voices/voice_sound.cpp engine/core/file_utils.cpp engine/base/log.cpp"
 )
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(store item_list manifest config script sound_length)
+[ ${#targets[@]} -gt 0 ] || targets=(store item_list manifest config script sound_length voice_report)
 
 seed() {  # seed TARGET FILE...: real files into the target's corpus
   local dir="$out/corpus/$1"
@@ -49,6 +50,7 @@ for t in "${targets[@]}"; do
   case $t in
     item_list) seed item_list "$resources/json/"*.json ;;
     manifest) seed manifest "$resources/manifest.json" ;;
+    voice_report) seed voice_report "$resources/voice_report.tsv" ;;
     sound_length) seed sound_length "$resources/sfx/common/button_click.mp3" "$resources/sfx/baker/encouragement_1.mp3" ;;
   esac
 done

@@ -163,7 +163,8 @@ TEST_F(GarbageCollectorTest, LeavingDuringTheHintStillMarksItHeard) {
   EXPECT_TRUE(game_->isTouchEnabled());
 }
 
-TEST_F(GarbageCollectorTest, DropsAreJudgedByDistanceToThePiecesOwnBinOnly) {
+// Near the piece's own bin (150 points) or mostly over its picture; another bin never counts.
+TEST_F(GarbageCollectorTest, DropsAreJudgedByThePiecesOwnBinOnly) {
   struct Case {
     const char* what;
     int kind;
@@ -175,9 +176,9 @@ TEST_F(GarbageCollectorTest, DropsAreJudgedByDistanceToThePiecesOwnBinOnly) {
       {"right bin, centre", 1, 1, Vec2(0, 0), true},
       {"just under 150 points, off the bin", 2, 2, Vec2(149, 0), true},
       {"just under 150 points, below and aside", 3, 3, Vec2(-90, -119), true},
-      {"150 points is a miss", 1, 1, Vec2(0, -150), false},
+      {"150 points below, still mostly on the bin", 1, 1, Vec2(0, -150), true},
       {"on a wrong bin", 2, 3, Vec2(0, 0), false},
-      {"on the pavement", 3, 3, Vec2(0, -320), false},
+      {"on the pavement, off the bin's picture", 3, 3, Vec2(0, -320), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

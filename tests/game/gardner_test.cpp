@@ -167,9 +167,20 @@ TEST_F(GardnerTest, PickUpStandsThePieceUprightCutsTheIntroAndAMissSpringsItBack
   EXPECT_EQ(plays("return.mp3"), 1);
   EXPECT_FALSE(places("body").front()->isVisible());
   EXPECT_EQ(game_->getItemsRemaining(), 10);
+  // Let go on the picture at a place of another shape: the child is told what to look at.
+  g_.h.advance(0.5);
+  EXPECT_EQ(plays("error_1.mp3") + plays("error_2.mp3"), 1);
+
+  // Let go on the table, off the picture: no correction.
+  const Vec2 off = worldOf(face) + Vec2(0, -40);
+  g_.h.eng->touchBegan(0, grip(face));
+  g_.h.eng->touchMoved(0, off);
+  g_.h.eng->touchEnded(0, off);
+  g_.untilQuiet();
+  EXPECT_EQ(plays("error_1.mp3") + plays("error_2.mp3"), 1);
 }
 
-TEST_F(GardnerTest, AnyLegFillsTheFreeLegPlaceDrawnFirstAndAFilledPlaceTakesNothing) {
+TEST_F(GardnerTest, AnyLegFillsTheFreeLegPlaceItIsAimedAtAndAFilledPlaceTakesNothing) {
   start(true);
   const std::vector<Node*> legs = places("leg");
   ASSERT_EQ(legs.size(), 4u);
@@ -177,14 +188,14 @@ TEST_F(GardnerTest, AnyLegFillsTheFreeLegPlaceDrawnFirstAndAFilledPlaceTakesNoth
   EXPECT_EQ(legs[0]->getLocalZOrder(), 0);
   EXPECT_EQ(legs[3]->getLocalZOrder(), 2);
 
-  // Each depth-2 leg place lies within 100 points of a depth-0 one: aimed at it, a drop fills the
-  // depth-0 place while that is free, and only then the one aimed at.
+  // Each depth-2 leg place lies within 100 points of a depth-0 one: aimed at either, a drop fills
+  // the one aimed at (the nearest free place), whichever is drawn first.
   struct Step {
     int piece;     // which loose leg (in list order among those left)
     int aimAt;     // which leg place the drop is aimed near
     int expected;  // which leg place fills
   };
-  const Step steps[] = {{3, 2, 0}, {0, 2, 2}, {1, 3, 1}, {0, 3, 3}};
+  const Step steps[] = {{3, 2, 2}, {0, 0, 0}, {1, 3, 3}, {0, 1, 1}};
   for (const Step& s : steps) {
     SCOPED_TRACE("aim at " + std::to_string(s.aimAt));
     const Vec2 aim = worldOf(legs[static_cast<size_t>(s.aimAt)]);

@@ -392,3 +392,28 @@ TEST_F(GrocerTest, LetsCountLinesCarryOverToTheNextGame) {
   EXPECT_EQ(plays("sfx/grocer/lets_count_3"), 1);
   EXPECT_EQ(GrocerMiniGame::getLetsCountIndex(), 0);
 }
+
+// On every screen the load lies on the part of the belt in sight: a 21:9 screen shows the belt's
+// end short of its edge, and nothing lies past it ("count just those on the belt").
+TEST(GrocerScreens, EveryItemLiesOnTheBeltInSight) {
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1024, 768}, {1363, 768}, {2340, 1080}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    for (int dairy = 0; dairy < 2; ++dairy) {
+      GameHarness g(w, h);
+      g.addAssets();
+      g.h.store->setBool("GrocerPreviousVaration", dairy == 0);
+      g.h.run(Scene::create());
+      auto* game = g.startGame<GrocerMiniGame>();
+      ASSERT_TRUE(game);
+      g.h.frames(2);
+      const Rect belt = game->getBelt()->getWorldBoundingBox();
+      const float width = g.h.eng->getVisibleSize().width;
+      ASSERT_FALSE(game->getBeltContainer()->getChildren().empty());
+      for (auto& item : game->getBeltContainer()->getChildren()) {
+        const Rect box = item->getWorldBoundingBox();
+        EXPECT_GE(box.minX(), belt.minX()) << item->getName();
+        EXPECT_LE(box.maxX(), std::min(belt.maxX(), width)) << item->getName() << " past the belt's end";
+      }
+    }
+  }
+}

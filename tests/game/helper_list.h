@@ -7,7 +7,8 @@
 namespace testing_support {
 
 // The helper keys of minigames/helpers.txt, read as the build reads them (a '#' starts a
-// comment, blank lines do not count), so that the tests follow the one list.
+// comment, blank lines do not count, the key is the first word), so that the tests follow the
+// one list.
 inline const std::vector<std::string>& helperList() {
   static const std::vector<std::string> keys = [] {
     std::vector<std::string> out;
@@ -16,7 +17,7 @@ inline const std::vector<std::string>& helperList() {
       line = line.substr(0, line.find('#'));
       const auto first = line.find_first_not_of(" \t\r");
       if (first == std::string::npos) continue;
-      out.push_back(line.substr(first, line.find_last_not_of(" \t\r") - first + 1));
+      out.push_back(line.substr(first, line.find_first_of(" \t\r", first) - first));
     }
     return out;
   }();

@@ -128,7 +128,8 @@ TEST_F(MechanicTest, SetUpPicksTwoCarsFromShuffledListsAndQueuesTheIntroduction)
   EXPECT_NEAR(hint - intro, introLength, 1.5 / 60);
 }
 
-TEST_F(MechanicTest, WheelDropsAreJudgedBySeventyPointsAndTheTag) {
+// Within 70 points of the wheel's place, or mostly over it, and of the right tag.
+TEST_F(MechanicTest, WheelDropsAreJudgedByTheirPlaceAndTheTag) {
   struct Case {
     const char* what;
     bool rightWheel;
@@ -138,7 +139,8 @@ TEST_F(MechanicTest, WheelDropsAreJudgedBySeventyPointsAndTheTag) {
   };
   const std::vector<Case> cases = {
       {"right wheel just inside", true, 69, true, nullptr},
-      {"right wheel at 70 points", true, 70, false, "error_1.mp3"},
+      {"right wheel 70 points off, still mostly on its place", true, 70, true, nullptr},
+      {"right wheel 110 points off, off its place", true, 110, false, "error_1.mp3"},
       {"wrong wheel on the place", false, 0, false, "incorrect.mp3"},
       {"wrong wheel far away", false, 200, false, "error_1.mp3"},
   };

@@ -206,6 +206,46 @@ using MiniGameMovingItemTest = MiniGameBaseTest;
 
 // Left in the middle of play, by the back key, the game leaves nothing behind: no sound of it
 // plays on the screen below, and every file it loaded is dropped again.
+// A child who does nothing: every game says its task again, then shows the move with the hand,
+// spaces its reminders out, and stops at a touch; the task said again is the current one.
+TEST_P(MiniGameBaseTest, AWaitingChildIsRemindedThenShownTheMoveUntilATouch) {
+  MiniGame* game = start();
+  ASSERT_TRUE(game);
+  std::vector<double> reminders;
+  bool handSeen = false;
+  int last = 0;
+  for (int i = 0; i < 60 * 50; ++i) {
+    g_.h.frames(1);
+    if (game->getReminderCount() > last) reminders.push_back(g_.now());
+    last = game->getReminderCount();
+    handSeen |= game->getShowingHand() && game->getShowingHand()->isVisible();
+  }
+  ASSERT_GE(reminders.size(), 3u) << "reminded while waiting";
+  EXPECT_TRUE(game->getMoveToShow().valid) << "the game names a move to show";
+  EXPECT_TRUE(handSeen) << "the hand shows the move from the second reminder on";
+  for (size_t i = 2; i < reminders.size(); ++i)
+    EXPECT_GE(reminders[i] - reminders[i - 1], MiniGame::kRemindEvery - 0.02);
+  ASSERT_FALSE(game->getCurrentInstruction().empty());
+  EXPECT_GE(g_.playsSince(game->getCurrentInstruction().front(), started_), 2);
+
+  // Whatever the touch is on, the hand goes and the count starts again.
+  game->showMove();
+  ASSERT_TRUE(game->getShowingHand()->isVisible());
+  g_.h.eng->touchBegan(3, Vec2(5, 384));
+  g_.h.eng->touchEnded(3, Vec2(5, 384));
+  EXPECT_FALSE(game->getShowingHand()->isVisible());
+  EXPECT_EQ(game->getReminderCount(), 0);
+
+  // Under an overlay (the parental gate is one) the game does not talk to the child.
+  Ref<engine::ColorLayer> overlay = engine::ColorLayer::create(engine::Color4B{0, 0, 0, 128}, 1363, 768);
+  scene_->addChild(overlay.get(), 100);
+  g_.h.advance(20);
+  EXPECT_EQ(game->getReminderCount(), 0);
+  overlay->removeFromParent();
+  g_.h.advance(8);
+  EXPECT_EQ(game->getReminderCount(), 1) << "reminders go on once it is gone";
+}
+
 TEST_P(MiniGameBaseTest, TheBackKeyLeavesNoSoundAndNoLoadedFileBehind) {
   ASSERT_TRUE(start());
   if (GetParam().drags) {

@@ -190,4 +190,25 @@ TEST(RotationPreload, EveryPictureOfAGameIsDecodedOnce) {
   }
 }
 
+// The next game's pictures wait until the scene left has let its own go (half a second after
+// the change), so a game's pictures, the one before's and the next one's are never all held.
+TEST(RotationPreload, TheNextGamesPicturesWaitForThePurgeOfTheSceneLeft) {
+  testing_support::GameHarness g;
+  g.addAssets();
+  registerBuiltGames();
+  MiniGames* games = MiniGames::getInstance();
+  games->reset();
+  g.h.run(engine::Scene::create());
+  g.h.advance(3);
+  const engine::TextureCache& cache = g.h.eng->getTextureCache();
+  g.h.eng->replaceScene(engine::TransitionFade::create(1.0f, games->getNextGame(), engine::Color3B::white()));
+  g.h.advance(1.1);  // the fade, the game's set-up, and the next game's batch asked for
+  ASSERT_TRUE(cache.isPreloading());
+  const int loaded = cache.preloadedCount();
+  g.h.advance(0.3);
+  EXPECT_EQ(cache.preloadedCount(), loaded) << "loaded ahead while the scene left still held its pictures";
+  g.h.advance(0.5);
+  EXPECT_GT(cache.preloadedCount(), loaded);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@ using engine::Ref;
 using engine::Scene;
 using engine::Sprite;
 using engine::Vec2;
+using testing_support::centre;
 using testing_support::GameHarness;
 using testing_support::worldOf;
 
@@ -219,7 +220,25 @@ TEST_F(PostmanTest, AReleaseIsADeliveryNearOrOnTheRightMailboxItsPostIncluded) {
   EXPECT_EQ(promptPlays(), 1);
 }
 
-TEST_F(PostmanTest, ADeliveredParcelPickedAgainGoesBackIntoItsMailbox) {
+// A full mailbox of another number is still the wrong number: the correction says to look at it.
+TEST_F(PostmanTest, AParcelLetGoAtAFullMailboxOfAnotherNumberIsCorrected) {
+  start();
+  Sprite* first = street(game->getParcels())[0];
+  Sprite* full = mailboxFor(first->getTag());
+  drag(first, worldOf(full));
+  g.h.advance(1.2);
+  ASSERT_EQ(full->getTag(), -1);
+  Sprite* other = street(game->getParcels())[1];
+  const double t0 = now();
+  drag(other, worldOf(full));
+  g.h.advance(1.2);
+  EXPECT_EQ(playsSince(kSfx + "return.mp3", t0), 1);
+  EXPECT_EQ(playsSince(kSfx + "error_1.mp3", t0), 1);
+  EXPECT_NE(other->getParent(), full);
+}
+
+// A delivered parcel is done: a finger on it in its mailbox takes nothing, and it stays in.
+TEST_F(PostmanTest, ADeliveredParcelIsOutOfPlay) {
   start();
   Sprite* parcel = street(game->getParcels())[0];
   Sprite* mailbox = mailboxFor(parcel->getTag());
@@ -227,12 +246,15 @@ TEST_F(PostmanTest, ADeliveredParcelPickedAgainGoesBackIntoItsMailbox) {
   g.h.advance(1.2);
   ASSERT_EQ(parcel->getParent(), mailbox);
   const Vec2 inside = worldOf(parcel);
-  // Picked out of the box and released on its own mailbox, whose tag is now -1.
   const double t0 = now();
-  drag(parcel, worldOf(mailbox));
+  g.h.eng->touchBegan(0, centre(parcel));
+  g.h.frames(1);
+  EXPECT_EQ(game->getSelectedItem(), nullptr);
+  g.h.eng->touchMoved(0, centre(parcel) + Vec2(-200, -200));
+  g.h.eng->touchEnded(0, centre(parcel) + Vec2(-200, -200));
   g.h.advance(0.3);
-  EXPECT_EQ(playsSince(kSfx + "return.mp3", t0), 1);
-  EXPECT_EQ(playsSince(kSfx + "delivery.mp3", t0), 0);
+  EXPECT_EQ(playsSince(kSfx + "pickup.mp3", t0), 0);
+  EXPECT_EQ(playsSince(kSfx + "return.mp3", t0), 0);
   EXPECT_EQ(parcel->getParent(), mailbox);
   EXPECT_NEAR(worldOf(parcel).distance(inside), 0, 0.01f);
   EXPECT_EQ(game->getParcelsLeft(), 2);

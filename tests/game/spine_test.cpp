@@ -283,6 +283,7 @@ TEST(GameLayer, HintFlagPerHelperAcrossARestart) {
   EXPECT_TRUE(reopened.getBool("baker_HintPlayed", false));
   EXPECT_FALSE(reopened.getBool("grocer_HintPlayed", false));
   std::filesystem::remove(path + ".kept");
+  std::filesystem::remove(path + ".kept.lock");
 }
 
 TEST(GameLayer, LimitInsideBoxAndReparentingKeepNodesOnScreen) {

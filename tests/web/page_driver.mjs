@@ -21,7 +21,7 @@ const SETTLE = 0.4;
 export const helpers = fs
   .readFileSync(new URL("../../minigames/helpers.txt", import.meta.url), "utf8")
   .split("\n")
-  .map((line) => line.split("#")[0].trim())
+  .map((line) => line.split("#")[0].trim().split(/\s+/)[0])
   .filter(Boolean);
 
 export const base = (p) => (p ? p.slice(p.lastIndexOf("/") + 1) : "");

@@ -102,9 +102,15 @@ try {
   await p.tapNode(find(t.scene, named("voices.export")));
   const deadline = Date.now() + 30000;
   let exported = [];
-  while (Date.now() < deadline && !(exported = fs.readdirSync(downloads).filter((f) => f.endsWith(".jobtown-voices"))).length) {
-    await new Promise((r) => setTimeout(r, 100));
-  }
+  // Chromium names the file at once and fills it under a .crdownload name: the download is whole
+  // when that one has gone and the file has its bytes.
+  const done = () => {
+    const names = fs.readdirSync(downloads);
+    exported = names.filter((f) => f.endsWith(".jobtown-voices"));
+    return exported.length && !names.some((f) => f.endsWith(".crdownload")) &&
+      fs.statSync(path.join(downloads, exported[0])).size > 0;
+  };
+  while (Date.now() < deadline && !done()) await new Promise((r) => setTimeout(r, 100));
   assert(exported.length === 1, "a download", fs.readdirSync(downloads));
   const packFile = path.join(downloads, exported[0]);
   console.log(`ok   exported as a download: ${exported[0]} (${fs.statSync(packFile).size} bytes)`);

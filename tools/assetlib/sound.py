@@ -25,8 +25,10 @@ VOICE_EFFECTS = ["highpass", "70", "bass", "+2", "220", "treble", "+1.5", "gain"
 # The synthesiser barely pauses at a comma; each part of a line is spoken on its own and the
 # parts are joined with this much silence.
 COMMA_PAUSE = 0.35
-# Silence trimming: a line starts within a few ms of the first audible sound.
-TRIM_LEAD = ["silence", "1", "0.005", "-45d"]
+# Silence trimming: a line starts within a few ms of its first sound. The threshold is low: a
+# word's first consonant (the closure and breath of a "p") lies under -45 dB, and cut off, "Put"
+# is heard as "but" and "Pencil" as "and sell".
+TRIM_LEAD = ["silence", "1", "0.005", "-60d"]
 TRIM_TAIL = ["reverse", "silence", "1", "0.01", "-55d", "reverse"]
 
 

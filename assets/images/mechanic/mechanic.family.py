@@ -195,10 +195,11 @@ def background():
          f'<rect x="830" y="330" width="90" height="16" rx="8" fill="#A7A9AC" stroke="{INK}" stroke-width="3"/>',
          f'<rect x="950" y="320" width="16" height="84" rx="6" fill="#B9835A" stroke="{INK}" stroke-width="3"/>',
          f'<rect x="932" y="316" width="52" height="24" rx="6" fill="#A7A9AC" stroke="{INK}" stroke-width="3"/>',
-         # tyre stack on the right
-         f'<ellipse cx="1250" cy="470" rx="70" ry="22" fill="#4A3F4A" stroke="{INK}" stroke-width="{SW}"/>',
-         f'<ellipse cx="1250" cy="440" rx="70" ry="22" fill="#5A4A5A" stroke="{INK}" stroke-width="{SW}"/>',
-         f'<ellipse cx="1250" cy="410" rx="70" ry="22" fill="#4A3F4A" stroke="{INK}" stroke-width="{SW}"/>',
+         # tyre stack on the right, standing on the picture's edge: a wide screen continues the
+         # picture by mirroring its sides, and a stack anywhere else in that strip would show twice
+         f'<ellipse cx="{W}" cy="470" rx="70" ry="22" fill="#4A3F4A" stroke="{INK}" stroke-width="{SW}"/>',
+         f'<ellipse cx="{W}" cy="440" rx="70" ry="22" fill="#5A4A5A" stroke="{INK}" stroke-width="{SW}"/>',
+         f'<ellipse cx="{W}" cy="410" rx="70" ry="22" fill="#4A3F4A" stroke="{INK}" stroke-width="{SW}"/>',
          # floor with a painted service lane
          f'<rect y="{H - 305}" width="{W}" height="290" fill="#C9CBCE"/>',
          f'<rect y="{H - 305}" width="{W}" height="10" fill="#A7A9AC"/>',

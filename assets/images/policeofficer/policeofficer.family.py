@@ -360,9 +360,10 @@ def main_bg():
     c.add('<rect x="0" y="470" width="1363" height="14" fill="#D9AE86"/>')
     for y in (560, 660):
         c.add(f'<path d="M0,{y} C300,{y + 8} 900,{y - 8} 1363,{y}" fill="none" stroke="#B9835A" stroke-width="4"/>')
-    # the cork board the poster hangs on
-    c.add(f'<rect x="760" y="20" width="524" height="520" rx="18" fill="#B9835A" stroke="{INK}" stroke-width="5"/>')
-    c.add('<rect x="780" y="40" width="484" height="480" rx="10" fill="#D9B27C"/>')
+    # the cork board the poster hangs on, running on past the right edge: a wide screen shows the
+    # picture's sides mirrored, and a board ending inside that strip would show a second one
+    c.add(f'<rect x="760" y="20" width="700" height="520" rx="18" fill="#B9835A" stroke="{INK}" stroke-width="5"/>')
+    c.add('<rect x="780" y="40" width="700" height="480" rx="10" fill="#D9B27C"/>')
     # a blue and red police lamp between the pad and the board
     c.add(f'<rect x="660" y="400" width="60" height="24" rx="6" fill="{STONE}" stroke="{INK}" stroke-width="4"/>')
     c.add(f'<path d="M666,400 C666,360 714,360 714,400 Z" fill="#2C73D2" stroke="{INK}" stroke-width="4"/>')

@@ -99,12 +99,16 @@ def street_bg():
         bush(p, x, 470, 0.9)
     # The pavement the mailboxes stand on, and the road along the bottom where parcels wait.
     p.paint(rect(-10, 470, W + 20, 110), tint(PAL['stone'], 0.55), drop=(0, 8), line=False)
+    # Upright joints and a dash centred on each edge: a wide screen shows the sides mirrored, and
+    # slanted joints or dashes cut at the edge would meet there in a seam.
     for x in range(0, W, 120):
-        p.ink('M%d,478 L%d,572' % (x + 60, x + 40), 3, tint(PAL['stone'], 0.2))
+        p.ink('M%d,478 L%d,572' % (x + 50, x + 50), 3, tint(PAL['stone'], 0.2))
     p.raw('<rect x="0" y="572" width="%d" height="16" fill="%s"/>' % (W, tint(PAL['stone'], 0.25)))
     p.raw('<rect x="0" y="588" width="%d" height="180" fill="%s"/>' % (W, mix(PAL['stone'], INK, 0.25)))
-    for x in range(20, W, 160):
-        p.raw('<rect x="%d" y="674" width="80" height="12" rx="6" fill="%s"/>' % (x, tint(PAL['sun'], 0.3)))
+    period = W / 8.5
+    for k in range(9):
+        x = period * (k + 0.5) - 40
+        p.raw('<rect x="%.1f" y="674" width="80" height="12" rx="6" fill="%s"/>' % (x, tint(PAL['sun'], 0.3)))
     p.ink('M0,572 L%d,572 M0,588 L%d,588' % (W, W), 4)
     return p.svg()
 

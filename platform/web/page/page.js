@@ -352,9 +352,8 @@
         return false;
       }
     };
-    // Upright, the turn picture is the page's largest paint; sideways, the start picture is a
-    // plain background, which counts only as the first paint.
-    const largest = upright.matches && watch("largest-contentful-paint", (list) => list.getEntries().length > 0);
+    // The largest picture painted: the play button, or upright the turn picture.
+    const largest = watch("largest-contentful-paint", (list) => list.getEntries().length > 0);
     if (!largest && !watch("paint", (list) => list.getEntriesByName("first-contentful-paint").length > 0)) resolve();
   });
   firstPaint.then(() => {

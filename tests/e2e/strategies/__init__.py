@@ -6,6 +6,9 @@ A strategy is `strategies/<helper>.py` (the helper key: baker.py, grocer.py, ...
     GAME_TYPE = "BakerMiniGame"
 
     def play(jt, mistakes=True) -> Playthrough
+    def in_play(tree) -> [Node]   # optional: what the child must reach or see now (the items,
+                                  # targets and the field they lie on), for the layout check
+                                  # (layout_check.py, test_screens.py)
 
 `play` gets a running driver (jobtown_driver.Jobtown started with game=HELPER), waits for the
 game to open its play field, plays every move a child who knows the answers would (with a few

@@ -11,9 +11,6 @@ the same kind must then be asked again.
 """
 
 import os
-import time
-
-from jobtown_driver import FRAME, frames
 
 from . import Playthrough, game_layer, wait_for_game
 
@@ -32,18 +29,10 @@ BELT_MOVING = 0.2
 BELT_GONE = 1.5
 
 
-# Real seconds given to the sound loader after each frame. A sound action asks for its file when
-# its turn comes and plays it when the load has settled; a script run steps the game far faster
-# than real time, so without a pause a line whose file is still decoding is never heard (on a
-# device 0.1 s of game time is 0.1 s, ample for a decode). The audio engine could settle loads
-# before each scripted frame instead; until it does, the grocer is played at a gentler pace.
-PACE = 0.004
-
-
+# A script run settles the sound loader before every frame, so a line is heard on the same frame
+# however busy the machine is: the game is played on its own clock alone.
 def paced_wait(jt, seconds):
-    for _ in range(frames(seconds)):
-        jt.wait(FRAME)
-        time.sleep(PACE)
+    jt.wait(seconds)
 
 
 def paced_wait_until(jt, predicate, timeout=20, step=0.1):

@@ -112,6 +112,7 @@ def play(jt, mistakes=True, shots=None):
 
 
 def in_play(tree):
-    """The pad's page on show with its label and options, and the poster."""
+    """The pad's page on show with its label and options, the pad's clip, and the poster."""
     pages = [p for p in tree.find_all(type="Sprite", shown=True) if p.name in PAGES]
-    return tree.find_all(shown=True, picture="poster.png") + pages + [c for p in pages for c in p.children if c.shown]
+    return tree.find_all(shown=True, where=lambda n: n.picture in ("poster.png", "clip.png")) + pages + \
+        [c for p in pages for c in p.children if c.shown]

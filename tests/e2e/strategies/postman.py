@@ -119,7 +119,7 @@ def play(jt, mistakes=True, shots=None):
             box = after.mailbox_for(n)
             assert box.tag == -1 and len(after.inside(box)) == 1, ("not delivered", n, box)
             if mistakes and s == 1 and i == 0:
-                # The delivered parcel taken out again and dropped on another mailbox goes back.
+                # The delivered parcel is done: a drag from it to another mailbox takes nothing.
                 inside = after.inside(box)[0]
                 spot = inside.center
                 other = next(m for m in after.mailboxes if m.world != box.world)
