@@ -70,7 +70,7 @@ bool JTHomeScreen::init() {
   SoundManager* sound = SoundManager::getInstance();
   // Music off keeps the track running silently, so switching it on later does not restart it.
   // The volume is set first so that a muted track never starts out loud, even for a frame.
-  sound->setBackgroundVolume(SettingsMenu::isMusicOff() ? 0.0f : 1.0f);
+  sound->setBackgroundVolume(FamilySettings::musicVolume());
   // The same file again leaves the running music alone, so a new home screen does not restart it.
   // Where the tune comes after the home screen (the browser fetches it once home shows), it
   // starts when it has arrived.

@@ -41,7 +41,6 @@ class SettingsMenu : public engine::ColorLayer {
   engine::Button* getVolumeIcon(FamilySettings::Channel c) const { return rows_[index(c)].icon; }
   engine::Button* getVolumePip(FamilySettings::Channel c, int level) const { return rows_[index(c)].pips[level - 1]; }
   engine::Button* getKioskSwitch() const { return kioskSwitch_; }
-  engine::Button* getClickToCarrySwitch() const { return carrySwitch_; }
 
  private:
   struct VolumeRow {

@@ -66,7 +66,6 @@ class JTLayer : public engine::Layer {
   Narrator::LineId sayCurrentInstruction(bool next = false);
   // Whether every file of the current instruction has been heard whole since it became current.
   bool currentInstructionHeard() const;
-  bool isInEndSequence() const { return endSequence; }
   engine::Sprite* getThumbnail() const { return thumbnail; }
 
   // The speech bubble in the top-right corner (true) or the bottom-left one (false).

@@ -507,20 +507,38 @@ Ref<Sprite> MiniGame::addPicture(Node* parent, const std::string& name, Vec2 at,
 void MiniGame::finish(const Ending& ending) {
   JTLayer::playEndSequence();
   touchListener->setEnabled(false);
-  if (!ending.sound.empty()) playEffect(sound(ending.sound), false, 1.0f);
   if (instructionsLabel) instructionsLabel->setString(ending.text);
-  for (Node* node : ending.stars) sparkle(node);
+  afterSeconds(ending.soundAfter, [this, file = ending.sound] {
+    if (!file.empty()) playEffect(sound(file), false, 1.0f);
+  });
+  // Each node is held until its burst: none can come to stand at its address meanwhile.
+  std::vector<std::pair<Ref<Node>, Stars>> stars;
+  for (const Stars& burst : ending.stars) stars.emplace_back(burst.over, burst);
+  afterSeconds(ending.starsAfter, [this, stars] {
+    for (const auto& held : stars) sparkle(held.second);
+  });
   // The closing line is waited for rather than given a fixed step: leaving stops every sound, so
   // a step shorter than the line would leave the child only its first words.
   const std::string line = sound(ending.line);
   const float atLeast = ending.atLeast;
-  runAction(Sequence::create(DelayTime::create(ending.delay),
-                             CallFunc::create([this, line, atLeast] { sayClosingLineThenGameOver(line, atLeast); })));
+  afterSeconds(ending.delay, [this, line, atLeast] { sayClosingLineThenGameOver(line, atLeast); });
 }
 
-void MiniGame::sparkle(Node* node) {
-  const Size size = node->getContentSize();
-  Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance(Vec2(size.width / 2, size.height / 2));
-  stars->setNormalizedPosition(Vec2(0.5f, 0.5f));
-  node->addChild(stars.get());
+void MiniGame::afterSeconds(float seconds, const std::function<void()>& then) {
+  // What is due at once happens now, as part of the ending's first frame.
+  if (seconds <= 0) {
+    then();
+    return;
+  }
+  runAction(Sequence::create(DelayTime::create(seconds), CallFunc::create(then)));
+}
+
+void MiniGame::sparkle(const Stars& burst) {
+  if (!burst.over) return;
+  const Size size = burst.over->getContentSize();
+  const bool whole = burst.spread.x == 0 && burst.spread.y == 0;
+  Ref<ParticleEmitter> stars =
+      JTUtility::animatedStarsWithPositionVariance(whole ? Vec2(size.width / 2, size.height / 2) : burst.spread);
+  stars->setNormalizedPosition(burst.at);
+  burst.over->addChild(stars.get());
 }

@@ -189,19 +189,31 @@ class MiniGame : public JTLayer {
   std::string sound(const std::string& name) const;
   // A new sprite of picture(name) at a normalised position in `parent`.
   engine::Ref<engine::Sprite> addPicture(engine::Node* parent, const std::string& name, engine::Vec2 at, int z = 0);
-  // The end's star burst over the whole of `node`.
-  void sparkle(engine::Node* node);
+  // A star burst in `over`: centred at `at` (normalised in it) and spread `spread` points either
+  // side, or over the whole of it when `spread` is zero.
+  struct Stars {
+    Stars(engine::Node* node, engine::Vec2 centre = engine::Vec2(0.5f, 0.5f),  // NOLINT(google-explicit-constructor)
+          engine::Vec2 extent = engine::Vec2())
+        : over(node), at(centre), spread(extent) {}
+    engine::Node* over;
+    engine::Vec2 at;
+    engine::Vec2 spread;
+  };
+  void sparkle(const Stars& stars);
 
   // How a game ends, as the base plays it: the end sequence begins (touch closed, the back button
-  // hidden in play mode), `sound` plays, the bubble shows `text`, stars burst over each node of
-  // `stars`, and `delay` seconds on the closing line `line` is said whole (never sooner than
-  // `atLeast` seconds) before the game is left. Files are under "sfx/<helper>/".
+  // hidden in play mode), the bubble shows `text`, `soundAfter` seconds on `sound` plays, and
+  // `starsAfter` seconds on each burst of `stars` starts (a game whose end moves a node into view
+  // waits for it to get there); `delay` seconds on the closing line `line` is said whole (never
+  // sooner than `atLeast` seconds) before the game is left. Files are under "sfx/<helper>/".
   struct Ending {
     std::string text;
     std::string line = "game_completed.mp3";
     float delay = 1.0f;
     std::string sound{};
-    std::vector<engine::Node*> stars{};
+    float soundAfter = 0.0f;
+    std::vector<Stars> stars{};
+    float starsAfter = 0.0f;
     float atLeast = 0.5f;
   };
   void finish(const Ending& ending);
@@ -230,6 +242,8 @@ class MiniGame : public JTLayer {
   void childTouched();
   void hideHand();
   void carryCopyOf(const ShownMove& move);
+  // `then` after `seconds` of game time, run on this layer (so leaving the game drops it).
+  void afterSeconds(float seconds, const std::function<void()>& then);
   bool coveredByOverlay() const;
 
   bool promptsShuffled = false;

@@ -295,19 +295,16 @@ void BakerMiniGame::removePanelsOf(std::vector<Sprite*>& options) {
 }
 
 void BakerMiniGame::playEndSequence() {
-  JTLayer::playEndSequence();
-  touchListener->setEnabled(false);
-  playEffect(sound("end_sound.mp3"), false, 1.0f);
-  instructionsLabel->setString("Well done! Now these cupcakes are ready for delivery.");
-
+  // The tray comes to the middle and grows; it sparkles once there.
+  constexpr float kToTheMiddle = 0.2f;
+  finish({.text = "Well done! Now these cupcakes are ready for delivery.",
+          .delay = kToTheMiddle + 0.1f,
+          .sound = "end_sound.mp3",
+          .stars = {tray},
+          .starsAfter = kToTheMiddle});
   const Size bgSize = background->getContentSize();
-  tray->runAction(
-      Sequence::create(Spawn::create(MoveTo::create(0.2f, Vec2(bgSize.width / 2, bgSize.height / 2)),
-                                     ScaleTo::create(0.2f, 1.1f * tray->getScale())),
-                       CallFunc::create([this] { sparkle(tray); }), DelayTime::create(0.1f),
-                       // The closing line is waited for rather than given a half-second step: gameOver stops
-                       // every sound, so a half-second step would leave the child only its first word.
-                       CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
+  tray->runAction(Spawn::create(MoveTo::create(kToTheMiddle, Vec2(bgSize.width / 2, bgSize.height / 2)),
+                                ScaleTo::create(kToTheMiddle, 1.1f * tray->getScale())));
 }
 
 // The app makes this game's scene by its key in minigames/helpers.txt.

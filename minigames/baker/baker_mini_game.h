@@ -33,8 +33,6 @@ class BakerMiniGame : public MiniGame {
 
   // Read-only views for tests and tools.
   int getState() const { return state; }
-  int getFrostingCount() const { return frostingCount; }
-  int getToppingCount() const { return toppingCount; }
   engine::Sprite* getTray() const { return tray; }
   // Entries 0-3: the models (top row); 4-7: the cupcakes to decorate; both left to right.
   const std::vector<engine::Sprite*>& getCupcakes() const { return cupcakes; }

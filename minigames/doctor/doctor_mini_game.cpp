@@ -371,8 +371,6 @@ MiniGame::ShownMove DoctorMiniGame::moveToShow() {
 }
 
 void DoctorMiniGame::playEndSequence() {
-  finish({.text = "Great work little doctor! Everyone's got their shots for the day.", .sound = "end_sound.mp3"});
-
   background = nullptr;
   backgroundHold->removeFromParent();
   backgroundHold = nullptr;
@@ -383,10 +381,11 @@ void DoctorMiniGame::playEndSequence() {
   targetDot = nullptr;
   setupGameEnd();
 
+  // The stars over the whole scene, above the bubble.
   const float h = getContentSize().height;
-  Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance(Vec2(0.5f * h, 0.25f * h));
-  stars->setNormalizedPosition(Vec2(0.5f, 0.4f));
-  if (Node* scene = getParent()) scene->addChild(stars);
+  finish({.text = "Great work little doctor! Everyone's got their shots for the day.",
+          .sound = "end_sound.mp3",
+          .stars = {{getParent(), Vec2(0.5f, 0.4f), Vec2(0.5f * h, 0.25f * h)}}});
 }
 
 // The app makes this game's scene by its key in minigames/helpers.txt.

@@ -41,7 +41,6 @@ class DoctorMiniGame : public MiniGame {
   engine::Sprite* getPlunger() const { return plunger; }
   engine::Sprite* getMedicineLevel() const { return medicineLevel; }
   engine::Sprite* getPatient() const { return patient; }
-  bool isPushingPlunger() const { return plungerTouch >= 0; }
 
  private:
   void startGame() override;

@@ -196,7 +196,7 @@ void FarmerMiniGame::depositSelectedItem(Sprite* sign) {
 }
 
 void FarmerMiniGame::playEndSequence() {
-  std::vector<Node*> crates;
+  std::vector<Stars> crates;
   for (Sprite* sign : crateSigns)
     if (Node* crate = sign->getParent()) crates.push_back(crate);
   finish({.text = "That's what I call a job well done!", .sound = "end_sound.mp3", .stars = crates});

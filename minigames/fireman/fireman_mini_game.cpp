@@ -33,7 +33,7 @@ FiremanMiniGame::~FiremanMiniGame() {
 }
 
 void FiremanMiniGame::startGame() {
-  firesRemaining = 5;
+  firesToLight = 5;
   windows.clear();
   const Size bgSize = background->getContentSize();
   for (int i = 0; i < 9; ++i) {
@@ -120,7 +120,7 @@ void FiremanMiniGame::showFireInNextWindow() {
   for (Window* w : windows) {
     if (w->getHasCaughtFire()) continue;
     w->setIsOnFire(true);
-    --firesRemaining;
+    --firesToLight;
     return;
   }
 }
@@ -128,10 +128,10 @@ void FiremanMiniGame::showFireInNextWindow() {
 void FiremanMiniGame::enableGestures() { touchListener->setEnabled(true); }
 
 void FiremanMiniGame::startFireCheck() {
-  schedule([this](float dt) { update(dt); }, 1.0f, kCheckKey);
+  schedule([this](float) { checkFires(); }, 1.0f, kCheckKey);
 }
 
-void FiremanMiniGame::update(float) {
+void FiremanMiniGame::checkFires() {
   const Vec2 drop = firetruck->getWaterDropPosition();
   for (Window* w : windows) {
     if (!w->getIsOnFire()) continue;
@@ -141,7 +141,7 @@ void FiremanMiniGame::update(float) {
   }
   // No window burns: the child put the fire out.
   rightMove();
-  if (firesRemaining > 0) {
+  if (firesToLight > 0) {
     showFireInNextWindow();
     return;
   }

@@ -22,9 +22,9 @@ class FiremanMiniGame : public MiniGame {
   void enableGestures();
   void playEndSequence() override;
   // One fire check; run every second once play has begun.
-  void update(float dt) override;
+  void checkFires();
 
-  int getFiresRemaining() const { return firesRemaining; }
+  int getFiresToLight() const { return firesToLight; }
   const std::vector<Window*>& getWindows() const { return windows; }
   Firetruck* getFiretruck() const { return firetruck; }
   bool isCheckRunning() const { return isScheduled(kCheckKey); }
@@ -44,7 +44,8 @@ class FiremanMiniGame : public MiniGame {
   void startFireCheck();
   void fitJetToScreen();
 
-  int firesRemaining = 5;
+  // Fires still to be started after the one burning now: five burn in all.
+  int firesToLight = 5;
   std::vector<Window*> windows;
   Firetruck* firetruck = nullptr;
 };

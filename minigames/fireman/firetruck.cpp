@@ -85,8 +85,8 @@ void Firetruck::addEvents() {
   listener->setSwallowTouches(false);
   listener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
   listener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-  listener->onTouchEnded = [this](Touch* t) { onTouchOver(t); };
-  listener->onTouchCancelled = [this](Touch* t) { onTouchOver(t); };
+  listener->onTouchEnded = [this](Touch* t) { onTouchEndedOrCancelled(t); };
+  listener->onTouchCancelled = [this](Touch* t) { onTouchEndedOrCancelled(t); };
   Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
 }
 
@@ -109,7 +109,7 @@ bool Firetruck::onTouchBegan(Touch* touch) {
   return true;
 }
 
-void Firetruck::onTouchOver(Touch* touch) {
+void Firetruck::onTouchEndedOrCancelled(Touch* touch) {
   if (touch->getId() != drivingTouch) return;
   drivingTouch = -1;
   selectedPart = nullptr;

@@ -33,8 +33,6 @@ class Firetruck : public engine::Sprite {
   engine::Sprite* getCrane() const { return crane; }
   engine::Sprite* getCarrier() const { return carrier; }
   engine::Sprite* getWater() const { return water; }
-  const std::vector<engine::Sprite*>& getWheels() const { return wheels; }
-  int getWaterSoundId() const { return waterSoundId; }
   engine::Node* getSelectedPart() const { return selectedPart; }
 
  private:
@@ -42,7 +40,7 @@ class Firetruck : public engine::Sprite {
   void addEvents();
   bool onTouchBegan(engine::Touch* touch);
   void onTouchMoved(engine::Touch* touch);
-  void onTouchOver(engine::Touch* touch);
+  void onTouchEndedOrCancelled(engine::Touch* touch);
   // The crane at `angle`, the basket level and the jet tilted with it.
   void turnCraneTo(float angle);
 

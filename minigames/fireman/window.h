@@ -16,9 +16,7 @@ class Window : public engine::Sprite {
 
   bool getIsOnFire() const { return isOnFire; }
   bool getHasCaughtFire() const { return hasCaughtFire; }
-  bool getIsBeingSprayed() const { return isBeingSprayed; }
   engine::Sprite* getHighlight() const { return highlight; }
-  int getFireSoundId() const { return fireSoundId; }
 
   // The tag of the running flame animation.
   static constexpr int kFireActionTag = 10;

@@ -6,7 +6,6 @@
 #include "engine/action/instant_actions.h"
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
-#include "framework/jt_utility.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -226,12 +225,8 @@ void GarbageCollectorMiniGame::playEndSequence() {
   finish({.text = first ? "Spot On! Garbage Gone!" : "The pavement looks so clean!",
           .line = first ? "game_completed1.mp3" : "game_completed2.mp3",
           .delay = 2.0f,
-          .sound = "stars.mp3"});
-
-  const Size size = getContentSize();
-  Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance(Vec2(size.width / 2, size.height / 4));
-  stars->setNormalizedPosition(Vec2(0.5f, 0.3f));
-  addChild(stars);
+          .sound = "stars.mp3",
+          .stars = {{this, Vec2(0.5f, 0.3f), Vec2(getContentSize().width / 2, getContentSize().height / 4)}}});
 }
 
 // The app makes this game's scene by its key in minigames/helpers.txt.

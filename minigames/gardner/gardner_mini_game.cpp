@@ -211,17 +211,17 @@ Ref<FiniteTimeAction> GardnerMiniGame::homeward(Node*, Vec2 home) {
 }
 
 void GardnerMiniGame::playEndSequence() {
-  touchListener->setEnabled(false);
-  JTLayer::playEndSequence();
-  instructionsLabel->setString("Now that's a work of art!");
-  playEffect(sound("stars.mp3"), false, 1.0f);
-
+  // The picture's shadow slides out under it; the picture sparkles once it is there, and the
+  // closing line (with a short pause after it) follows a second later.
+  constexpr float kShadowOut = 0.3f + 0.5f;
+  finish({.text = "Now that's a work of art!",
+          .delay = kShadowOut + 1.0f,
+          .sound = "stars.mp3",
+          .stars = {canvas},
+          .starsAfter = kShadowOut,
+          .atLeast = 0.8f});
   canvasShadow->runAction(Sequence::create(
-      DelayTime::create(0.3f), MoveTo::create(0.5f, Vec2(0.53f * visibleSize.width, 0.53f * visibleSize.height)),
-      CallFunc::create([this] { sparkle(canvas); }), DelayTime::create(1.0f),
-      // The closing line is waited for rather than given a half-second step (plus the short
-      // pause after it): gameOver stops every sound, so a fixed step would cut it to a word.
-      CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3"), 0.8f); })));
+      DelayTime::create(0.3f), MoveTo::create(0.5f, Vec2(0.53f * visibleSize.width, 0.53f * visibleSize.height))));
 }
 
 // The app makes this game's scene by its key in minigames/helpers.txt.

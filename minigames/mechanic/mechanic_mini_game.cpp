@@ -329,15 +329,12 @@ void MechanicMiniGame::moveCarOutAndShowAnotherCar(bool showAnother) {
 }
 
 void MechanicMiniGame::playEndSequence() {
-  JTLayer::playEndSequence();
-  touchListener->setEnabled(false);
+  // The last car drives off sparkling; the cheer comes as it leaves, the closing line after it.
+  finish({.text = "You're a pro! My customers are gonna be so delighted.",
+          .delay = 3.0f,
+          .sound = "end_sound.mp3",
+          .soundAfter = 2.0f});
   moveCarOutAndShowAnotherCar(false);
-  instructionsLabel->setString("You're a pro! My customers are gonna be so delighted.");
-  // The closing line is waited for rather than given a half-second step: gameOver stops every
-  // sound, so a half-second step would leave the child only its first words.
-  runAction(Sequence::create(
-      DelayTime::create(2.0f), CallFunc::create([this] { playEffect(sound("end_sound.mp3"), false, 1.0f); }),
-      DelayTime::create(1.0f), CallFunc::create([this] { sayClosingLineThenGameOver(sound("game_completed.mp3")); })));
 }
 
 // The app makes this game's scene by its key in minigames/helpers.txt.

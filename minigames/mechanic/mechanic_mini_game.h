@@ -47,7 +47,6 @@ class MechanicMiniGame : public MiniGame {
   const std::vector<engine::Node*>& getPaintOptions() const { return paintOptions; }
   engine::Sprite* getCar() const { return car; }
   engine::Sprite* getCarJack() const { return carJack; }
-  engine::Sprite* getRearWheel() const { return rearWheel; }
   engine::Sprite* getFrontWheel() const { return frontWheel; }
   engine::RenderTexture* getOverlay() const { return overlay; }
 

@@ -6,7 +6,6 @@
 #include "engine/action/action.h"
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
-#include "engine/scene/particle_emitter.h"
 #include "framework/jt_utility.h"
 #include "framework/on_screen.h"
 #include "sound/sound_action.h"
@@ -289,11 +288,10 @@ void PoliceOfficerMiniGame::playEndSequence() {
   addPicture(background, "middle_bars.png", Vec2(0.5f, 0.5f));
 
   const Size size = getContentSize();
-  Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance(Vec2(size.width / 3, size.height * 0.5f));
-  stars->setNormalizedPosition(Vec2(0.5f, 0.5f));
-  background->addChild(stars);
-
-  finish({.text = "You dit it chief! You helped us catch him.", .delay = 2.0f, .sound = "captured.mp3"});
+  finish({.text = "You dit it chief! You helped us catch him.",
+          .delay = 2.0f,
+          .sound = "captured.mp3",
+          .stars = {{background, Vec2(0.5f, 0.5f), Vec2(size.width / 3, size.height * 0.5f)}}});
 }
 
 // The app makes this game's scene by its key in minigames/helpers.txt.

@@ -205,7 +205,6 @@ MiniGame::ShownMove PostmanMiniGame::moveToShow() {
 
 void PostmanMiniGame::nextStreet() {
   if (houseNumbers.size() < kNumbersForAnotherStreet) {
-    touchListener->setEnabled(false);
     playEndSequence();
     return;
   }
@@ -222,9 +221,20 @@ void PostmanMiniGame::nextStreet() {
 }
 
 void PostmanMiniGame::playEndSequence() {
-  JTLayer::playEndSequence();
-  playEffect(sound("end_sound.mp3"), false, 1.0f);
-  instructionsLabel->setString("All done for the day! See you next time.");
+  // The street as it was, drawn once into a texture and shown in black, so it darkens what lies
+  // under it by its own alpha: the end scene shows first as the street's dark silhouette, which
+  // then fades away. Black under the normal blend is that darkening exactly (nothing of the
+  // picture's colour is added), and every renderer draws it on its own: no blend of its own that
+  // a renderer without custom blends would have to do pixel by pixel on the CPU.
+  const Size size = getContentSize();
+  Ref<RenderTexture> snapshot = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+  // The closing line as the van sets off (at once when there is no drawing target to fade),
+  // and never sooner than two seconds: the line and the pause after it are heard whole.
+  constexpr float kFade = 1.0f;
+  finish({.text = "All done for the day! See you next time.",
+          .delay = (snapshot ? kFade : 0.0f) + 0.1f,
+          .sound = "end_sound.mp3",
+          .atLeast = 2.0f});
 
   addPicture(this, "postman_minigame_end_bg.png", Vec2(0.5f, 0.5f));
 
@@ -236,13 +246,6 @@ void PostmanMiniGame::playEndSequence() {
   truck->setNormalizedPosition(Vec2(0.03f, 0.36f));
   addChild(truck);
 
-  // The street as it was, drawn once into a texture and shown in black, so it darkens what lies
-  // under it by its own alpha: the end scene shows first as the street's dark silhouette, which
-  // then fades away. Black under the normal blend is that darkening exactly (nothing of the
-  // picture's colour is added), and every renderer draws it on its own: no blend of its own that
-  // a renderer without custom blends would have to do pixel by pixel on the CPU.
-  const Size size = getContentSize();
-  Ref<RenderTexture> snapshot = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
   Sprite* truckSprite = truck.get();
   if (!snapshot) {
     // No drawing target on this device: the end scene just shows at once.
@@ -266,7 +269,7 @@ void PostmanMiniGame::playEndSequence() {
   street->removeFromParentAndCleanup(true);
   street = nullptr;
 
-  shadow->runAction(Sequence::create(FadeTo::create(1, 0),
+  shadow->runAction(Sequence::create(FadeTo::create(kFade, 0),
                                      CallFunc::create([this, truckSprite, wheels] { driveOff(truckSprite, wheels); })));
 }
 
@@ -277,12 +280,6 @@ void PostmanMiniGame::driveOff(Sprite* truck, const std::vector<Sprite*>& wheels
     // Rolling without slipping: the angle is the distance over the radius, in degrees.
     wheel->runAction(RotateBy::create(5, distance / (wheel->getContentSize().width * 0.5f) * 57.29578f));
   }
-  // The closing line is waited for rather than given a half-second step: gameOver stops every
-  // sound, so a half-second step and the 1.5 s pause after it could still cut the line. The
-  // game never closes sooner than those two seconds.
-  runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] {
-                               sayClosingLineThenGameOver(sound("game_completed.mp3"), 2.0f);
-                             })));
 }
 
 // The app makes this game's scene by its key in minigames/helpers.txt.

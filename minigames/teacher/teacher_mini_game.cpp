@@ -3,7 +3,6 @@
 #include "engine/action/action.h"
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
-#include "engine/scene/particle_emitter.h"
 #include "framework/jt_utility.h"
 #include "framework/on_screen.h"
 #include "sound/sound_action.h"
@@ -143,15 +142,14 @@ MiniGame::ShownMove TeacherMiniGame::moveToShow() {
 }
 
 void TeacherMiniGame::playEndSequence() {
-  finish({.text = "All done! Thanks for helping.", .delay = 2.0f, .sound = "all_done.mp3"});
-
   Ref<Sprite> endBg = Sprite::create(picture("teacher_minigame_end_bg.jpg"));
   endBg->setNormalizedPosition(Vec2(0.5f, 0.5f));
   addChild(endBg);
   const float h = endBg->getContentSize().height;
-  Ref<ParticleEmitter> stars = JTUtility::animatedStarsWithPositionVariance(Vec2(h / 5, h / 5));
-  stars->setNormalizedPosition(Vec2(0.39f, 0.35f));
-  endBg->addChild(stars);
+  finish({.text = "All done! Thanks for helping.",
+          .delay = 2.0f,
+          .sound = "all_done.mp3",
+          .stars = {{endBg.get(), Vec2(0.39f, 0.35f), Vec2(h / 5, h / 5)}}});
 }
 
 // The app makes this game's scene by its key in minigames/helpers.txt.

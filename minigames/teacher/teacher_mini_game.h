@@ -23,7 +23,6 @@ class TeacherMiniGame : public MiniGame {
   void playEndSequence() override;
 
   AnswerSheet* getCurrentSheet() const { return currentSheet; }
-  const std::vector<std::string>& getRemainingWords() const { return remainingWords; }
 
  private:
   // The worksheet takes the touches: the base's drag has nothing to pick up here.

@@ -23,7 +23,6 @@ class KioskGuard {
   void chordUp() { chordSince_ = -1; }
   // True once the chord has been held long enough.
   bool chordQuits(double now) const { return chordSince_ >= 0 && now - chordSince_ >= kChordSeconds; }
-  bool chordHeld() const { return chordSince_ >= 0; }
 
  private:
   bool kiosk_ = false;

@@ -105,6 +105,14 @@ class PageInput {
     using Type = engine::PlatformEvent::Type;
     const bool back = e.type == Type::BackPressed || e.type == Type::BackReleased;
     if (e.type == Type::Quit || (back && engine_.sceneStackDepth() <= 1)) return true;
+    // A finger coming down on a helper's portrait (the Learn strip): that helper's page needs its
+    // pack, so the pack is asked for first and the touch waits for it with the rest.
+    if (e.type == Type::TouchBegan && held_.empty()) {
+      if (const engine::Scene* scene = engine_.getRunningScene()) {
+        const std::string helper = helperUnder(*scene, window_.pixelToPoint(e.pixel));
+        if (!helper.empty()) pageWantPack(helper.c_str());
+      }
+    }
     const bool input = back || e.type == Type::TouchBegan || e.type == Type::TouchMoved || e.type == Type::TouchEnded ||
                        e.type == Type::TouchCancelled;
     if (input && (pageWaitingForPack() || !held_.empty())) {
@@ -125,6 +133,21 @@ class PageInput {
   }
 
  private:
+  // The helper whose portrait (images/helpers/KEY.png) is shown under `at`, topmost first.
+  static std::string helperUnder(const engine::Node& n, engine::Vec2 at) {
+    if (!n.isVisible()) return {};
+    const auto& kids = n.getChildren();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+      std::string found = helperUnder(**it, at);
+      if (!found.empty()) return found;
+    }
+    const std::string picture = n.automationPicture();
+    const std::string prefix = "images/helpers/";
+    if (picture.rfind(prefix, 0) != 0 || picture.size() <= prefix.size() + 4) return {};
+    if (!n.getWorldBoundingBox().containsPoint(at)) return {};
+    return picture.substr(prefix.size(), picture.size() - prefix.size() - 4);
+  }
+
   // True when the carrier took the mouse's event.
   bool carried(const engine::PlatformEvent& e) {
     using Type = engine::PlatformEvent::Type;

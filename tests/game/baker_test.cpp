@@ -294,14 +294,20 @@ TEST_F(BakerTest, WholeGamePraisesFirstAndThirdDropsAndTheFourthToppingEnds) {
                 g_.playsOf(kSfx + "encouragement_3.mp3"),
             4);
 
-  // The tray moves to the centre, grows and sparkles; the closing line is heard to its end.
-  g_.h.advance(0.35);
+  // The tray moves to the centre, grows and sparkles once there; the closing line is heard to
+  // its end.
   Sprite* tray = game_->getTray();
+  const auto sparkles = [tray] {
+    bool stars = false;
+    for (auto& child : tray->getChildren()) stars |= dynamic_cast<engine::ParticleEmitter*>(child.get()) != nullptr;
+    return stars;
+  };
+  g_.h.advance(0.1);
+  EXPECT_FALSE(sparkles()) << "not on its way";
+  g_.h.advance(0.25);
   EXPECT_FLOAT_EQ(tray->getScale(), 1.1f);
   EXPECT_EQ(tray->getPosition(), Vec2(1363 / 2.0f, 768 / 2.0f));
-  bool stars = false;
-  for (auto& child : tray->getChildren()) stars |= dynamic_cast<engine::ParticleEmitter*>(child.get()) != nullptr;
-  EXPECT_TRUE(stars);
+  EXPECT_TRUE(sparkles());
   // The closing line waits for a praise that is still speaking.
   for (int i = 0; i < 60 * 4 && g_.firstPlay(kSfx + "game_completed.mp3") < 0; ++i) g_.h.frames(1);
   const double closing = g_.firstPlay(kSfx + "game_completed.mp3");

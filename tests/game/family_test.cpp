@@ -202,6 +202,9 @@ TEST_F(FamilyTest, VolumesAreKeptAcrossRestartsAndScaleWhatIsHeard) {
   SoundManager::getInstance()->resetForTests();
   FamilySettings::apply();
   EXPECT_FLOAT_EQ(SoundManager::getInstance()->backgroundVolume(), 0.5f);
+  // The new run's home screen starts the tune at that level too, not at full.
+  showHome();
+  EXPECT_FLOAT_EQ(SoundManager::getInstance()->backgroundVolume(), 0.5f);
 
   // Music off still silences; on again is the stored level, not full.
   g.h.store->setBool("MusicOff", true);

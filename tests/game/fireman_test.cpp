@@ -154,7 +154,7 @@ TEST_F(FiremanTest, FiveDifferentWindowsBurnInTurnThenFirefightersCheerAndTheGam
   }
   EXPECT_EQ(std::set<int>(order.begin(), order.end()).size(), 5u);
   EXPECT_EQ(g_.playsOf(kSfx + "fire.mp3"), 5);
-  EXPECT_EQ(game_->getFiresRemaining(), 0);
+  EXPECT_EQ(game_->getFiresToLight(), 0);
 
   // The next check finds nothing burning: the jet stops, and a second later the end begins.
   for (int i = 0; i < 60 * 2 && game_->isCheckRunning(); ++i) g_.h.frames(1);
