@@ -1,5 +1,7 @@
 #include "app/settings_menu.h"
 
+#include <algorithm>
+
 #include "app/ks_platform_utils.h"
 #include "app/parental_gate.h"
 #include "app/voices/big_button.h"
@@ -186,21 +188,28 @@ void SettingsMenu::addFamilyPanel(Sprite* panel) {
       row.pips[static_cast<size_t>(level - 1)] = pip.get();
     }
   }
-  Ref<Button> kiosk = settingsButton("kiosk_off.png", {f.width * 0.3f, f.height * 0.19f});
+  // The bottom row: kiosk, the grown-ups' Voices page, click-to-carry.
+  Ref<Button> kiosk = settingsButton("kiosk_off.png", {f.width * 0.2f, f.height * 0.19f});
   kiosk->addClickEventListener([this](Button*) { toggleKiosk(); });
   family->addChild(kiosk);
   kioskSwitch_ = kiosk.get();
-  Ref<Button> carry = settingsButton("carry_off.png", {f.width * 0.7f, f.height * 0.19f});
+  Ref<Button> carry = settingsButton("carry_off.png", {f.width * 0.8f, f.height * 0.19f});
   carry->addClickEventListener([this](Button*) { toggleClickToCarry(); });
   family->addChild(carry);
   carrySwitch_ = carry.get();
-  // The grown-ups' Voices page: the panels were opened through the gate, so it opens at once.
-  Ref<BigButton> voicesEntry = BigButton::create("Voices", {f.width * 0.5f, 64}, {20, 120, 130}, [this] {
-    SoundManager::getInstance()->playEffect(kClick, false, 1.0f, true);
-    hideSettingsMenu();
-    if (Ref<Scene> page = VoicesPage::createScene()) Engine::instance()->pushScene(page);
-  });
-  voicesEntry->placeCentre({f.width * 0.5f, -40});
+  // The panels were opened through the gate, so the page opens at once. Drawn as the panel's
+  // own controls are: a pale fill, the panel's dark ink and outline.
+  const float voicesHeight = std::min(64.0f, kiosk->getContentSize().height * 0.8f);
+  Ref<BigButton> voicesEntry = BigButton::create(
+      "Voices", {f.width * 0.3f, voicesHeight}, {221, 242, 242},
+      [this] {
+        SoundManager::getInstance()->playEffect(kClick, false, 1.0f, true);
+        hideSettingsMenu();
+        if (Ref<Scene> page = VoicesPage::createScene()) Engine::instance()->pushScene(page);
+      },
+      28);
+  voicesEntry->setInk({61, 43, 61}, {61, 43, 61}, 4);
+  voicesEntry->placeCentre({f.width * 0.5f, f.height * 0.19f});
   voicesEntry->setName("settings.voices");
   family->addChild(voicesEntry);
   showFamilySettings();

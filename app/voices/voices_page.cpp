@@ -31,6 +31,7 @@ const char* const kUpdateKey = "voices.update";
 constexpr double kNoSound = 1.5;
 const char* const kNoSoundText =
     "the microphone gives no sound. Allow the game to use it (the browser asks), or plug one in.";
+const char* const kNothingHeardText = "Nothing heard. Check the microphone is on, then record again closer to it.";
 constexpr Color3B kDark = {40, 60, 110};
 constexpr Color3B kRed = {200, 40, 40};
 constexpr Color3B kBlue = {40, 110, 200};
@@ -64,6 +65,31 @@ Ref<Label> text(const std::string& s, float size, Color4B colour, Size box = Siz
   l->setTextColor(colour);
   l->setAnchorPoint({0, 0.5f});
   return l;
+}
+
+// Whether a take holds a line at all, judged on 10 ms windows as the trim judges them. A click
+// (a tap on the microphone) or a muffled murmur from across the room is not a line: it would be
+// kept as a blip and the game would go quiet where the line should be. How much sound a line
+// needs follows the line's own length, so a one-word line ("egg") still passes.
+constexpr double kQuietestSpeechDb = -45.0;  // a voice near the microphone is far louder
+bool heardALine(const std::vector<std::int16_t>& raw, double builtSeconds) {
+  const std::size_t window = voices::kRate / 100;
+  double mean = 0;
+  for (std::int16_t v : raw) mean += v;
+  mean /= static_cast<double>(std::max<std::size_t>(1, raw.size()));
+  std::vector<double> level(raw.size() / window);
+  double loudest = 0;
+  for (std::size_t w = 0; w < level.size(); ++w) {
+    double sum = 0;
+    for (std::size_t i = w * window; i < (w + 1) * window; ++i) sum += (raw[i] - mean) * (raw[i] - mean);
+    level[w] = std::sqrt(sum / static_cast<double>(window)) / 32768.0;
+    loudest = std::max(loudest, level[w]);
+  }
+  if (loudest <= 0 || 20.0 * std::log10(loudest) < kQuietestSpeechDb) return false;
+  const double threshold = std::max(loudest * std::pow(10.0, -30.0 / 20), std::pow(10.0, -55.0 / 20));
+  const double heard =
+      static_cast<double>(std::count_if(level.begin(), level.end(), [&](double l) { return l >= threshold; })) / 100.0;
+  return heard >= std::clamp(builtSeconds * 0.6, 0.1, 0.3);
 }
 
 std::string seconds(double s) {
@@ -451,6 +477,13 @@ void VoicesPage::finishTake() {
   if (raw.empty()) {
     mode_ = Mode::Idle;
     setStatus(std::string("Not kept: ") + kNoSoundText);
+    showButtons();
+    return;
+  }
+  const voices::Line* l = line();
+  if (!heardALine(raw, l ? l->builtSeconds : 1.0)) {
+    mode_ = Mode::Idle;
+    setStatus(kNothingHeardText);
     showButtons();
     return;
   }

@@ -66,11 +66,12 @@ LoadResult decode(const LoadJob& job) {
   // A stream is only opened here (its headers read); it is decoded bit by bit as it plays.
   if (result.length >= SdlAudioEngine::kStreamSeconds) {
     result.music = Mix_LoadMUS(job.path.c_str());
-    if (!result.music) result.error = Mix_GetError();
-  } else {
-    result.chunk = Mix_LoadWAV(job.path.c_str());
-    if (!result.chunk) result.error = Mix_GetError();  // SDL keeps its error per thread
+    if (result.music) return result;
+    // The stream's readers know fewer formats than the whole-file decoder (a compressed WAV, as
+    // a family's recording is, does not stream): such a file is decoded at once instead.
   }
+  result.chunk = Mix_LoadWAV(job.path.c_str());
+  if (!result.chunk) result.error = Mix_GetError();  // SDL keeps its error per thread
   return result;
 }
 

@@ -152,6 +152,38 @@ def check_game(store, folder):
     return p, recorded, spans
 
 
+def inside(inner, outer, margin=0):
+    x, y, w, h = inner
+    ox, oy, ow, oh = outer
+    return x >= ox + margin and y >= oy + margin and x + w <= ox + ow - margin and y + h <= oy + oh - margin
+
+
+def overlaps(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def settings_entry_at_every_size(work, shots):
+    """The Voices entry sits inside the family panel, clear of the panel's other controls, on a 4:3
+    tablet, the design screen and a wide phone."""
+    for size in ("1024x768", "1363x768", "2340x1080"):
+        with Jobtown(PROGRAM, seed=3, store=os.path.join(work, f"layout_{size}.json"), window=size) as jt:
+            jt.wait(3)
+            jt.tap_node(jt.tree().one(type="Button", picture="settings_btn.png"))
+            answer_gate(jt)
+            jt.wait(0.5)
+            root = jt.tree()
+            entry = root.one(name="settings.voices")
+            panel = root.one(picture="settings_more.png")
+            assert inside(entry.box, panel.box, margin=8), (size, entry.box, panel.box)
+            for other in panel.find_all(type="Button"):
+                assert not overlaps(entry.box, other.box), (size, entry.box, other.picture, other.box)
+            if shots:
+                jt.shot(os.path.join(shots, f"settings_{size}.png"))
+                jt.tap_node(entry)
+                jt.wait(0.5)
+                jt.shot(os.path.join(shots, f"voices_{size}.png"))
+
+
 def run_in(work):
     folder = os.path.join(work, "player")
     os.makedirs(folder)
@@ -217,6 +249,7 @@ def run_in(work):
 
 def main():
     with tempfile.TemporaryDirectory(prefix="jobtown_voices_") as work:
+        settings_entry_at_every_size(work, SHOTS)
         run_in(work)
 
 

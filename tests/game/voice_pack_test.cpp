@@ -167,6 +167,17 @@ TEST(VoiceSound, SilenceLoudTakesAndLongTakes) {
   // Talking for 20 s: the line stops at the limit.
   const Prepared along = prepareTake(take(0.1, 20.0, 0.1));
   EXPECT_LE(static_cast<double>(along.samples.size()) / kRate, kMaxLineSeconds + 1e-6);
+  // A line of the longest kind is played whole: long files stream, and the stream's reader does
+  // not read this format, so such a line is decoded at once instead.
+  const fs::path file = fs::temp_directory_path() / ("jt_voice_long_" + std::to_string(::getpid()) + ".wav");
+  writeAll(file, asString(encodeLine(along.samples)));
+  {
+    std::unique_ptr<engine::AudioEngine> audio = engine::SdlAudioEngine::create([](const std::string& f) { return f; });
+    const int id = audio->play(file.string(), false, 1.0f);
+    ASSERT_NE(id, engine::AudioEngine::kInvalidId);
+    EXPECT_NEAR(audio->duration(id), static_cast<double>(along.samples.size()) / kRate, 0.01);
+  }
+  fs::remove(file);
 }
 
 TEST(VoiceSound, DecodingRefusesWhatThisGameDidNotWrite) {

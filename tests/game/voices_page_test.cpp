@@ -42,12 +42,12 @@ class ScriptedMicrophone : public AudioCapture {
     return {samples_.end() - static_cast<std::ptrdiff_t>(std::min(n, samples_.size())), samples_.end()};
   }
   bool waitFor(std::size_t n, double) override { return samples_.size() >= n; }
-  // `seconds` of a voice-like sound after `lead` seconds of quiet.
-  void say(double seconds, double lead = 0.2) {
+  // `seconds` of a voice-like sound at `loudness` (of full scale) after `lead` seconds of quiet.
+  void say(double seconds, double lead = 0.2, double loudness = 0.2) {
     for (int i = 0; i < static_cast<int>((lead + seconds + 0.5) * rate_) && samples_.size() < max_; ++i) {
       const double t = static_cast<double>(i) / rate_;
       const double v = t >= lead && t < lead + seconds
-                           ? 0.2 * std::sin(2 * M_PI * 200 * t) * std::sin(M_PI * (t - lead) / seconds)
+                           ? loudness * std::sin(2 * M_PI * 200 * t) * std::sin(M_PI * (t - lead) / seconds)
                            : 0.0;
       samples_.push_back(static_cast<std::int16_t>(std::lround(v * 32767)));
     }
@@ -93,6 +93,7 @@ class VoicesPageTest : public ::testing::Test {
     return page;
   }
   void tap(const std::string& name) { g.h.tap(centre(named(name))); }
+  BigButton* button(const std::string& name) const { return dynamic_cast<BigButton*>(named(name)); }
 
   GameHarness g;
   ScriptedMicrophone mic;
@@ -156,4 +157,62 @@ TEST_F(VoicesPageTest, NoMicrophoneNoSoundAndTheBackKeySaidPlainly) {
   tap("voices.record");
   EXPECT_EQ(page->mode(), VoicesPage::Mode::Idle);
   EXPECT_NE(page->status().find("No microphone"), std::string::npos) << page->status();
+}
+
+TEST_F(VoicesPageTest, ATakeWithNothingHeardIsNotOfferedToKeep) {
+  const struct {
+    const char* what;
+    double seconds, loudness;
+  } cases[] = {
+      {"a tap on the microphone", 0.03, 0.5},
+      {"a blip far shorter than the line", 0.12, 0.2},
+      {"a voice across the room", 1.0, 0.006},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tap("voices.record");
+    g.h.advance(VoicesPage::kBeat * VoicesPage::kBeats + 0.1);
+    mic.say(c.seconds, 0.3, c.loudness);
+    g.h.advance(1.5);
+    tap("voices.stop");
+    EXPECT_EQ(page->mode(), VoicesPage::Mode::Idle);
+    EXPECT_EQ(page->status().rfind("Nothing heard", 0), 0u) << page->status();
+    EXPECT_NE(page->status().find("closer"), std::string::npos) << page->status();
+    EXPECT_FALSE(button("voices.keep")->isEnabled());
+    EXPECT_TRUE(button("voices.record")->isEnabled());
+    EXPECT_EQ(page->line()->file, "sfx/baker/game_intro.mp3");
+  }
+  EXPECT_TRUE(voices::VoicePacks::instance().currentId().empty()) << "nothing was kept";
+
+  // A short, clear word is a line.
+  tap("voices.record");
+  g.h.advance(VoicesPage::kBeat * VoicesPage::kBeats + 0.1);
+  mic.say(0.45, 0.3);
+  g.h.advance(1.5);
+  tap("voices.stop");
+  EXPECT_EQ(page->mode(), VoicesPage::Mode::Review) << page->status();
+  EXPECT_TRUE(button("voices.keep")->isEnabled());
+}
+
+TEST_F(VoicesPageTest, ALongNameIsMadeSmallerToFitItsButtonAndAShortOneIsNot) {
+  const Size size(150, 78);  // a helper's button on a 4:3 tablet
+  for (const char* name : {"Garbage collector\n0 of 17", "Police officer\n0 of 25", "Baker\n0 of 15"}) {
+    SCOPED_TRACE(name);
+    Ref<BigButton> b = BigButton::create(
+        name, size, {40, 110, 200}, [] {}, 24);
+    Label* label = nullptr;
+    for (const Ref<Node>& c : b->getChildren())
+      if (auto* l = dynamic_cast<Label*>(c.get())) label = l;
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(label->getTextSize().height, size.height - 16);
+    std::istringstream words(name);
+    for (std::string word; words >> word;) {
+      EXPECT_LE(Label::createWithTTF(word, "fonts/Trebuchet MS Bold.ttf", b->fontSize())->getTextSize().width,
+                size.width - 24)
+          << word;
+    }
+    if (std::string(name).rfind("Baker", 0) == 0) {
+      EXPECT_EQ(b->fontSize(), 24) << "a name that fits keeps its size";
+    }
+  }
 }

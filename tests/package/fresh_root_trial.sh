@@ -4,7 +4,7 @@
 # `./run` (headless, a script that takes a shot and quits) and then `./test` in it, timing each.
 # Nothing is installed in the root by hand: tools/setup.sh must bring everything. The root gets
 # this machine's resolver and TLS authorities (a network that re-signs TLS needs them to reach the
-# npm registry), as it gets its mirror. Not run by ./test: it downloads and builds everything (about
+# npm registry), as it gets its mirror and suites. Not run by ./test: it downloads and builds everything (about
 # 20 minutes on 15 cores).
 #
 # Usage: tests/package/fresh_root_trial.sh FOLDER [CLONE_PATH]    (as root; FOLDER must not exist)
@@ -28,6 +28,13 @@ done
 [ -n "$mirror" ] || { echo "trial: apt's sources name no Debian 12 mirror (set JOBTOWN_DEBIAN_MIRROR)" >&2; exit 1; }
 debootstrap --variant=minbase bookworm "$root" "${mirror%/}" >"$folder/debootstrap.log" 2>&1 ||
   { echo "trial: debootstrap failed, see $folder/debootstrap.log" >&2; exit 1; }
+
+# A Debian 12 as installed has its updates and security suites too: the root gets the suites this
+# machine's apt uses for Debian 12 (debootstrap writes only the main one).
+apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' 2>/dev/null |
+  awk '$2 ~ /^bookworm(-updates|-security)?$/ { sub(/\/$/, "", $1); print "deb " $1 " " $2 " main" }' |
+  sort -u >"$folder/sources.list"
+[ -s "$folder/sources.list" ] && cp "$folder/sources.list" "$root/etc/apt/sources.list"
 
 cleanup() { for m in sys dev proc; do umount -R -l "$root/$m" 2>/dev/null; done; }
 trap cleanup EXIT

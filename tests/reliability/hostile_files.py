@@ -483,6 +483,17 @@ def check_homes(program):
                 nobody = pwd.getpwnam("nobody")
             except KeyError:
                 return
+            # A checkout in a folder that user cannot enter (root's home is mode 700) cannot be
+            # run as them at all: nothing to learn there.
+            def as_nobody():
+                os.setgid(nobody.pw_gid)
+                os.setuid(nobody.pw_uid)
+            probe = ["sh", "-c", 'test -x "$0" && test -r "$1"', os.path.abspath(program),
+                     os.path.join(assets() or os.path.join(os.path.dirname(os.path.abspath(program)),
+                                                           "JobtownResources"), "manifest.json")]
+            if subprocess.run(probe, preexec_fn=as_nobody, cwd="/").returncode != 0:
+                print("skip the run with no home folder: the program is out of reach of 'nobody'")
+                return
             p = run_program(program, PLAY_AND_QUIT, env={"HOME": None, "XDG_DATA_HOME": None,
                                                          "XDG_CONFIG_HOME": None}, cwd=cwd, user=nobody.pw_uid)
             assert p.returncode == 0, p.stderr[-2000:]
