@@ -651,6 +651,40 @@ bool VoicePacks::exportPack(const std::string& id, const std::string& path, std:
   return writeFileAtomic(path, out.data(), out.size(), error);
 }
 
+bool readPackFile(const std::string& bytes, const Catalogue& catalogue, PackFile& pack, std::string& error) {
+  if (bytes.size() > kMaxPackFileBytes) {
+    error = "the file is more than a voice pack may be";
+    return false;
+  }
+  std::vector<Entry> entries;
+  if (!readTar(bytes, catalogue, entries, error)) return false;
+  PackText t;
+  auto text = std::find_if(entries.begin(), entries.end(), [](const Entry& e) { return e.name == kPackText; });
+  if (text == entries.end()) {
+    error = "the pack has no pack.txt (its name and language)";
+    return false;
+  }
+  if (!parsePackText(text->data, t, error)) return false;
+  std::size_t lines = 0;
+  for (const Entry& e : entries) {
+    if (e.name == kPackText) continue;
+    const Decoded d = decodeLine(reinterpret_cast<const std::uint8_t*>(e.data.data()), e.data.size());
+    if (!d.problem.empty()) {
+      error = "entry " + inQuotes(e.name) + " is not a recording of a line: " + d.problem;
+      return false;
+    }
+    ++lines;
+  }
+  if (lines == 0) {
+    error = "the pack holds no recorded lines";
+    return false;
+  }
+  pack = PackFile{t.name, t.language, {}};
+  for (Entry& e : entries)
+    if (e.name != kPackText) pack.lines.emplace_back(std::move(e.name), std::move(e.data));
+  return true;
+}
+
 std::string VoicePacks::importPack(const std::string& path, std::string& error) {
   engine::FileRead r = engine::readFileBounded(path, kMaxPackFileBytes);
   if (r.status == engine::FileRead::Status::TooBig) {
@@ -671,34 +705,8 @@ std::string VoicePacks::importBytes(const std::string& bytes, std::string& error
     error = "no voices folder";
     return {};
   }
-  if (bytes.size() > kMaxPackFileBytes) {
-    error = "the file is more than a voice pack may be";
-    return {};
-  }
-  std::vector<Entry> entries;
-  if (!readTar(bytes, catalogue_, entries, error)) return {};
-  PackText t;
-  auto text = std::find_if(entries.begin(), entries.end(), [](const Entry& e) { return e.name == kPackText; });
-  if (text == entries.end()) {
-    error = "the pack has no pack.txt (its name and language)";
-    return {};
-  }
-  if (!parsePackText(text->data, t, error)) return {};
-  std::size_t lines = 0;
-  for (const Entry& e : entries) {
-    if (e.name == kPackText) continue;
-    const Decoded d = decodeLine(reinterpret_cast<const std::uint8_t*>(e.data.data()), e.data.size());
-    if (!d.problem.empty()) {
-      error = "entry " + inQuotes(e.name) + " is not a recording of a line: " + d.problem;
-      return {};
-    }
-    ++lines;
-  }
-  if (lines == 0) {
-    error = "the pack holds no recorded lines";
-    return {};
-  }
-
+  PackFile pack;
+  if (!readPackFile(bytes, catalogue_, pack, error)) return {};
   // Built whole in a folder of its own, then renamed into place and only then named in use.
   const std::string id = newId();
   const fs::path tmp = fs::path(folder_) / "packs" / (kIncoming + id);
@@ -712,10 +720,11 @@ std::string VoicePacks::importBytes(const std::string& bytes, std::string& error
     error = "cannot make " + tmp.string() + ": " + ec.message();
     return undo();
   }
-  for (const Entry& e : entries) {
-    const fs::path p = tmp / e.name;
+  const std::string text = packText(pack.name, pack.language);
+  if (!writeText(tmp / kPackText, text, error)) return undo();
+  for (const auto& [name, data] : pack.lines) {
+    const fs::path p = tmp / name;
     fs::create_directories(p.parent_path(), ec);
-    const std::string data = e.name == kPackText ? packText(t.name, t.language) : e.data;
     if (!writeFileAtomic(p, data.data(), data.size(), error)) return undo();
   }
   fs::rename(tmp, packDir(id), ec);
@@ -731,7 +740,7 @@ std::string VoicePacks::importBytes(const std::string& bytes, std::string& error
   }
   loadCurrent();
   for (const PackInfo& p : before)
-    if (p.id != id && p.name == t.name && p.language == t.language) fs::remove_all(packDir(p.id), ec);
+    if (p.id != id && p.name == pack.name && p.language == pack.language) fs::remove_all(packDir(p.id), ec);
   changed(allLines());
   return id;
 }

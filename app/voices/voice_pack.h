@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Voice packs: a family's own recordings of the game's lines, in their own language, played by
@@ -57,6 +58,17 @@ struct PackInfo {
 
 // A pack file as exported: a tar archive of pack.txt and the line files.
 constexpr std::uintmax_t kMaxPackFileBytes = 64u << 20;
+
+// A pack file's contents once checked in full: what its pack.txt says, and each recorded line's
+// entry ("sfx/baker/game_intro.wav") with its bytes, in the archive's order.
+struct PackFile {
+  std::string name, language;
+  std::vector<std::pair<std::string, std::string>> lines;
+};
+// Reads a pack file from its bytes, touching no disk. False with the reason when it is not a pack
+// this game takes in (not an archive we write, cut short, an unsafe or unknown entry, a file that
+// is not a recording of a line, no lines).
+bool readPackFile(const std::string& bytes, const Catalogue& catalogue, PackFile& pack, std::string& error);
 
 class VoicePacks {
  public:

@@ -219,8 +219,11 @@ Decoded decodeLine(const std::uint8_t* data, std::size_t size) {
     const std::size_t length = get32(chunk + 4);
     if (length > size - pos - 8) return fail("a chunk runs past the end of the file");
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      // The byte rate too: the engine measures a line's length from it, and the narrator waits
+      // that long, so another figure would cut the line or leave a silence after it.
       if (length < 20 || get16(chunk + 8) != 0x11 || get16(chunk + 10) != 1 || get32(chunk + 12) != kRate ||
-          get16(chunk + 20) != kBlockBytes || get16(chunk + 22) != 4 || get16(chunk + 26) != kBlockSamples)
+          get32(chunk + 16) != kBytesPerSecond || get16(chunk + 20) != kBlockBytes || get16(chunk + 22) != 4 ||
+          get16(chunk + 26) != kBlockSamples)
         return fail("not in the format this game records (IMA ADPCM, mono, 16160 Hz)");
       haveFormat = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang 14 (AddressSanitizer and UndefinedBehaviorSanitizer on)
 # and runs each for SECONDS (default 8) from a corpus seeded with real files: the built asset
-# folder's JSON, sounds and voice report, and the seeds/ folder (a store, configuration files, scripts).
+# folder's JSON, sounds and voice report, a voice pack exported by the game's own code, and the
+# seeds/ folder (a store, configuration files, scripts).
 #
 #     tests/fuzz/run.sh [SECONDS] [TARGET...]
 #
@@ -29,9 +30,11 @@ declare -A sources=(
   [script]="engine/automation/script_runner.cpp"
   [sound_length]="engine/audio/sound_file_length.cpp engine/core/file_utils.cpp"
   [voice_report]="app/voices/voice_pack.cpp app/voices/voice_sound.cpp engine/core/file_utils.cpp engine/base/log.cpp"
+  [voice_pack]="app/voices/voice_pack.cpp app/voices/voice_sound.cpp engine/audio/sound_file_length.cpp
+                engine/core/file_utils.cpp engine/base/log.cpp"
 )
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(store item_list manifest config script sound_length voice_report)
+[ ${#targets[@]} -gt 0 ] || targets=(store item_list manifest config script sound_length voice_report voice_pack)
 
 seed() {  # seed TARGET FILE...: real files into the target's corpus
   local dir="$out/corpus/$1"
@@ -52,6 +55,10 @@ for t in "${targets[@]}"; do
     manifest) seed manifest "$resources/manifest.json" ;;
     voice_report) seed voice_report "$resources/voice_report.tsv" ;;
     sound_length) seed sound_length "$resources/sfx/common/button_click.mp3" "$resources/sfx/baker/encouragement_1.mp3" ;;
+    voice_pack)  # a pack exported by the game's own code, and one of its line files
+      # shellcheck disable=SC2086
+      "$cxx" -std=c++20 -O1 -I. -o "$out/voice_pack_seed" tests/fuzz/voice_pack_seed.cpp ${sources[voice_pack]}
+      "$out/voice_pack_seed" "$out/corpus/voice_pack" ;;
   esac
 done
 

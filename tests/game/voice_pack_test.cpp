@@ -192,6 +192,8 @@ TEST(VoiceSound, DecodingRefusesWhatThisGameDidNotWrite) {
        }},
       {"other rate", [](auto& w) { w[24] = 0x44; }},
       {"PCM", [](auto& w) { w[20] = 1; }},
+      // Decoded whole, but measured by its header's byte rate as 2.9 times as long as it is.
+      {"another byte rate", [](auto& w) { w[28] = 0x00, w[29] = 0x5d; }},
       {"bad block", [](auto& w) { w[60 + 2] = 200; }},
       {"cut", [](auto& w) { w.resize(w.size() - 100); }},
   };
@@ -319,6 +321,13 @@ TEST_F(VoicePackTest, HostilePacksAreRefusedAndThePackInUseStaysAsItWas) {
       {"a 1 GB file", "", "1024 MB, more than a voice pack may be", sparse},
       {"truncated in an entry", goodPack.substr(0, 1200), "truncated"},
       {"truncated between entries", goodPack.substr(0, goodPack.size() - 1024), "truncated"},
+      {"a line measured longer than it is",
+       [&good] {
+         std::string w = good;
+         w[29] = 0x5d;  // byte rate 23808, not the blocks' 8192
+         return packText() + tarFile("sfx/baker/game_intro.wav", w) + tarEnd();
+       }(),
+       "is not a recording of a line: not in the format"},
       {"not audio", packText() + tarFile("sfx/baker/game_intro.wav", "this is no sound\n") + tarEnd(),
        "is not a recording of a line: not a WAV file"},
       {"an unknown line name", packText() + tarFile("sfx/baker/secret.wav", good) + tarEnd(),
