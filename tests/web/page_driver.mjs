@@ -42,6 +42,38 @@ export const stem = (pic, suffix) => base(pic).slice(0, -suffix.length);
 // What reaches the speakers: SDL's audio goes out through a script processor node; each buffer it
 // fills is measured (window.heard: buffers, the loud ones, the peak), so a test knows that sound
 // was heard, not only asked for.
+// The command line every browser test takes, SITE [WORD…] [--shots DIR]; a wrong one ends the run
+// with its usage.
+export function testArgs(usage) {
+  const args = process.argv.slice(2);
+  const site = args[0];
+  const shots = args.includes("--shots") ? args[args.indexOf("--shots") + 1] : null;
+  if (!site || !fs.existsSync(path.join(site, "index.html"))) {
+    console.error(`usage: ${usage}`);
+    process.exit(2);
+  }
+  if (shots) fs.mkdirSync(shots, { recursive: true });
+  return { site, shots, words: args.slice(1) };
+}
+
+// Steps that build on each other: each is timed and reported, and the first failure ends the run.
+export function steps() {
+  const results = [];
+  async function check(name, body) {
+    const t0 = Date.now();
+    try {
+      await body();
+      results.push({ name, ok: true });
+      console.log(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      results.push({ name, ok: false });
+      console.log(`FAIL ${name}: ${e.stack || e}`);
+      throw e;
+    }
+  }
+  return { results, check };
+}
+
 export function listenToTheSpeakers() {
   window.heard = { buffers: 0, loud: 0, peak: 0 };
   const create = AudioContext.prototype.createScriptProcessor;

@@ -11,30 +11,10 @@
 import fs from "node:fs";
 import path from "node:path";
 import { assert, board, playBaker } from "./baker.mjs";
-import { base, byPicture, center, find, findAll, gameOf, helpers, launch, stem } from "./page_driver.mjs";
+import { base, byPicture, center, find, findAll, gameOf, helpers, launch, stem, steps, testArgs } from "./page_driver.mjs";
 
-const args = process.argv.slice(2);
-const site = args[0];
-const shots = args.includes("--shots") ? args[args.indexOf("--shots") + 1] : null;
-if (!site || !fs.existsSync(path.join(site, "index.html"))) {
-  console.error("usage: node tests/web/test_browser.mjs SITE [--shots DIR]");
-  process.exit(2);
-}
-if (shots) fs.mkdirSync(shots, { recursive: true });
-
-const results = [];
-async function check(name, body) {
-  const t0 = Date.now();
-  try {
-    await body();
-    results.push({ name, ok: true });
-    console.log(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
-  } catch (e) {
-    results.push({ name, ok: false });
-    console.log(`FAIL ${name}: ${e.stack || e}`);
-    throw e;  // the steps build on each other
-  }
-}
+const { site, shots, words } = testArgs("node tests/web/test_browser.mjs SITE [--shots DIR]");
+const { results, check } = steps();
 
 // --- the run ------------------------------------------------------------------------------------
 async function main() {

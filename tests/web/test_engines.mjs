@@ -12,32 +12,12 @@ import fs from "node:fs";
 import path from "node:path";
 import { assert, playBaker } from "./baker.mjs";
 import { launchFirefox, launchWebKit, startDisplay } from "./engines.mjs";
-import { byPicture, find, gameOf, helpers, serve } from "./page_driver.mjs";
+import { byPicture, find, gameOf, helpers, serve, steps, testArgs } from "./page_driver.mjs";
 
-const args = process.argv.slice(2);
-const site = args[0];
-const shots = args.includes("--shots") ? args[args.indexOf("--shots") + 1] : null;
-const named = args.slice(1).filter((a) => a === "firefox" || a === "webkit");
+const { site, shots, words } = testArgs("node tests/web/test_engines.mjs SITE [firefox] [webkit] [--shots DIR]");
+const named = words.filter((a) => a === "firefox" || a === "webkit");
 const engines = named.length ? named : ["firefox", "webkit"];
-if (!site || !fs.existsSync(path.join(site, "index.html"))) {
-  console.error("usage: node tests/web/test_engines.mjs SITE [firefox] [webkit] [--shots DIR]");
-  process.exit(2);
-}
-if (shots) fs.mkdirSync(shots, { recursive: true });
-
-const results = [];
-async function check(name, body) {
-  const t0 = Date.now();
-  try {
-    await body();
-    results.push({ name, ok: true });
-    console.log(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
-  } catch (e) {
-    results.push({ name, ok: false });
-    console.log(`FAIL ${name}: ${e.stack || e}`);
-    throw e;  // the steps build on each other
-  }
-}
+const { results, check } = steps();
 
 // The tablet, held sideways, then upright, then sideways again.
 const WIDE = [1024, 768];

@@ -8,16 +8,9 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { byPicture, find, launch } from "./page_driver.mjs";
+import { byPicture, find, launch, testArgs } from "./page_driver.mjs";
 
-const args = process.argv.slice(2);
-const site = args[0];
-const shots = args.includes("--shots") ? args[args.indexOf("--shots") + 1] : null;
-if (!site || !fs.existsSync(path.join(site, "index.html"))) {
-  console.error("usage: node tests/web/test_voices.mjs SITE [--shots DIR]");
-  process.exit(2);
-}
-if (shots) fs.mkdirSync(shots, { recursive: true });
+const { site, shots } = testArgs("node tests/web/test_voices.mjs SITE [--shots DIR]");
 function assert(cond, ...what) {
   if (!cond) throw new Error("assertion failed: " + what.map((w) => (typeof w === "string" ? w : JSON.stringify(w))).join(" "));
 }
