@@ -400,6 +400,10 @@ void VoicePacks::open(const std::string& folder, Catalogue catalogue) {
   folder_ = folder;
   catalogue_ = std::move(catalogue);
   if (folder_.empty()) return;
+  if (readOnly_) {
+    loadCurrent();
+    return;
+  }
   std::error_code ec;
   fs::create_directories(fs::path(folder_) / "packs", ec);
   // What a write cut short left behind: a half-built import, a file never renamed into place;
@@ -506,11 +510,20 @@ void VoicePacks::changed(const std::vector<std::string>& files) {
   if (onWritten_) onWritten_();
 }
 
-bool VoicePacks::use(const std::string& id, std::string& error) {
+bool VoicePacks::writable(std::string& error) const {
   if (!isOpen()) {
     error = "no voices folder";
     return false;
   }
+  if (readOnly_) {
+    error = "another copy of the game is open on these settings: record and change packs there";
+    return false;
+  }
+  return true;
+}
+
+bool VoicePacks::use(const std::string& id, std::string& error) {
+  if (!writable(error)) return false;
   PackInfo info;
   if (!id.empty() && !readPackInfo(id, info)) {
     error = "no such voice pack";
@@ -523,10 +536,7 @@ bool VoicePacks::use(const std::string& id, std::string& error) {
 }
 
 std::string VoicePacks::create(const std::string& name, const std::string& language, std::string& error) {
-  if (!isOpen()) {
-    error = "no voices folder";
-    return {};
-  }
+  if (!writable(error)) return {};
   if (!validName(name) || !validLanguage(language)) {
     error = "a pack needs a name and a language tag such as \"fr\"";
     return {};
@@ -552,6 +562,7 @@ std::string VoicePacks::create(const std::string& name, const std::string& langu
 
 bool VoicePacks::rename(const std::string& id, const std::string& name, const std::string& language,
                         std::string& error) {
+  if (!writable(error)) return false;
   PackInfo info;
   if (!readPackInfo(id, info)) {
     error = "no such voice pack";
@@ -567,6 +578,7 @@ bool VoicePacks::rename(const std::string& id, const std::string& name, const st
 }
 
 bool VoicePacks::remove(const std::string& id, std::string& error) {
+  if (!writable(error)) return false;
   PackInfo info;
   if (!readPackInfo(id, info)) {
     error = "no such voice pack";
@@ -582,6 +594,7 @@ bool VoicePacks::remove(const std::string& id, std::string& error) {
 
 bool VoicePacks::keepLine(const std::string& id, const std::string& file, const std::vector<std::uint8_t>& wav,
                           std::string& error) {
+  if (!writable(error)) return false;
   PackInfo info;
   if (!readPackInfo(id, info)) {
     error = "no such voice pack";
@@ -610,7 +623,8 @@ bool VoicePacks::keepLine(const std::string& id, const std::string& file, const 
 }
 
 bool VoicePacks::deleteLine(const std::string& id, const std::string& file) {
-  if (!validId(id) || !catalogue_.find(file)) return false;
+  std::string error;
+  if (!writable(error) || !validId(id) || !catalogue_.find(file)) return false;
   std::error_code ec;
   const bool removed = fs::remove(fs::path(packDir(id)) / Catalogue::entryFor(file), ec);
   if (id == current_ && recorded_.erase(file)) changed({file});
@@ -701,10 +715,7 @@ std::string VoicePacks::importPack(const std::string& path, std::string& error) 
 }
 
 std::string VoicePacks::importBytes(const std::string& bytes, std::string& error) {
-  if (!isOpen()) {
-    error = "no voices folder";
-    return {};
-  }
+  if (!writable(error)) return {};
   PackFile pack;
   if (!readPackFile(bytes, catalogue_, pack, error)) return {};
   // Built whole in a folder of its own, then renamed into place and only then named in use.

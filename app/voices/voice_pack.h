@@ -78,6 +78,11 @@ class VoicePacks {
   void open(const std::string& folder, Catalogue catalogue);
   void close();
   bool isOpen() const { return !folder_.empty(); }
+  // A second copy of the game on the same settings reads the packs and speaks with them but
+  // changes nothing: every change is refused with a reason, and opening leaves what a write of
+  // the first copy has in hand alone. Set before open().
+  void setReadOnly(bool on) { readOnly_ = on; }
+  bool readOnly() const { return readOnly_; }
   const Catalogue& catalogue() const { return catalogue_; }
   const std::string& folder() const { return folder_; }
 
@@ -126,8 +131,11 @@ class VoicePacks {
   bool writeCurrent(const std::string& id, std::string& error);
   void changed(const std::vector<std::string>& files);
   std::vector<std::string> allLines() const;
+  // False, with the reason, when nothing may be written.
+  bool writable(std::string& error) const;
 
   std::string folder_;
+  bool readOnly_ = false;
   Catalogue catalogue_;
   std::string current_;
   std::map<std::string, std::string> recorded_;  // line file -> path, of the pack in use

@@ -322,6 +322,8 @@ int main(int argc, char** argv) {
   if (opt.seed) std::srand(*opt.seed);
   // The asset folder is known once the game has added it. With no place for the store the
   // recordings have none either: nothing is written where the program was started.
+  // A second copy on the same settings speaks with the packs but leaves them to the first.
+  voices::VoicePacks::instance().setReadOnly(store.heldElsewhere());
   if (!storePath.empty()) voices::openPacks(voices::folderBesideStore(storePath));
   if (voicesCommand) {
     voices::VoicePacks& packs = voices::VoicePacks::instance();

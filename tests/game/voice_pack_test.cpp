@@ -261,6 +261,42 @@ TEST_F(VoicePackTest, RecordedLinesAreUsedFromThePackInUseAndSurviveAReopen) {
   EXPECT_EQ(packs.recordedPath("sfx/baker/game_intro.mp3"), "");
 }
 
+// A second copy of the game on the same settings speaks with the family's lines but writes
+// nothing, and leaves alone what the first copy is writing (an import half-built).
+TEST_F(VoicePackTest, ASecondCopySpeaksWithThePacksButChangesNothing) {
+  std::string error;
+  const std::string id = packs.create("Grandma", "fr", error);
+  ASSERT_TRUE(packs.keepLine(id, "sfx/baker/game_intro.mp3", lineFile(), error)) << error;
+  const fs::path exported = root / "grandma.jobtown-voices";
+  ASSERT_TRUE(packs.exportPack(id, exported.string(), error)) << error;
+  const fs::path inHand = root / "voices" / "packs" / ".incoming-first";
+  fs::create_directories(inHand);
+  auto listing = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root / "voices"))
+      out.push_back(e.path().string() + " " + std::to_string(e.is_regular_file() ? e.file_size() : 0));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<std::string> before = listing();
+
+  VoicePacks second;
+  second.setReadOnly(true);
+  second.open((root / "voices").string(), Catalogue::fromReport(kReport));
+  EXPECT_EQ(second.currentId(), id);
+  EXPECT_EQ(second.recordedPath("sfx/baker/game_intro.mp3"), packs.recordedPath("sfx/baker/game_intro.mp3"));
+  EXPECT_EQ(second.create("Grandpa", "de", error), "");
+  EXPECT_NE(error.find("another copy"), std::string::npos) << error;
+  EXPECT_FALSE(second.keepLine(id, "sfx/doctor/game_intro.mp3", lineFile(), error));
+  EXPECT_FALSE(second.use("", error));
+  EXPECT_FALSE(second.rename(id, "Grandpa", "de", error));
+  EXPECT_FALSE(second.deleteLine(id, "sfx/baker/game_intro.mp3"));
+  EXPECT_EQ(second.importPack(exported.string(), error), "");
+  EXPECT_FALSE(second.remove(id, error));
+  EXPECT_EQ(listing(), before);
+  second.close();
+}
+
 TEST_F(VoicePackTest, ExportImportRoundTripReplacesThePackOfTheSameName) {
   std::string error;
   const std::string id = packs.create("Grandma", "fr", error);
