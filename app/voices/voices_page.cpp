@@ -389,6 +389,10 @@ bool VoicesPage::ensurePack() {
 void VoicesPage::record() {
   if (mode_ == Mode::CountIn || mode_ == Mode::Recording || !line()) return;
   dropTake();
+  if (VoicePacks::instance().readOnly()) {
+    setStatus("Another copy of the game is open: record there, then close this one.");
+    return;
+  }
   if (!AudioCapture::instance()) {
     setStatus("No microphone here: this device cannot record.");
     return;

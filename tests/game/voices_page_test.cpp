@@ -84,6 +84,7 @@ class VoicesPageTest : public ::testing::Test {
   void TearDown() override {
     AudioCapture::setInstance(nullptr);
     voices::VoicePacks::instance().close();
+    voices::VoicePacks::instance().setReadOnly(false);
     fs::remove_all(folder);
   }
   Node* named(const std::string& name) const {
@@ -157,6 +158,13 @@ TEST_F(VoicesPageTest, NoMicrophoneNoSoundAndTheBackKeySaidPlainly) {
   tap("voices.record");
   EXPECT_EQ(page->mode(), VoicesPage::Mode::Idle);
   EXPECT_NE(page->status().find("No microphone"), std::string::npos) << page->status();
+
+  // A second copy of the game records nothing: the first one keeps the packs.
+  AudioCapture::setInstance(&mic);
+  voices::VoicePacks::instance().setReadOnly(true);
+  tap("voices.record");
+  EXPECT_EQ(page->mode(), VoicesPage::Mode::Idle);
+  EXPECT_NE(page->status().find("Another copy"), std::string::npos) << page->status();
 }
 
 TEST_F(VoicesPageTest, ATakeWithNothingHeardIsNotOfferedToKeep) {
