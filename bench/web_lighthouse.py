@@ -85,8 +85,8 @@ def main():
     a = ap.parse_args()
     cli = lighthouse()
     print(f"{'site':<8} {'score':>6} {'FCP s':>7} {'LCP s':>7} {'TTI s':>7} {'TBT ms':>7} {'bytes':>9}")
-    for spec in a.sites:
-        name, site = spec.split("=", 1)
+    for named_site in a.sites:
+        name, site = named_site.split("=", 1)
         runs = [run(cli, site, a.tablet) for _ in range(a.runs)]
         m = {k: statistics.median(r[k] for r in runs) for k in runs[0]}
         print(f"{name:<8} {m['score']:>6.2f} {m['fcp_s']:>7.1f} {m['lcp_s']:>7.1f} {m['tti_s']:>7.1f}"

@@ -20,7 +20,7 @@ runs (default 1).
 import argparse
 import gzip
 import http.server
-import importlib.util
+import runpy
 import os
 import statistics
 import subprocess
@@ -124,10 +124,7 @@ class Plain(http.server.SimpleHTTPRequestHandler):
 
 
 def load_serve_py(path):
-    spec = importlib.util.spec_from_file_location(f"serve_{abs(hash(path))}", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.Handler
+    return runpy.run_path(path, run_name=f"serve_{abs(hash(path))}")["Handler"]
 
 
 def visit(site, handler_base, rate):
@@ -168,8 +165,8 @@ def main():
     a = ap.parse_args()
     print(f"{'site':<8} {'server':<9} {'bytes: picture':>15} {'home':>10} {'all':>11}"
           f" {'ms: picture':>12} {'ready':>7} {'home':>7}")
-    for spec in a.sites:
-        name, rest = spec.split("=", 1)
+    for named_site in a.sites:
+        name, rest = named_site.split("=", 1)
         site, _, serve_py = rest.partition(":")
         serve_py = serve_py or os.path.join(ROOT, "platform/web/serve.py")
         for kind, base in (("plain", Plain), ("serve.py", load_serve_py(serve_py))):

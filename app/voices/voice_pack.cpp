@@ -522,6 +522,14 @@ bool VoicePacks::writable(std::string& error) const {
   return true;
 }
 
+bool VoicePacks::changeablePack(const std::string& id, std::string& error) const {
+  if (!writable(error)) return false;
+  PackInfo info;
+  if (readPackInfo(id, info)) return true;
+  error = "no such voice pack";
+  return false;
+}
+
 bool VoicePacks::use(const std::string& id, std::string& error) {
   if (!writable(error)) return false;
   PackInfo info;
@@ -562,12 +570,7 @@ std::string VoicePacks::create(const std::string& name, const std::string& langu
 
 bool VoicePacks::rename(const std::string& id, const std::string& name, const std::string& language,
                         std::string& error) {
-  if (!writable(error)) return false;
-  PackInfo info;
-  if (!readPackInfo(id, info)) {
-    error = "no such voice pack";
-    return false;
-  }
+  if (!changeablePack(id, error)) return false;
   if (!validName(name) || !validLanguage(language)) {
     error = "a pack needs a name and a language tag such as \"fr\"";
     return false;
@@ -578,12 +581,7 @@ bool VoicePacks::rename(const std::string& id, const std::string& name, const st
 }
 
 bool VoicePacks::remove(const std::string& id, std::string& error) {
-  if (!writable(error)) return false;
-  PackInfo info;
-  if (!readPackInfo(id, info)) {
-    error = "no such voice pack";
-    return false;
-  }
+  if (!changeablePack(id, error)) return false;
   if (id == current_ && !use("", error)) return false;
   std::error_code ec;
   fs::remove_all(packDir(id), ec);
@@ -594,12 +592,7 @@ bool VoicePacks::remove(const std::string& id, std::string& error) {
 
 bool VoicePacks::keepLine(const std::string& id, const std::string& file, const std::vector<std::uint8_t>& wav,
                           std::string& error) {
-  if (!writable(error)) return false;
-  PackInfo info;
-  if (!readPackInfo(id, info)) {
-    error = "no such voice pack";
-    return false;
-  }
+  if (!changeablePack(id, error)) return false;
   if (!catalogue_.find(file)) {
     error = file + " is no line of this game";
     return false;

@@ -133,6 +133,8 @@ class VoicePacks {
   std::vector<std::string> allLines() const;
   // False, with the reason, when nothing may be written.
   bool writable(std::string& error) const;
+  // False, with the reason, unless pack `id` exists and may be changed.
+  bool changeablePack(const std::string& id, std::string& error) const;
 
   std::string folder_;
   bool readOnly_ = false;

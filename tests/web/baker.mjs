@@ -1,4 +1,4 @@
-import { base, byPicture, center, find, findAll, stem } from "./page_driver.mjs";
+import { base, byPicture, center, find, findAll, gameOf, helpers, stem } from "./page_driver.mjs";
 
 export function assert(cond, ...what) {
   if (!cond) throw new Error("assertion failed: " + what.map((w) => (typeof w === "string" ? w : JSON.stringify(w))).join(" "));
@@ -17,6 +17,19 @@ export function board(tree) {
   const frostings = Object.fromEntries(findAll(tree.scene, (n) => base(n.picture).endsWith("_frosting.png")).map((n) => [stem(n.picture, "_frosting.png"), n]));
   const toppings = Object.fromEntries(findAll(tree.scene, (n) => base(n.picture).endsWith("_topping_white_bg.png")).map((c) => [stem(c.children[0].picture, "_topping.png"), c.children[0]]));
   return { tray, models, plain, frostings, toppings };
+}
+
+// Play opens the rotation's next game, which is shuffled at each start: each other game is left
+// by its back button until the baker comes (at most once round the cycle).
+export async function openBakerByPlay(p) {
+  for (let tries = 0; ; tries++) {
+    assert(tries < helpers.length, "the baker came round");
+    const home = await p.home();
+    await p.tapNode(find(home.scene, byPicture("play_default.png")));
+    const t = await p.arrived(gameOf, "a game to open");
+    if (gameOf(t).type === "BakerMiniGame") return t;
+    await p.tapNode(find(t.scene, byPicture("back_normal.png")));
+  }
 }
 
 export async function playBaker(p, shots) {

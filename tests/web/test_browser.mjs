@@ -10,7 +10,7 @@
 // as PNG files into DIR. Ends with a "N passed, N failed" line; the exit status is 1 on a failure.
 import fs from "node:fs";
 import path from "node:path";
-import { assert, board, playBaker } from "./baker.mjs";
+import { assert, board, openBakerByPlay, playBaker } from "./baker.mjs";
 import { base, byPicture, center, find, findAll, gameOf, helpers, launch, stem, steps, testArgs } from "./page_driver.mjs";
 
 const { site, shots, words } = testArgs("node tests/web/test_browser.mjs SITE [--shots DIR]");
@@ -48,16 +48,7 @@ async function main() {
     });
 
     await check("Play opens the rotation's games; the baker is played to its end by touch", async () => {
-      // The rotation is shuffled at each start: leave each other game by its back button until
-      // the baker comes (at most once round the cycle).
-      for (let tries = 0; ; tries++) {
-        assert(tries < helpers.length, "the baker came round");
-        const home = await p.home();
-        await p.tapNode(find(home.scene, byPicture("play_default.png")));
-        const t = await p.arrived(gameOf, "a game to open");
-        if (gameOf(t).type === "BakerMiniGame") break;
-        await p.tapNode(find(t.scene, byPicture("back_normal.png")));
-      }
+      await openBakerByPlay(p);
       const before = await p.read("jobtown.stats()");
       await playBaker(p, shots);
       const after = await p.read("jobtown.stats()");

@@ -10,7 +10,7 @@
 // With no engine named, both. Ends with a "N passed, N failed" line; exit status 1 on a failure.
 import fs from "node:fs";
 import path from "node:path";
-import { assert, playBaker } from "./baker.mjs";
+import { assert, openBakerByPlay, playBaker } from "./baker.mjs";
 import { launchFirefox, launchWebKit, startDisplay } from "./engines.mjs";
 import { byPicture, find, gameOf, helpers, serve, steps, testArgs } from "./page_driver.mjs";
 
@@ -54,14 +54,7 @@ async function playIn(engine, display) {
     });
 
     await check(`${engine}: the baker played to its end`, async () => {
-      for (let tries = 0; ; tries++) {
-        assert(tries < helpers.length, "the baker came round");
-        const home = await p.home();
-        await p.tapNode(find(home.scene, byPicture("play_default.png")));
-        const t = await p.arrived(gameOf, "a game to open");
-        if (gameOf(t).type === "BakerMiniGame") break;
-        await p.tapNode(find(t.scene, byPicture("back_normal.png")));
-      }
+      await openBakerByPlay(p);
       await playBaker(p, null);
       const store = await p.store();
       assert(store.baker_HintPlayed === true, "the store after the game", store);

@@ -86,8 +86,8 @@ def metainfo(args):
     shots = []
     if args.screenshots_url:
         base = args.screenshots_url.rstrip("/") + "/"
-        for i, spec in enumerate(args.screenshot):
-            name, caption = spec.split("=", 1)
+        for i, shot in enumerate(args.screenshot):
+            name, caption = shot.split("=", 1)
             kind = ' type="default"' if i == 0 else ""
             shots += [f"    <screenshot{kind}>", f"      <caption>{escape(caption)}</caption>",
                       f'      <image type="source" width="{args.shot_width}" height="{args.shot_height}">'
