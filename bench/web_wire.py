@@ -15,7 +15,8 @@ everything they send (the page, the program, the packs and the service worker's 
 Prints, per site and server: bytes sent before the start picture is painted, before home, and
 in all (until nothing has been sent for three seconds); and the milliseconds to the start
 picture and to home (the start picture tapped as soon as it takes the tap). The median of N
-runs (default 1).
+runs (default 1). With --files, also every file sent before home and its bytes (headers included),
+from the first run.
 """
 import argparse
 import gzip
@@ -41,9 +42,9 @@ class Link:
         self.free_at = time.monotonic()
         self.sent = 0
         self.last = time.monotonic()
-        self.record = [(0.0, 0)]  # (wall clock, bytes sent by then)
+        self.record = [(0.0, 0, "")]  # (wall clock, bytes sent by then, the file that chunk was of)
 
-    def send(self, raw, data):
+    def send(self, raw, data, path=""):
         for i in range(0, len(data), 16384):
             chunk = data[i:i + 16384]
             with self.lock:
@@ -56,21 +57,31 @@ class Link:
             raw.write(chunk)
             with self.lock:
                 self.sent += len(chunk)
-                self.record.append((time.time(), self.sent))
+                self.record.append((time.time(), self.sent, path))
 
     def sent_by(self, wall_ms):
         with self.lock:
-            return max((b for t, b in self.record if t * 1000 <= wall_ms), default=0)
+            return max((b for t, b, _ in self.record if t * 1000 <= wall_ms), default=0)
+
+    def files_by(self, wall_ms):
+        """File -> bytes of it sent by then."""
+        out, before = {}, 0
+        with self.lock:
+            for t, b, path in self.record:
+                if t * 1000 <= wall_ms and path:
+                    out[path] = out.get(path, 0) + b - before
+                before = b
+        return out
 
 
 class Metered:
     """The handler's output, through the link."""
 
-    def __init__(self, raw, link):
-        self.raw, self.link = raw, link
+    def __init__(self, raw, link, handler):
+        self.raw, self.link, self.handler = raw, link, handler
 
     def write(self, data):
-        self.link.send(self.raw, bytes(data))
+        self.link.send(self.raw, bytes(data), getattr(self.handler, "path", "").split("?")[0])
         return len(data)
 
     def flush(self):
@@ -84,7 +95,7 @@ def metered(base, link):
     class Handler(base):
         def setup(self):
             super().setup()
-            self.wfile = Metered(self.wfile, link)
+            self.wfile = Metered(self.wfile, link, self)
 
         def log_message(self, *args):
             pass
@@ -145,13 +156,14 @@ def visit(site, handler_base, rate):
                 node.stdin.write("yes\n" if quiet else "no\n")
                 node.stdin.flush()
                 continue
-            got[word] = (int(rest[0]), link.sent_by(int(rest[1])))
+            got[word] = (int(rest[0]), link.sent_by(int(rest[1])), int(rest[1]))
     finally:
         node.wait()
         server.shutdown()
     if node.returncode != 0 or "idle" not in got:
         sys.exit(f"web_wire: the visit to {site} failed")
     return {
+        "files": link.files_by(got["home"][2]),
         "picture_bytes": got["picture"][1], "home_bytes": got["home"][1], "all_bytes": got["idle"][1],
         "picture_ms": got["picture"][0], "ready_ms": got["ready"][0], "home_ms": got["home"][0],
     }
@@ -161,6 +173,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--rate", type=float, default=2e6)
     ap.add_argument("--runs", type=int, default=1)
+    ap.add_argument("--files", action="store_true", help="list each file sent before home")
     ap.add_argument("sites", nargs="+", metavar="NAME=SITE[:SERVE_PY]")
     a = ap.parse_args()
     print(f"{'site':<8} {'server':<9} {'bytes: picture':>15} {'home':>10} {'all':>11}"
@@ -171,10 +184,13 @@ def main():
         serve_py = serve_py or os.path.join(ROOT, "platform/web/serve.py")
         for kind, base in (("plain", Plain), ("serve.py", load_serve_py(serve_py))):
             runs = [visit(site, base, a.rate) for _ in range(a.runs)]
-            m = {k: statistics.median(r[k] for r in runs) for k in runs[0]}
+            m = {k: statistics.median(r[k] for r in runs) for k in runs[0] if k != "files"}
             print(f"{name:<8} {kind:<9} {m['picture_bytes'] / 1e6:>13.2f}MB {m['home_bytes'] / 1e6:>8.2f}MB"
                   f" {m['all_bytes'] / 1e6:>9.2f}MB {m['picture_ms']:>12.0f} {m['ready_ms']:>7.0f} {m['home_ms']:>7.0f}",
                   flush=True)
+            if a.files:
+                for path, sent in sorted(runs[0]["files"].items(), key=lambda kv: -kv[1]):
+                    print(f"{'':<19}{sent / 1e3:>10.1f} kB  {path}")
 
 
 if __name__ == "__main__":

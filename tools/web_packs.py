@@ -37,11 +37,12 @@ FONTS_OF = {
     "fonts/KGPrimaryPenmanship2.ttf": "doctor",
     "fonts/Comic Sans MS.ttf": "teacher",
 }
-# What the splash and the home screen show and say, before the child's first tap there, and the
-# list of voice lines (the family's voice packs are opened with it as the game starts).
+# What the splash and the home screen show and say, before the child's first tap there. (None of
+# it is a voice line a family can record: the list of voice lines, voice_report.tsv, comes with
+# the common pack, and the family's voice packs are read again once it has arrived.)
 START = ("images/homescreen/", "images/common/kestrelapps.png", "images/common/app_icon.png",
          "images/common/settings_btn.png", "sfx/common/kestrelapps.mp3", "sfx/common/jobtown_title.mp3",
-         "sfx/common/button_click.mp3", "voice_report.tsv")
+         "sfx/common/button_click.mp3")
 # The home screen's tune: it starts once it has arrived.
 TUNE = ("sfx/common/bg_music.mp3",)
 # Fetched once the home screen shows, in this order, before the helpers; the child's taps wait
@@ -54,6 +55,7 @@ NOT_SHIPPED = {"manifest.json", "manifest.tsv"}
 SITE_FILES = ["index.html", "page.js", "start.svg", "play.svg", "turn.svg", "manifest.webmanifest", "icon-192.png",
               "icon-512.png", "jobtown.js", "jobtown.wasm"]
 PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
+SOURCES = Path(__file__).resolve().parent.parent / "assets"
 
 
 def pack_of(rel):
@@ -86,7 +88,9 @@ def lighten(assets, packs, stage):
     """Links each file's lightest copy into `stage` under its own name; returns its bytes before
     and after."""
     files = [Path(assets, rel) for names in packs.values() for rel in names]
-    light = web.lighter_all(files)
+    # The repository's drawings of the asset folder's pictures ("x/y.jpg" from "x/y.jpg.svg").
+    drawings = {f: d for f in files if (d := Path(SOURCES, os.path.relpath(f, assets) + ".svg")).is_file()}
+    light = web.lighter_all(files, drawings=drawings)
     before = after = 0
     for src, out in light.items():
         dst = Path(stage, os.path.relpath(src, assets))

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <random>
 #include <set>
-#include <sstream>
 
 #include "app/voices/voice_sound.h"
 #include "engine/base/log.h"
@@ -36,6 +35,22 @@ std::vector<std::string> splitTabs(const std::string& line) {
     if (tab == std::string::npos) return out;
     start = tab + 1;
   }
+}
+
+// The lines of a text as reading it line by line gives them: a last line needs no newline, a
+// newline at the end starts no empty line.
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t nl = text.find('\n', start);
+    if (nl == std::string::npos) {
+      out.push_back(text.substr(start));
+      break;
+    }
+    out.push_back(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+  return out;
 }
 
 std::string trim(const std::string& s) {
@@ -129,9 +144,7 @@ std::string packText(const std::string& name, const std::string& language) {
 }
 
 bool parsePackText(const std::string& text, PackText& out, std::string& error) {
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
+  for (const std::string& line : splitLines(text)) {
     const std::size_t eq = line.find('=');
     if (trim(line).empty() || trim(line)[0] == '#') continue;
     if (eq == std::string::npos) {
@@ -323,9 +336,7 @@ int sayingRank(const Line& l) {
 
 Catalogue Catalogue::fromReport(const std::string& report) {
   Catalogue c;
-  std::istringstream in(report);
-  std::string row;
-  while (std::getline(in, row)) {
+  for (const std::string& row : splitLines(report)) {
     if (row.empty() || row[0] == '#') continue;
     std::vector<std::string> f = splitTabs(row);
     if (f.size() < 6 || f[1] != "voice") continue;

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "app/mini_games.h"
 #include "app/voices/voice_pack.h"
@@ -502,8 +502,10 @@ void VoicesPage::finishTake() {
   takeSeconds_ = voices::decodeLine(take_).seconds;
   // A new name for each take: the audio cache knows a file by its name.
   takePath_ = (fs::path(VoicePacks::instance().folder()) / (".take-" + std::to_string(++takeCount_) + ".wav")).string();
-  std::ofstream(takePath_, std::ios::binary)
-      .write(reinterpret_cast<const char*>(take_.data()), static_cast<std::streamsize>(take_.size()));
+  if (std::FILE* f = std::fopen(takePath_.c_str(), "wb")) {
+    std::fwrite(take_.data(), 1, take_.size(), f);
+    std::fclose(f);
+  }
   mode_ = Mode::Review;
   setStatus("Recorded " + seconds(takeSeconds_) + ". Listen, then Keep it or Redo.");
   showButtons();

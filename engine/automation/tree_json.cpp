@@ -1,10 +1,11 @@
-#include <cxxabi.h>
-
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <sstream>
+#include <string>
+#include <string_view>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/automation/automation.h"
 #include "engine/core/engine.h"
@@ -14,13 +15,29 @@
 namespace engine {
 namespace {
 
+// The class's own name, read from its mangled name: the last of its names ("N6engine6SpriteE" is
+// engine::Sprite, "12JTHomeScreen" JTHomeScreen). A name of another form (a template, a class
+// local to a function) is given as it stands. No demangler: in the browser it weighs 40 kB.
 std::string className(const Node& n) {
-  int status = 0;
-  char* d = abi::__cxa_demangle(typeid(n).name(), nullptr, nullptr, &status);
-  std::string name = status == 0 && d ? d : typeid(n).name();
-  std::free(d);
-  auto pos = name.rfind("::");
-  return pos == std::string::npos ? name : name.substr(pos + 2);
+  const std::string mangled = typeid(n).name();
+  std::string_view s = mangled;
+  const bool nested = !s.empty() && s.front() == 'N';
+  if (nested) s.remove_prefix(1);
+  std::string_view last;
+  while (!s.empty() && std::isdigit(static_cast<unsigned char>(s.front()))) {
+    std::size_t length = 0;
+    while (!s.empty() && std::isdigit(static_cast<unsigned char>(s.front()))) {
+      length = length * 10 + static_cast<std::size_t>(s.front() - '0');
+      s.remove_prefix(1);
+      if (length > s.size()) return mangled;
+    }
+    if (length == 0) return mangled;
+    last = s.substr(0, length);
+    s.remove_prefix(length);
+    if (!nested) break;
+  }
+  if (last.empty() || s != (nested ? "E" : "")) return mangled;
+  return std::string(last);
 }
 
 std::string num(double v) {
@@ -35,18 +52,20 @@ std::string num(double v) {
   return s;
 }
 
-void writeNode(std::ostringstream& o, const Node& n, bool parentVisible) {
+// Appended to one string, not through a stream: the browser's build carries no streams.
+void writeNode(std::string& o, const Node& n, bool parentVisible) {
   const bool visible = n.isVisible();
   Vec2 world = n.convertToWorldSpace(n.getAnchorPointInPoints());
   Rect box = n.getWorldBoundingBox();
-  o << "{\"type\":" << jsonString(className(n)) << ",\"name\":" << jsonString(n.getName()) << ",\"tag\":" << n.getTag()
-    << ",\"visible\":" << (visible ? "true" : "false") << ",\"shown\":" << (visible && parentVisible ? "true" : "false")
-    << ",\"picture\":" << jsonString(n.automationPicture()) << ",\"text\":" << jsonString(n.automationText())
-    << ",\"z\":" << n.getLocalZOrder() << ",\"opacity\":" << static_cast<int>(n.getOpacity())
-    << ",\"rotation\":" << num(n.getRotation()) << ",\"scale\":" << num(n.getScaleX())
-    << ",\"scaleY\":" << num(n.getScaleY()) << ",\"world\":{\"x\":" << num(world.x) << ",\"y\":" << num(world.y)
-    << "},\"box\":{\"x\":" << num(box.origin.x) << ",\"y\":" << num(box.origin.y) << ",\"w\":" << num(box.size.width)
-    << ",\"h\":" << num(box.size.height) << "},\"children\":[";
+  o += "{\"type\":" + jsonString(className(n)) + ",\"name\":" + jsonString(n.getName()) +
+       ",\"tag\":" + std::to_string(n.getTag()) + ",\"visible\":" + (visible ? "true" : "false") +
+       ",\"shown\":" + (visible && parentVisible ? "true" : "false") +
+       ",\"picture\":" + jsonString(n.automationPicture()) + ",\"text\":" + jsonString(n.automationText()) +
+       ",\"z\":" + std::to_string(n.getLocalZOrder()) +
+       ",\"opacity\":" + std::to_string(static_cast<int>(n.getOpacity())) + ",\"rotation\":" + num(n.getRotation()) +
+       ",\"scale\":" + num(n.getScaleX()) + ",\"scaleY\":" + num(n.getScaleY()) + ",\"world\":{\"x\":" + num(world.x) +
+       ",\"y\":" + num(world.y) + "},\"box\":{\"x\":" + num(box.origin.x) + ",\"y\":" + num(box.origin.y) +
+       ",\"w\":" + num(box.size.width) + ",\"h\":" + num(box.size.height) + "},\"children\":[";
   bool first = true;
   // Children in draw order, so a reader can tell what covers what.
   std::vector<const Node*> kids;
@@ -56,11 +75,11 @@ void writeNode(std::ostringstream& o, const Node& n, bool parentVisible) {
     return a->getOrderOfArrival() < b->getOrderOfArrival();
   });
   for (const Node* c : kids) {
-    if (!first) o << ',';
+    if (!first) o += ',';
     first = false;
     writeNode(o, *c, visible && parentVisible);
   }
-  o << "]}";
+  o += "]}";
 }
 
 }  // namespace
@@ -88,18 +107,17 @@ std::string jsonString(const std::string& s) {
 }
 
 std::string sceneTreeJson(Engine& engine) {
-  std::ostringstream o;
-  o << "{\"depth\":" << engine.sceneStackDepth() << ",\"time\":" << num(engine.getTime())
-    << ",\"transition\":" << (engine.isInTransition() ? "true" : "false") << ",\"scene\":";
+  std::string o = "{\"depth\":" + std::to_string(engine.sceneStackDepth()) + ",\"time\":" + num(engine.getTime()) +
+                  ",\"transition\":" + (engine.isInTransition() ? "true" : "false") + ",\"scene\":";
   Scene* s = engine.getRunningScene();
   // Mid-transition, what matters to a reader is the scene that is coming.
   if (s && s->isTransition()) s = static_cast<TransitionScene*>(s)->getInScene();
   if (s)
     writeNode(o, *s, true);
   else
-    o << "null";
-  o << "}\n";
-  return o.str();
+    o += "null";
+  o += "}\n";
+  return o;
 }
 
 }  // namespace engine

@@ -140,6 +140,9 @@ FT_USE_MODULE( FT_Module_Class, pshinter_module_class )
 FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
 EOF
+  # The Adobe glyph list (56 kB) only names the characters of a font that has no Unicode map;
+  # every font the game ships has one.
+  sed -i 's|^#define FT_CONFIG_OPTION_ADOBE_GLYPH_LIST|/* & */|' "$d/include/freetype/config/ftoption.h"
   build_cmake freetype "$d" "${zlib_opts[@]}" -DFT_REQUIRE_ZLIB=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_HARFBUZZ=ON
 }
@@ -153,13 +156,19 @@ sdl2() {
 }
 sdl_opts=(-DSDL2_DIR="$prefix/lib/cmake/SDL2" -DCMAKE_INSTALL_LIBDIR=lib)
 sdl2_image() {
-  build_cmake sdl2_image "$(unpack libsdl2-image)" "${sdl_opts[@]}" "${zlib_opts[@]}" \
+  local d
+  d=$(unpack libsdl2-image)
+  # Without JPEG saving, the loader still takes the address of every libjpeg compression function,
+  # which keeps the whole encoder (about 100 kB) in the program: only the decoder's are taken.
+  sed -i '/FUNCTION_LOADER(jpeg_\(CreateCompress\|start_compress\|set_quality\|set_defaults\|write_scanlines\|finish_compress\|destroy_compress\),/d' \
+    "$d/IMG_jpg.c"
+  build_cmake sdl2_image "$d" "${sdl_opts[@]}" "${zlib_opts[@]}" \
     -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
     -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON \
     -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
     -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
     -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
-    -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_JPG_SAVE=OFF \
+    -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_JPG_SAVE=OFF -DSDL2IMAGE_PNG_SAVE=OFF \
     -DPNG_PNG_INCLUDE_DIR="$prefix/include" -DPNG_LIBRARY="$prefix/lib/libpng16.a" \
     -DJPEG_INCLUDE_DIR="$prefix/include" -DJPEG_LIBRARY="$prefix/lib/libjpeg.a"
 }

@@ -44,6 +44,12 @@ class Target : public engine::AutomationTarget {
   std::vector<std::string> touches;
 };
 
+// Nodes of the kinds of class a game defines: its own, in a namespace of none, nested in another.
+class Bubble : public engine::Sprite {};
+struct Shop {
+  class Shelf : public engine::Node {};
+};
+
 struct Result {
   int status;
   std::string out, err;
@@ -109,6 +115,23 @@ TEST(SceneTreeJson, IsValidJsonWhateverTheNumbers) {
   const rapidjson::Value& node = doc["scene"]["children"][0];
   EXPECT_TRUE(node["world"]["x"].IsNull());
   EXPECT_TRUE(node["rotation"].IsNull());
+}
+
+TEST(SceneTreeJson, ATypeIsTheClassOwnNameWithoutItsNamespaces) {
+  testing_support::Headless h;
+  engine::Ref<engine::Scene> scene = engine::Scene::create();
+  scene->addChild(engine::Sprite::create());
+  scene->addChild(engine::makeRef<Bubble>());
+  scene->addChild(engine::makeRef<Shop::Shelf>());
+  h.run(scene);
+  const std::string json = engine::sceneTreeJson(*h.eng);
+  rapidjson::Document doc;
+  doc.Parse(json.c_str());
+  ASSERT_FALSE(doc.HasParseError()) << json;
+  EXPECT_STREQ(doc["scene"]["type"].GetString(), "Scene");
+  std::vector<std::string> types;
+  for (const auto& c : doc["scene"]["children"].GetArray()) types.push_back(c["type"].GetString());
+  EXPECT_EQ(types, (std::vector<std::string>{"Sprite", "Bubble", "Shelf"})) << json;
 }
 
 }  // namespace
