@@ -52,8 +52,8 @@ AFTER_HOME = ["common", "tune"]
 # shipped: the Voices page lists the lines from it.)
 NOT_SHIPPED = {"manifest.json", "manifest.tsv"}
 # The site's own files, cached by the service worker beside the packs.
-SITE_FILES = ["index.html", "page.js", "start.svg", "play.svg", "turn.svg", "manifest.webmanifest", "icon-192.png",
-              "icon-512.png", "jobtown.js", "jobtown.wasm"]
+SITE_FILES = ["index.html", "page.js", "start.svg", "play.svg", "turn.svg", "icon.svg", "manifest.webmanifest",
+              "icon-192.png", "icon-512.png", "jobtown.js", "jobtown.wasm"]
 PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
 SOURCES = Path(__file__).resolve().parent.parent / "assets"
 

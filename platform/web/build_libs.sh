@@ -148,8 +148,10 @@ EOF
 }
 sdl2() {
   # Only what the game uses goes into the program: no joysticks (their 65 kB mapping table),
-  # haptics, sensors or power, no character set conversion (its tables are bigger still).
+  # haptics, sensors or power, no character set conversion (its tables are bigger still), no
+  # YUV video formats and no 16-bit screen's conversion tables (a page's canvas is 32-bit).
   build_cmake sdl2 "$(unpack libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DCMAKE_C_FLAGS="-Os -DSDL_HAVE_YUV=0 -DSDL_HAVE_BLIT_N_RGB565=0" \
     -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DCMAKE_INSTALL_LIBDIR=lib \
     -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF \
     -DSDL_SYSTEM_ICONV=OFF

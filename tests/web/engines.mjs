@@ -49,9 +49,16 @@ class FirefoxPage extends BasePage {
   touchMove(x, y) { return this.page.touchscreen.touchMove(x, y); }
   touchUp() { return this.page.touchscreen.touchEnd(); }
   screenshot(file) { return this.page.screenshot({ path: file }); }
-  async size() { return this.page.viewport(); }
+  async size() { return this.viewport; }
+  // The viewport alone, over BiDi's own command: puppeteer's setViewport also overrides the
+  // screen's orientation, a command Firefox ESR 140 does not have. The page's orientation follows
+  // its size all the same.
+  async setSize(width, height) {
+    await this.page.mainFrame().browsingContext.setViewport({ viewport: { width, height } });
+    this.viewport = { width, height };
+  }
   async resize(width, height) {
-    await this.page.setViewport({ width, height });
+    await this.setSize(width, height);
     this.view = null;
   }
   async reload() {
@@ -81,7 +88,7 @@ export async function launchFirefox(display, url) {
       p.page = await browser.newPage();
       p.errors = [];
       p.page.on("pageerror", (e) => p.errors.push(String(e)));
-      await p.page.setViewport({ width, height });
+      await p.setSize(width, height);
       await p.page.evaluateOnNewDocument(listenToTheSpeakers);
       await p.page.goto(url + "?record");
       return p;

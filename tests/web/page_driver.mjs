@@ -200,8 +200,9 @@ export class BasePage {
 // Debian's Chromium through puppeteer: reads over the DevTools protocol with userGesture off,
 // touches through its touchscreen.
 export class Page extends BasePage {
-  // `query`: more of the address's query (after ?record), such as "&kiosk".
-  static async open(browser, width, height, url, query = "") {
+  // `query`: more of the address's query (after ?record), such as "&kiosk"; `prepare(page)`, if
+  // given, runs before the page is loaded (to hold back some of its requests, say).
+  static async open(browser, width, height, url, query = "", prepare = null) {
     const p = new Page();
     p.page = await browser.newPage();
     p.errors = [];
@@ -215,6 +216,7 @@ export class Page extends BasePage {
     // read goes through the DevTools protocol with userGesture off.
     p.cdp = await p.page.createCDPSession();
     await p.page.evaluateOnNewDocument(listenToTheSpeakers);
+    if (prepare) await prepare(p.page);
     p.t0 = Date.now();
     await p.page.goto(url + "?record" + query);  // the page keeps the record of every sound call
     return p;
@@ -267,7 +269,7 @@ export async function launch(site, extraArgs = []) {
   return {
     url: server.url,
     browser,
-    open: (width, height, query) => Page.open(browser, width, height, server.url, query),
+    open: (width, height, query, prepare) => Page.open(browser, width, height, server.url, query, prepare),
     async close() {
       await browser.close();
       server.stop();

@@ -16,6 +16,21 @@ import { base, byPicture, center, find, findAll, gameOf, helpers, launch, stem, 
 const { site, shots, words } = testArgs("node tests/web/test_browser.mjs SITE [--shots DIR]");
 const { results, check } = steps();
 
+// Scrolls the Learn strip until the portrait `picture` is well inside the screen.
+async function bringIntoView(p, picture) {
+  await p.wait(1.5);  // the strip's first glide
+  await p.toPage({ x: 0, y: 0 });
+  const visibleWidth = p.view.originX + p.view.widthPx / p.view.scale;
+  for (let i = 0; i < 8; i++) {
+    const t = await p.tree();
+    const c = center(find(t.scene, byPicture(picture)));
+    if (c.x > 80 && c.x < visibleWidth - 80) return;
+    const strip = find(t.scene, (n) => n.type === "ScrollView");
+    await p.drag(strip, { x: center(strip).x - (c.x - visibleWidth / 2) / 2, y: center(strip).y });
+    await p.wait(0.5);
+  }
+}
+
 // --- the run ------------------------------------------------------------------------------------
 async function main() {
   const run = await launch(site);
@@ -72,18 +87,7 @@ async function main() {
       }
       await p.tapNode(find(t.scene, byPicture("learn_default.png")));
       t = await p.arrived((t) => t.depth === 2 && find(t.scene, byPicture("baker.png")), "the helper picker");
-      // Bring the baker into view on the strip, then tap it.
-      await p.wait(1.5);  // the strip's first glide
-      await p.toPage({ x: 0, y: 0 });
-      const visibleWidth = p.view.originX + p.view.widthPx / p.view.scale;
-      for (let i = 0; i < 6; i++) {
-        t = await p.tree();
-        const c = center(find(t.scene, byPicture("baker.png")));
-        if (c.x > 80 && c.x < visibleWidth - 80) break;
-        const strip = find(t.scene, (n) => n.type === "ScrollView");
-        await p.drag(strip, { x: center(strip).x - (c.x - visibleWidth / 2) / 2, y: center(strip).y });
-        await p.wait(0.5);
-      }
+      await bringIntoView(p, "baker.png");
       await p.tapNode(find((await p.tree()).scene, byPicture("baker.png")));
       t = await p.arrived((t) => t.depth === 3 && find(t.scene, byPicture("help_default.png")), "the baker's page");
       await p.shot(shots, "info_baker_1024x768.png");
@@ -141,6 +145,52 @@ async function main() {
         await q.arrived((t) => t.depth === 2, "the picker in the second tab");
         assert((await q.read("jobtown.storeSaves()")) === 0, "the second tab copied nothing to IndexedDB");
       } finally {
+        await q.page.close();
+      }
+    });
+
+    await check("a finger on a helper in Learn waits for that helper's pack, then its page opens", async () => {
+      // Every helper's pack is held back at first; the one the home screen asks for (the next
+      // game's) is let through, and the next one the page goes on to fetch is held until the
+      // finger has come down on that helper in Learn.
+      const held = new Map();
+      let keep = null;  // the helper whose pack stays held; null: all of them, for now
+      const q = await run.open(1024, 768, "", async (page) => {
+        await page.setBypassServiceWorker(true);  // every request goes to the network, through here
+        await page.setRequestInterception(true);
+        page.on("request", (r) => {
+          const m = /\/pack-([a-z]+)\.data$/.exec(r.url().split("?")[0]);
+          if (m && helpers.includes(m[1]) && (keep === null || keep === m[1])) held.set(m[1], r);
+          else r.continue();
+        });
+      });
+      try {
+        await q.start();
+        let t = await q.home();
+        const first = await q.until("jobtown.packs().current && jobtown.packs().current !== 'common' && jobtown.packs().current !== 'tune' && jobtown.packs()", "a helper's pack to be asked for");
+        if (first.waiting) {  // the home screen's own: let it through, hold the next
+          held.get(first.current).continue();
+          held.delete(first.current);
+          await q.until(`jobtown.packs().current && jobtown.packs().current !== ${JSON.stringify(first.current)}`, "the next helper's pack");
+        }
+        keep = await q.read("jobtown.packs().current");
+        assert(held.has(keep) && !(await q.read("jobtown.packs().waiting")), "one helper's pack held, the game waiting for none", keep, [...held.keys()]);
+        await q.tapNode(find(t.scene, byPicture("learn_default.png")));
+        await q.arrived((t) => t.depth === 2 && find(t.scene, byPicture(`${keep}.png`)), "the helper picker");
+        await bringIntoView(q, `${keep}.png`);
+        await q.tapNode(find((await q.tree()).scene, byPicture(`${keep}.png`)));
+        await q.wait(1.5);
+        t = await q.tree();
+        const packs = await q.read("jobtown.packs()");
+        assert(t.depth === 2 && packs.waiting && !packs.loaded.includes(keep), "the touch waits for the pack", t.depth, packs);
+        held.get(keep).continue();
+        t = await q.arrived((t) => t.depth === 3 && find(t.scene, byPicture("help_default.png")), `${keep}'s page once its pack is there`);
+        assert((await q.read("jobtown.packs()")).loaded.includes(keep), "the pack arrived", keep);
+        const shown = findAll(t.scene, (n) => n.shown && n.picture.startsWith(`images/${keep}/`));
+        assert(shown.length > 0, "the page shows the helper's own pictures", keep);
+        assert(q.errors.length === 0, "no page errors", q.errors);
+      } finally {
+        for (const r of held.values()) r.continue().catch(() => {});
         await q.page.close();
       }
     });
