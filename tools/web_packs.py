@@ -39,10 +39,10 @@ FONTS_OF = {
 }
 # What the splash and the home screen show and say, before the child's first tap there. (None of
 # it is a voice line a family can record: the list of voice lines, voice_report.tsv, comes with
-# the common pack, and the family's voice packs are read again once it has arrived.)
-START = ("images/homescreen/", "images/common/kestrelapps.png", "images/common/app_icon.png",
-         "images/common/settings_btn.png", "sfx/common/kestrelapps.mp3", "sfx/common/jobtown_title.mp3",
-         "sfx/common/button_click.mp3")
+# the common pack, and the family's voice packs are read again once it has arrived. The desktop's
+# window icon, app_icon.png, goes there too: the page has icons of its own.)
+START = ("images/homescreen/", "images/common/kestrelapps.png", "images/common/settings_btn.png",
+         "sfx/common/kestrelapps.mp3", "sfx/common/jobtown_title.mp3", "sfx/common/button_click.mp3")
 # The home screen's tune: it starts once it has arrived.
 TUNE = ("sfx/common/bg_music.mp3",)
 # Fetched once the home screen shows, in this order, before the helpers; the child's taps wait
@@ -90,7 +90,9 @@ def lighten(assets, packs, stage):
     files = [Path(assets, rel) for names in packs.values() for rel in names]
     # The repository's drawings of the asset folder's pictures ("x/y.jpg" from "x/y.jpg.svg").
     drawings = {f: d for f in files if (d := Path(SOURCES, os.path.relpath(f, assets) + ".svg")).is_file()}
-    light = web.lighter_all(files, drawings=drawings)
+    # What the child waits for before the first screen is worth zopfli's full search.
+    first = {Path(assets, rel) for rel in packs["start"]}
+    light = web.lighter_all(files, drawings=drawings, thorough=first)
     before = after = 0
     for src, out in light.items():
         dst = Path(stage, os.path.relpath(src, assets))

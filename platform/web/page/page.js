@@ -309,6 +309,11 @@
       window.jobtown.homeAt = performance.now();
       fetchTheRest();
       registerWorker();
+      // The install manifest only now: a browser fetches its icons as soon as it sees it.
+      const manifest = document.createElement("link");
+      manifest.rel = "manifest";
+      manifest.href = "manifest.webmanifest";
+      document.head.appendChild(manifest);
     },
   };
 
