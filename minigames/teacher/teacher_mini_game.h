@@ -30,9 +30,17 @@ class TeacherMiniGame : public MiniGame {
   ShownMove moveToShow() override;
   bool waitsForChild() override;
   void cutIntroduction();
+  // The pictures' names: the file that says a row's word, all four said in turn, the one under a
+  // touch said, and the picture whose name speaks bounced.
+  std::string nameOf(const QuestionAnswer* row) const;
+  void sayNames();
+  void sayNameAt(engine::Vec2 world);
+  void bounceNamed();
 
   AnswerSheet* currentSheet = nullptr;
   // The sheet is marked right and on its way out.
   bool sheetLeaving = false;
   std::vector<std::string> remainingWords;
+  // The name last bounced for.
+  std::string named;
 };
