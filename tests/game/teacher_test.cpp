@@ -199,8 +199,8 @@ TEST_F(TeacherTest, ThePicturesAreNamedAsASheetComesUpAndWhenTouched) {
 }
 
 // A whole game: a first mark that cuts the invitation, a wrong marking judged once after the
-// marks settle, a re-check after one more mark, the corrections and praise on time, a silent
-// second sheet, and the end. Hint flags in the store change nothing.
+// marks settle, a re-check after one more mark, the corrections and praise on time, a
+// second sheet with no invitation, and the end. Hint flags in the store change nothing.
 TEST_F(TeacherTest, TwoSheetsFromWrongMarkingToTheEnd) {
   g_.h.eng->getStore().setBool("teacher_HintPlayed", false);
   std::srand(4);
