@@ -15,7 +15,8 @@ Per game it prints:
   silence s   the longest stretch with no sound at all (no voice, no effect, no music) while the
               lost child waits (after the first line)
   no voice s  the longest stretch with no voice while the lost child waits (after the first line)
-  reminders   task lines said again, and showing hands seen, by the lost child in 60 s
+  reminders   task lines said again, and showing hands seen, by the lost child in 60 s (the
+              hands with a spoken reminder and those with the hand's soft call between two)
   lost        task lines cut before their end and never heard whole afterwards, over the
               patient and the busy child, where the child's next move was not a right one (a
               child who went on to do the task right did not need it)
