@@ -172,13 +172,15 @@ def lost_child(program, helper, lengths):
     task_at = tasks[0].end - opened if tasks else None
     said = {}
     reminders = 0
-    previous_end = -1e9
+    previous_end, previous_instruction = -1e9, False
     for l in sorted(lines, key=lambda x: x.start):
-        if INSTRUCTION.search(l.file):
+        instruction = bool(INSTRUCTION.search(l.file))
+        if instruction:
             said[l.file] = said.get(l.file, 0) + 1
-            # A line chained straight after the one before is part of the same reminder.
-            reminders += said[l.file] > 1 and l.start - previous_end > 0.2
-        previous_end = l.end
+            # A line chained straight after another instruction is part of the same reminder (a
+            # reminder may open with a name).
+            reminders += said[l.file] > 1 and (l.start - previous_end > 0.2 or not previous_instruction)
+        previous_end, previous_instruction = l.end, instruction
     # Both from the end of the first line the game says.
     first = min(lines, key=lambda x: x.start) if lines else None
     since = first.end if first else until

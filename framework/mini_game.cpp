@@ -288,8 +288,13 @@ void MiniGame::teach(float) {
   lastReminder = t;
   lastActivity = t;
   cued = false;
-  sayCurrentInstruction();
-  if (reminders >= 2) showMove();
+  if (reminders < 2) {
+    sayCurrentInstruction();
+    return;
+  }
+  for (const std::string& name : namesOfShownMove()) n->sayNext(name, Narrator::Kind::Answer);
+  sayCurrentInstruction(true);
+  showMove();
 }
 
 bool MiniGame::showMove() {

@@ -184,6 +184,9 @@ class MiniGame : public JTLayer {
   void sayTask(std::vector<std::string> files, bool next = true);
   // The move the showing hand makes at a reminder; none by default.
   virtual ShownMove moveToShow() { return noMove(); }
+  // What a spoken reminder that shows the move names first, as names (the picture the move is
+  // about); none by default.
+  virtual std::vector<std::string> namesOfShownMove() { return {}; }
   // Whether the game waits for the child now: by default, while its touch is open.
   virtual bool waitsForChild() { return isTouchEnabled(); }
   // The children of `node` (none without it), for the games whose items are a layer's children.

@@ -192,14 +192,24 @@ bool TeacherMiniGame::waitsForChild() {
   return currentSheet && !sheetLeaving && !currentSheet->getActionByTag(kIntroTag) && !isScheduled(kCheckKey);
 }
 
+QuestionAnswer* TeacherMiniGame::rowToShow() const {
+  if (!currentSheet) return nullptr;
+  for (QuestionAnswer* row : currentSheet->getRows())
+    if (!row->isValid()) return row;
+  return nullptr;
+}
+
 MiniGame::ShownMove TeacherMiniGame::moveToShow() {
-  if (!currentSheet) return noMove();
-  for (QuestionAnswer* row : currentSheet->getRows()) {
-    if (row->isValid()) continue;
-    Node* right = row->isAnswerCorrect() ? static_cast<Node*>(row->getTickToggle()) : row->getCrossToggle();
-    if (right) return press(worldPositionOf(right));
-  }
-  return noMove();
+  QuestionAnswer* row = rowToShow();
+  if (!row) return noMove();
+  Node* right = row->isAnswerCorrect() ? static_cast<Node*>(row->getTickToggle()) : row->getCrossToggle();
+  return right ? press(worldPositionOf(right)) : noMove();
+}
+
+std::vector<std::string> TeacherMiniGame::namesOfShownMove() {
+  // The rule asks about this picture's first letter: its name comes first.
+  QuestionAnswer* row = rowToShow();
+  return row ? std::vector<std::string>{nameOf(row)} : std::vector<std::string>{};
 }
 
 void TeacherMiniGame::playEndSequence() {

@@ -28,6 +28,9 @@ class TeacherMiniGame : public MiniGame {
   // The worksheet takes the touches: the base's drag has nothing to pick up here.
   void startGame() override;
   ShownMove moveToShow() override;
+  std::vector<std::string> namesOfShownMove() override;
+  // The first row not yet marked right: the one the hand shows.
+  QuestionAnswer* rowToShow() const;
   bool waitsForChild() override;
   void cutIntroduction();
   // The pictures' names: the file that says a row's word, all four said in turn, the one under a

@@ -198,6 +198,23 @@ TEST_F(TeacherTest, ThePicturesAreNamedAsASheetComesUpAndWhenTouched) {
   }
 }
 
+// A child who waits: the reminder that shows the move (the hand presses a row's mark) names that
+// row's picture first, then says the rule.
+TEST_F(TeacherTest, TheReminderThatShowsAMarkNamesItsPictureFirst) {
+  std::srand(3);
+  start();
+  AnswerSheet* sheet = game_->getCurrentSheet();
+  ASSERT_TRUE(sheet);
+  for (int i = 0; i < 60 * 40 && game_->getReminderCount() < 2; ++i) g_.h.frames(1);
+  ASSERT_EQ(game_->getReminderCount(), 2);
+  const double reminded = now() - 0.02;
+  g_.untilQuiet(10);
+  const std::string name = kSfx + "name_" + sheet->getRows().front()->getWord() + ".mp3";
+  const double named = g_.firstPlaySince(name, reminded);
+  EXPECT_GE(named, 0) << "the hand's row is named";
+  EXPECT_GT(g_.firstPlaySince(kSfx + "rule_tick.mp3", reminded), named) << "then the rule";
+}
+
 // A whole game: a first mark that cuts the invitation, a wrong marking judged once after the
 // marks settle, a re-check after one more mark, the corrections and praise on time, a
 // second sheet with no invitation, and the end. Hint flags in the store change nothing.
