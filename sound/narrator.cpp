@@ -1,7 +1,6 @@
 #include "sound/narrator.h"
 
 #include <algorithm>
-#include <sstream>
 #include <utility>
 
 #include "engine/core/engine.h"
@@ -69,9 +68,7 @@ std::string Narrator::wordsOf(const std::string& file) {
     words_.clear();
     // Columns: path, kind, duration, leading silence, peak, words.
     const engine::FileRead report = e->getFileUtils().readTextFile("voice_report.tsv");
-    std::istringstream rows(report.ok() ? report.text : std::string());
-    std::string row;
-    while (std::getline(rows, row)) {
+    for (std::string row : engine::textLines(report.ok() ? report.text : std::string())) {
       if (!row.empty() && row.back() == '\r') row.pop_back();
       const std::size_t path = row.find('\t');
       const std::size_t words = row.rfind('\t');

@@ -54,6 +54,8 @@ NOT_SHIPPED = {"manifest.json", "manifest.tsv"}
 # The site's own files, cached by the service worker beside the packs.
 SITE_FILES = ["index.html", "page.js", "start.svg", "play.svg", "turn.svg", "icon.svg", "manifest.webmanifest",
               "icon-192.png", "icon-512.png", "jobtown.js", "jobtown.wasm"]
+# Of those, what only a home-screen install fetches (the manifest is linked once home shows).
+HOME_LATER = {"manifest.webmanifest", "icon-192.png", "icon-512.png"}
 PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
 SOURCES = Path(__file__).resolve().parent.parent / "assets"
 
@@ -177,6 +179,13 @@ def main():
     total = sum(sizes.values())
     print(f"web packs: start {sizes['start'] / 1e6:.2f} MB, all {total / 1e6:.2f} MB in {len(packs)} packs"
           f" (files {before / 1e6:.2f} MB, lightened to {after / 1e6:.2f} MB)")
+    # What a first visit fetches before home, from a host that compresses only .js and .wasm (the
+    # wire bench measures it; the goal is at most 1 MB).
+    home = [f for f in first if f not in HOME_LATER]
+    wire = sum(os.path.getsize(os.path.join(site, f + (".gz" if f.endswith((".js", ".wasm")) and
+                                                      os.path.exists(os.path.join(site, f + ".gz")) else "")))
+               for f in home)
+    print(f"web: {wire / 1e6:.3f} MB before home ({', '.join(home)})")
 
 
 if __name__ == "__main__":

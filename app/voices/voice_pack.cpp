@@ -37,22 +37,6 @@ std::vector<std::string> splitTabs(const std::string& line) {
   }
 }
 
-// The lines of a text as reading it line by line gives them: a last line needs no newline, a
-// newline at the end starts no empty line.
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> out;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t nl = text.find('\n', start);
-    if (nl == std::string::npos) {
-      out.push_back(text.substr(start));
-      break;
-    }
-    out.push_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-  return out;
-}
-
 std::string trim(const std::string& s) {
   const std::size_t a = s.find_first_not_of(" \t\r\n");
   if (a == std::string::npos) return {};
@@ -144,7 +128,7 @@ std::string packText(const std::string& name, const std::string& language) {
 }
 
 bool parsePackText(const std::string& text, PackText& out, std::string& error) {
-  for (const std::string& line : splitLines(text)) {
+  for (const std::string& line : engine::textLines(text)) {
     const std::size_t eq = line.find('=');
     if (trim(line).empty() || trim(line)[0] == '#') continue;
     if (eq == std::string::npos) {
@@ -336,7 +320,7 @@ int sayingRank(const Line& l) {
 
 Catalogue Catalogue::fromReport(const std::string& report) {
   Catalogue c;
-  for (const std::string& row : splitLines(report)) {
+  for (const std::string& row : engine::textLines(report)) {
     if (row.empty() || row[0] == '#') continue;
     std::vector<std::string> f = splitTabs(row);
     if (f.size() < 6 || f[1] != "voice") continue;

@@ -31,6 +31,20 @@ std::string FileRead::reason() const {
   return {};
 }
 
+std::vector<std::string> textLines(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t nl = text.find('\n', start);
+    if (nl == std::string::npos) {
+      out.push_back(text.substr(start));
+      break;
+    }
+    out.push_back(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+  return out;
+}
+
 FileRead readFileBounded(const std::string& path, std::size_t maxBytes) {
   FileRead r;
   int fd;

@@ -26,6 +26,11 @@ struct FileRead {
 // retried, never taken for a broken file.
 FileRead readFileBounded(const std::string& path, std::size_t maxBytes);
 
+// The lines of a text, as reading it line by line gives them: split at each '\n' (a '\r' before
+// it is kept), a last line needs no newline, and a newline at the end starts no empty line. (No
+// stream: the browser's build carries none.)
+std::vector<std::string> textLines(const std::string& text);
+
 // Finds asset files. A file name is looked up in each search path in order; relative search
 // paths are taken relative to the default root (the folder of the program unless set).
 class FileUtils {
