@@ -39,6 +39,7 @@ EM_JS(void, pageOpenUrl, (const char* url), { Module.jtOpenHostUrl(UTF8ToString(
 EM_JS(void, pageSaveStore, (), { Module.jtSaveStore(); });
 EM_JS(void, pageReady, (), { Module.jtReady(); });
 EM_JS(void, pageWantPack, (const char* name), { Module.jtWantPack(UTF8ToString(name)); });
+EM_JS(void, pageWantNext, (const char* name), { Module.jtWantNext(UTF8ToString(name)); });
 EM_JS(void, pageHomeShown, (), { Module.jtHomeShown(); });
 EM_JS(void, pageKiosk, (int on), { Module.jtKiosk(on); });
 EM_JS(int, pageAsks, (const char* name),
@@ -369,14 +370,15 @@ int main() {
   p.input = std::make_unique<PageInput>(*p.engine, *p.device);
   p.host.onClickToCarry = [](bool on) { program->input->setClickToCarry(on); };
   p.engine->getFileUtils().setDefaultRoot("/");  // the packs hold /<asset folder>/...
-  // A listing of a helper's folder is the game saying it will need that helper soon.
+  // A listing of a helper's folder is the game saying it will need that helper next (the
+  // rotation's next game: a new listing replaces the one before).
   p.engine->getFileUtils().setListingHandler([](const std::string& folder) {
     for (const char* top : {"images/", "sfx/"}) {
       const std::string prefix = top;
       if (folder.rfind(prefix, 0) != 0) continue;
       const std::string rest = folder.substr(prefix.size());
       const std::string helper = rest.substr(0, rest.find('/'));
-      if (!helper.empty()) pageWantPack(helper.c_str());
+      if (!helper.empty()) pageWantNext(helper.c_str());
     }
   });
   engine::Host::setInstance(&p.host);

@@ -150,10 +150,12 @@ async function main() {
     });
 
     await check("a finger on a helper in Learn waits for that helper's pack, then its page opens", async () => {
-      // Every helper's pack is held back at first; the one the home screen asks for (the next
-      // game's) is let through, and the next one the page goes on to fetch is held until the
-      // finger has come down on that helper in Learn.
+      // Every helper's pack is held back at first. What the game waits for at home (the
+      // rotation's next game: only the latest the game named) is let through, and so is one it no
+      // longer waits for that stands in the way; the first one it does not wait for while it waits
+      // for nothing stays held until the finger has come down on that helper in Learn.
       const held = new Map();
+      const awaited = [];
       let keep = null;  // the helper whose pack stays held; null: all of them, for now
       const q = await run.open(1024, 768, "", async (page) => {
         await page.setBypassServiceWorker(true);  // every request goes to the network, through here
@@ -167,14 +169,21 @@ async function main() {
       try {
         await q.start();
         let t = await q.home();
-        const first = await q.until("jobtown.packs().current && jobtown.packs().current !== 'common' && jobtown.packs().current !== 'tune' && jobtown.packs()", "a helper's pack to be asked for");
-        if (first.waiting) {  // the home screen's own: let it through, hold the next
-          held.get(first.current).continue();
-          held.delete(first.current);
-          await q.until(`jobtown.packs().current && jobtown.packs().current !== ${JSON.stringify(first.current)}`, "the next helper's pack");
+        for (let frames = 0; keep === null; frames += 2) {
+          assert(frames < 60 * 60, "a helper's pack the game does not wait for", await q.read("jobtown.packs()"));
+          const s = await q.read("jobtown.packs()");
+          if (s.current && held.has(s.current)) {
+            if (!s.waiting) keep = s.current;
+            else {
+              if (s.wanted.includes(s.current)) awaited.push(s.current);
+              held.get(s.current).continue();
+              held.delete(s.current);
+            }
+          }
+          await q.frames(2);
         }
-        keep = await q.read("jobtown.packs().current");
-        assert(held.has(keep) && !(await q.read("jobtown.packs().waiting")), "one helper's pack held, the game waiting for none", keep, [...held.keys()]);
+        assert(!(await q.read("jobtown.packs().waiting")), "the game waiting for none", keep);
+        assert(awaited.length <= 1, "at home the game waits for one helper's pack at most", awaited);
         await q.tapNode(find(t.scene, byPicture("learn_default.png")));
         await q.arrived((t) => t.depth === 2 && find(t.scene, byPicture(`${keep}.png`)), "the helper picker");
         await bringIntoView(q, `${keep}.png`);

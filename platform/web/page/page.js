@@ -16,7 +16,10 @@
   // each helper's pack follow in the background, one at a time; the one the game announces it
   // needs next (jtWantPack) jumps the queue, and the program holds the child's taps while it is on
   // its way, so that no screen is built without its pictures.
-  const packs = { index: null, loaded: new Set(["start"]), queue: [], current: null, wanted: new Set(), home: false };
+  // `next`: the pack of the game the rotation says comes next (the latest it named); `asked`:
+  // packs a finger asked for (a helper's portrait in Learn).
+  const packs = { index: null, loaded: new Set(["start"]), queue: [], current: null, wanted: new Set(), home: false,
+                  next: null, asked: new Set() };
   const fetchedData = {};
 
   function loadScript(src) {
@@ -53,6 +56,7 @@
       }
       packs.current = null;
       packs.wanted.delete(name);
+      packs.asked.delete(name);
       Module.jtWaiting = packs.wanted.size > 0;
     }
     if (packs.home && packs.index && Object.keys(packs.index.packs).every((n) => packs.loaded.has(n))) fillOfflineCopy();
@@ -67,6 +71,26 @@
     const asked = first ? 0 : rest.filter((n) => packs.wanted.has(n)).length;
     packs.queue = rest.slice(0, asked).concat([name], rest.slice(asked));
     pumpPacks();
+  }
+
+  // The rotation's next game: only the latest one named holds the taps (a new rotation replaces
+  // the one before, as the home screen's does the program's first); one it has replaced is
+  // fetched in its turn like the rest.
+  function wantNext(name) {
+    if (!packs.index || !packs.index.helpers.includes(name)) {  // not a game's pack (the common one, say)
+      wantPack(name);
+      return;
+    }
+    const before = packs.next;
+    packs.next = name;
+    if (before && before !== name && !packs.asked.has(before) && packs.wanted.delete(before)) {
+      Module.jtWaiting = packs.wanted.size > 0;
+    }
+    wantPack(name);
+  }
+  function wantAsked(name) {
+    packs.asked.add(name);
+    wantPack(name);
   }
 
   // The rest of the game, once the home screen shows and the pack list is there.
@@ -262,7 +286,8 @@
       return data || null;
     },
     jtWaiting: false,
-    jtWantPack: wantPack,
+    jtWantPack: wantAsked,
+    jtWantNext: wantNext,
     jtSaveStore: saveStore,
     // An exported voice pack: offered as a download.
     jtOfferFile(path, name) {
@@ -330,7 +355,7 @@
     store: () => call("jt_store"),
     stats: () => call("jt_stats"),
     view: () => call("jt_view"),
-    packs: () => ({ loaded: [...packs.loaded], current: packs.current, waiting: Module.jtWaiting }),
+    packs: () => ({ loaded: [...packs.loaded], current: packs.current, waiting: Module.jtWaiting, wanted: [...packs.wanted] }),
     offlineReady: () => offline.filled,
     kiosk: () => kiosk.on,
     storeSaved: () => !saving.busy && !saving.again && !(storeLock.state === "pending" && storeLock.wanted),
