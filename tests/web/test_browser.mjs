@@ -1,8 +1,9 @@
 // The browser build played by touch in Debian's Chromium (headless, WebGL through SwiftShader):
 // the start picture and the sound it unlocks, Play, one whole baker game by touch drags, a reload
-// that keeps the store, and Learn with a helper's page and its game, there and back. Every target
-// is found through the page's automation interface (window.jobtown: the same JSON as the desktop's
-// --script commands); every input is a touch.
+// that keeps the store, Learn with a helper's page and its game, there and back, and a finger in
+// Learn waiting for a helper's pack the test holds back. Every target is found through the page's
+// automation interface (window.jobtown: the same JSON as the desktop's --script commands); every
+// input is a touch.
 //
 //     node tests/web/test_browser.mjs SITE [--shots DIR]
 //
