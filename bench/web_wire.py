@@ -15,8 +15,8 @@ everything they send (the page, the program, the packs and the service worker's 
 Prints, per site and server: bytes sent before the start picture is painted, before home, and
 in all (until nothing has been sent for three seconds); and the milliseconds to the start
 picture and to home (the start picture tapped as soon as it takes the tap). The median of N
-runs (default 1). With --files, also every file sent before home and its bytes (headers included),
-from the first run.
+runs (default 1), taken round by round (each site and server once a round). With --files, also
+every file sent before home and its bytes (headers included), from the first round.
 """
 import argparse
 import gzip
@@ -178,20 +178,26 @@ def main():
     a = ap.parse_args()
     print(f"{'site':<8} {'server':<9} {'bytes: picture':>15} {'home':>10} {'all':>11}"
           f" {'ms: picture':>12} {'ready':>7} {'home':>7}")
+    cases = []
     for named_site in a.sites:
         name, rest = named_site.split("=", 1)
         site, _, serve_py = rest.partition(":")
         serve_py = serve_py or os.path.join(ROOT, "platform/web/serve.py")
-        for kind, base in (("plain", Plain), ("serve.py", load_serve_py(serve_py))):
-            runs = [visit(site, base, a.rate) for _ in range(a.runs)]
-            m = {k: statistics.median(r[k] for r in runs) for k in runs[0] if k != "files"}
-            print(f"{name:<8} {kind:<9} {m['picture_bytes'] / 1e6:>13.2f}MB {m['home_bytes'] / 1e6:>8.2f}MB"
-                  f" {m['all_bytes'] / 1e6:>9.2f}MB {m['picture_ms']:>12.0f} {m['ready_ms']:>7.0f} {m['home_ms']:>7.0f}",
-                  flush=True)
-            if a.files:
-                for path, sent in sorted(runs[0]["files"].items(), key=lambda kv: -kv[1]):
-                    print(f"{'':<19}{sent / 1e3:>10.1f} kB  {path}")
-
+        cases += [(name, site, kind, base) for kind, base in (("plain", Plain), ("serve.py", load_serve_py(serve_py)))]
+    # Round by round, every case once a round: on a shared machine a change of load then falls on
+    # all of them alike, not on whichever came last.
+    runs = {i: [] for i in range(len(cases))}
+    for _ in range(a.runs):
+        for i, (_, site, _, base) in enumerate(cases):
+            runs[i].append(visit(site, base, a.rate))
+    for i, (name, _, kind, _) in enumerate(cases):
+        m = {k: statistics.median(r[k] for r in runs[i]) for k in runs[i][0] if k != "files"}
+        print(f"{name:<8} {kind:<9} {m['picture_bytes'] / 1e6:>13.2f}MB {m['home_bytes'] / 1e6:>8.2f}MB"
+              f" {m['all_bytes'] / 1e6:>9.2f}MB {m['picture_ms']:>12.0f} {m['ready_ms']:>7.0f} {m['home_ms']:>7.0f}",
+              flush=True)
+        if a.files:
+            for path, sent in sorted(runs[i][0]["files"].items(), key=lambda kv: -kv[1]):
+                print(f"{'':<19}{sent / 1e3:>10.1f} kB  {path}")
 
 if __name__ == "__main__":
     main()
