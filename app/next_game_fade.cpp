@@ -64,6 +64,7 @@ void NextGameFade::update(float dt) {
   if (++steps_ == 2) {
     e->purgeUnusedTextures();
     if (preload_) preload_();
+    return;  // listing the batch is this step's work; its pictures load from the next
   }
   const double half = getDuration() / 2.0;
   if (clock_ + 1e-6 >= half) {
