@@ -26,8 +26,6 @@ class NextGameFade : public engine::TransitionScene {
   void onEnter() override;
   void onExit() override;
   void update(float dt) override;
-  // Whether the next game's scene has been built (the midpoint is past).
-  bool hasBuilt() const { return built_; }
 
  protected:
   void drawScenes(engine::Renderer& renderer, const engine::VisitState& parent, float p) override;

@@ -37,8 +37,6 @@ class TextureCache {
   // Drops every picture loaded or waiting to load ahead that was not asked for yet: the screen
   // they were for is not coming.
   void forgetPreloaded();
-  // Pictures loaded ahead and not asked for yet.
-  int preloadedCount() const { return static_cast<int>(preloaded_.size()); }
   // How often each picture was decoded from its file so far (a second decode of one file is a
   // picture that was dropped too early, or loaded twice).
   const std::map<std::string, int>& decodes() const { return decodes_; }
