@@ -1,10 +1,9 @@
 #include "app/mini_games.h"
 
-#include "app/next_game_fade.h"
-
 #include <cstdlib>
 #include <utility>
 
+#include "app/next_game_fade.h"
 #include "engine/core/engine.h"
 #include "engine/core/store.h"
 #include "engine/scene/texture_cache.h"
