@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/core/picture_size.h"
@@ -15,14 +17,35 @@ void destroyTexture(void* native) { SDL_DestroyTexture(static_cast<SDL_Texture*>
 // The mark of an opaque texture (its user data).
 char kOpaqueMark;
 
-bool isSoftware(SDL_Renderer* renderer) {
+bool isNamed(SDL_Renderer* renderer, const char* name) {
   SDL_RendererInfo info;
-  return SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, name) == 0;
 }
+
+bool isSoftware(SDL_Renderer* renderer) { return isNamed(renderer, "software"); }
+bool mendsTexturing(SDL_Renderer* renderer) { return isNamed(renderer, "opengl"); }
 
 Uint32 screenFormat(SDL_Renderer* renderer) {
   SDL_Window* window = SDL_RenderGetWindow(renderer);
   return window ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
+}
+
+// SDL 2.26's desktop OpenGL renderer turns texturing off in OpenGL's fixed-function state when
+// it makes a texture, but its record of that state still says on: the next pictures, whatever
+// they are, come out as plain white quads. Whatever was queued runs first; then a triangle of
+// no area and no texture is queued, which makes SDL set texturing off itself, so the next
+// textured draw turns it on again.
+void mendTexturingState(SDL_Renderer* renderer) {
+  SDL_Vertex nothing[3] = {};
+  SDL_RenderGeometry(renderer, nullptr, nothing, 3, nullptr, 0);
+}
+
+SDL_Texture* createTexture(SDL_Renderer* renderer, Uint32 format, int access, int w, int h) {
+  const bool mend = mendsTexturing(renderer);
+  if (mend) SDL_RenderFlush(renderer);
+  SDL_Texture* tex = SDL_CreateTexture(renderer, format, access, w, h);
+  if (mend) mendTexturingState(renderer);
+  return tex;
 }
 
 Ref<Texture> wrap(SDL_Texture* tex, int w, int h, const std::string& name) {
@@ -39,7 +62,7 @@ Ref<Texture> wrap(SDL_Texture* tex, int w, int h, const std::string& name) {
 // palette or a colour key, which only a surface conversion turns into alpha.
 Ref<Texture> convertedTexture(SDL_Renderer* renderer, SDL_Surface* surface, Uint32 format, const std::string& name) {
   if (surface->format->palette || SDL_HasColorKey(surface)) return nullptr;
-  SDL_Texture* tex = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+  SDL_Texture* tex = createTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
   if (!tex) return nullptr;
   void* pixels = nullptr;
   int pitch = 0;
@@ -55,6 +78,46 @@ Ref<Texture> convertedTexture(SDL_Renderer* renderer, SDL_Surface* surface, Uint
   }
   return wrap(tex, surface->w, surface->h, name);
 }
+
+// A static texture of the surface's pixels in `format`, which desktop OpenGL keeps on the
+// device alone (a streaming one would keep a copy in memory too). The common case, a PNG
+// decoded in RGBA byte order wanted in BGRA, is swapped in the decoded pixels themselves, so
+// no converted copy of a full-screen picture is made even for a moment.
+Ref<Texture> staticTexture(SDL_Renderer* renderer, SDL_Surface* surface, Uint32 format, const std::string& name) {
+  if (surface->format->palette || SDL_HasColorKey(surface)) {
+    // Only a surface conversion turns a palette's colour key into alpha.
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0);
+    if (!converted) return nullptr;
+    Ref<Texture> t = staticTexture(renderer, converted, format, name);
+    SDL_FreeSurface(converted);
+    return t;
+  }
+  if (SDL_LockSurface(surface) != 0) return nullptr;
+  const void* pixels = surface->pixels;
+  int pitch = surface->pitch;
+  std::vector<Uint8> converted;
+  bool ok = true;
+  if (surface->format->format == SDL_PIXELFORMAT_ABGR8888 && format == SDL_PIXELFORMAT_ARGB8888) {
+    for (int y = 0; y < surface->h; ++y) {
+      auto* p = static_cast<Uint8*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch);
+      for (int x = 0; x < surface->w; ++x, p += 4) std::swap(p[0], p[2]);
+    }
+  } else if (surface->format->format != format) {
+    pitch = surface->w * 4;
+    converted.resize(static_cast<size_t>(pitch) * static_cast<size_t>(surface->h));
+    ok = SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch, format,
+                           converted.data(), pitch) == 0;
+    pixels = converted.data();
+  }
+  SDL_Texture* tex = ok ? createTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h) : nullptr;
+  ok = tex && SDL_UpdateTexture(tex, nullptr, pixels, pitch) == 0;
+  SDL_UnlockSurface(surface);
+  if (!ok) {
+    if (tex) SDL_DestroyTexture(tex);
+    return nullptr;
+  }
+  return wrap(tex, surface->w, surface->h, name);
+}
 }  // namespace
 
 SDL_Texture* nativeOf(const Texture* texture) {
@@ -65,11 +128,15 @@ bool isOpaque(SDL_Texture* texture) { return texture && SDL_GetTextureUserData(t
 
 unsigned targetFormat(SDL_Renderer* renderer) {
   if (isSoftware(renderer) && screenFormat(renderer) == SDL_PIXELFORMAT_RGB888) return SDL_PIXELFORMAT_ARGB8888;
+  if (isNamed(renderer, "opengl")) return SDL_PIXELFORMAT_ARGB8888;  // llvmpipe's fast layout, as pictures
   return SDL_PIXELFORMAT_ABGR8888;
 }
 
 Ref<Texture> textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface, const std::string& name) {
+  const bool mend = mendsTexturing(renderer);
+  if (mend) SDL_RenderFlush(renderer);
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
+  if (mend) mendTexturingState(renderer);
   if (!tex) return nullptr;
   return wrap(tex, surface->w, surface->h, name);
 }
@@ -102,7 +169,12 @@ Ref<Texture> loadTexture(SDL_Renderer* renderer, const std::string& resolvedPath
       }
     }
   }
-  Ref<Texture> t = textureFromSurface(renderer, surface, name);
+  // Desktop OpenGL on Mesa's llvmpipe copies and blends pictures in BGRA byte order on its fast
+  // path and any other layout in slow generic code; a GPU takes either. An opaque picture gets
+  // its alpha of 255 written out too: fixed-function OpenGL would read a BGRX texture's unused
+  // byte as its alpha, and a faded background would vanish.
+  Ref<Texture> t = isNamed(renderer, "opengl") ? staticTexture(renderer, surface, SDL_PIXELFORMAT_ARGB8888, name)
+                                               : textureFromSurface(renderer, surface, name);
   SDL_FreeSurface(surface);
   if (t && opaque) SDL_SetTextureUserData(nativeOf(t.get()), &kOpaqueMark);
   return t;
@@ -110,7 +182,7 @@ Ref<Texture> loadTexture(SDL_Renderer* renderer, const std::string& resolvedPath
 
 Ref<Texture> createTarget(SDL_Renderer* renderer, int width, int height) {
   if (width <= 0 || height <= 0) return nullptr;
-  SDL_Texture* tex = SDL_CreateTexture(renderer, targetFormat(renderer), SDL_TEXTUREACCESS_TARGET, width, height);
+  SDL_Texture* tex = createTexture(renderer, targetFormat(renderer), SDL_TEXTUREACCESS_TARGET, width, height);
   if (!tex) {
     logWarning(std::string("cannot make a render texture: ") + SDL_GetError());
     return nullptr;

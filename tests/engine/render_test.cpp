@@ -368,6 +368,114 @@ INSTANTIATE_TEST_SUITE_P(Renderers, TurnedPictures, testing::Values(false, true)
 INSTANTIATE_TEST_SUITE_P(Renderers, OpaquePictures, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& i) { return i.param ? "Software" : "OpenGL"; });
 
+namespace {
+
+// Writes an RGBA picture as a PNG of stored (uncompressed) deflate blocks, as SDL_image reads
+// a PNG from the asset build: straight alpha, bytes in RGBA order.
+void writeRgbaPng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
+  auto be32 = [](uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+  };
+  auto crc = [](const std::string& bytes) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+      c ^= b;
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  auto chunk = [&](const std::string& type, const std::string& data) {
+    return be32(static_cast<uint32_t>(data.size())) + type + data + be32(crc(type + data));
+  };
+  std::string raw;  // each row after its filter byte (none)
+  for (int y = 0; y < h; ++y) {
+    raw.push_back(0);
+    raw.append(reinterpret_cast<const char*>(rgba.data()) + static_cast<size_t>(y * w * 4), static_cast<size_t>(w * 4));
+  }
+  std::string z = "\x78\x01";
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : raw) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  for (size_t at = 0; at < raw.size(); at += 65535) {
+    const size_t n = std::min<size_t>(65535, raw.size() - at);
+    z.push_back(at + n == raw.size() ? 1 : 0);
+    z.push_back(static_cast<char>(n & 0xFF));
+    z.push_back(static_cast<char>(n >> 8));
+    z.push_back(static_cast<char>(~n & 0xFF));
+    z.push_back(static_cast<char>((~n >> 8) & 0xFF));
+    z.append(raw, at, n);
+  }
+  z += be32((b << 16) | a);
+  const std::string ihdr =
+      be32(static_cast<uint32_t>(w)) + be32(static_cast<uint32_t>(h)) + std::string("\x08\x06\0\0\0", 5);
+  std::ofstream out(path, std::ios::binary);
+  out << std::string("\x89PNG\r\n\x1a\n", 8) << chunk("IHDR", ihdr) << chunk("IDAT", z) << chunk("IEND", "");
+}
+
+// A w x h picture of one straight-alpha colour, written as a PNG under the temp folder.
+std::string plainPng(const std::string& name, int w, int h, Color4B c) {
+  std::vector<uint8_t> rgba;
+  for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("jt_render_test_" + name + "_" + std::to_string(::getpid()) + ".png"))
+          .string();
+  writeRgbaPng(path, w, h, rgba);
+  return path;
+}
+
+}  // namespace
+
+// Pictures keep their colours and alpha through whatever pixel layout the renderer keeps them
+// in, and a picture loaded while the game runs (between frames, after pictures were drawn) is
+// drawn as itself: SDL's OpenGL renderer once drew every picture white after a texture was made.
+class LoadedPictures : public testing::TestWithParam<bool> {};
+
+TEST_P(LoadedPictures, KeepTheirColoursAndDrawAfterPicturesMadeBetweenFrames) {
+  ForcedRenderer forced(GetParam() ? "software" : "opengl");
+  testing_support::Headless h;
+  ASSERT_EQ(h.device->isSoftware(), GetParam()) << h.device->rendererName();
+  const std::string red = plainPng("red", 40, 40, {255, 0, 0, 255});
+  const std::string blue = plainPng("halfblue", 40, 40, {0, 0, 255, 128});
+  const std::string green = plainPng("green", 40, 40, {0, 255, 0, 255});
+  Ref<Scene> scene = Scene::create();
+  // A black picture behind, not a colour layer: with nothing drawn untextured in between, a
+  // lost texturing state shows.
+  Ref<RenderTexture> black = swatch(1363, 768, {0, 0, 0, 1});
+  Ref<Sprite> back = Sprite::createWithTexture(black->getTexture());
+  back->setAnchorPoint({0, 0});
+  scene->addChild(back);
+  auto place = [&](const std::string& file, float x) {
+    Ref<Sprite> s = Sprite::create(file);
+    s->setPosition(x, 100);
+    scene->addChild(s);
+  };
+  place(red, 100);
+  place(blue, 200);
+  h.run(scene);
+  h.eng->drawFrame();
+  EXPECT_EQ(screenPixel(h, 100, 100), (Color4B{255, 0, 0, 255}));
+  const Color4B half = screenPixel(h, 200, 100);
+  EXPECT_EQ(half.r + half.g, 0);
+  EXPECT_NEAR(half.b, 128, 2) << "half-transparent blue over black";
+
+  place(green, 300);  // a new texture, made between two frames
+  Ref<RenderTexture> yellow = swatch(20, 20, {1, 1, 0, 1});
+  Ref<Sprite> square = Sprite::createWithTexture(yellow->getTexture());
+  square->setPosition(400, 100);
+  scene->addChild(square);
+  h.eng->drawFrame();
+  for (const std::string& f : {red, blue, green}) std::remove(f.c_str());
+  EXPECT_EQ(screenPixel(h, 100, 100), (Color4B{255, 0, 0, 255})) << "an old picture, drawn after a new one was made";
+  EXPECT_EQ(screenPixel(h, 300, 100), (Color4B{0, 255, 0, 255}));
+  EXPECT_EQ(screenPixel(h, 400, 100), (Color4B{255, 255, 0, 255}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, LoadedPictures, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Software" : "OpenGL"; });
+
 TEST(ScreenDrawing, ScreenshotHasTheWindowsSize) {
   testing_support::Headless h(nullptr, 800, 450);
   Ref<Scene> scene = Scene::create();
