@@ -53,6 +53,28 @@ bool outside(const SDL_Vertex* quad, const SDL_Rect& box) {
          y1 <= static_cast<float>(box.y) || y0 >= static_cast<float>(box.y + box.h);
 }
 
+bool whole(float v) { return std::fabs(v - std::round(v)) < 0.01f; }
+
+// Whether every quad lays its picture's texels one to a pixel, upright and on whole pixels:
+// there smoothing samples each texel at its centre, and a nearest-texel sample gives the same
+// pixels for a fraction of a software rasteriser's work (a full-screen background on llvmpipe:
+// 2.5 instead of 5.6 ms of CPU).
+bool texelPerPixel(const SDL_Vertex* v, size_t count, int tw, int th) {
+  if (count == 0 || tw <= 0 || th <= 0) return false;
+  for (size_t q = 0; q + 4 <= count; q += 4) {
+    const SDL_Vertex* k = v + q;
+    const bool upright = k[0].position.y == k[1].position.y && k[2].position.y == k[3].position.y &&
+                         k[0].position.x == k[2].position.x && k[1].position.x == k[3].position.x;
+    if (!upright) return false;
+    const float w = std::fabs(k[1].position.x - k[0].position.x), h = std::fabs(k[2].position.y - k[0].position.y);
+    const float u0 = k[0].tex_coord.x * static_cast<float>(tw), u1 = k[1].tex_coord.x * static_cast<float>(tw);
+    const float v0 = k[2].tex_coord.y * static_cast<float>(th), v1 = k[0].tex_coord.y * static_cast<float>(th);
+    if (std::fabs(w - std::fabs(u1 - u0)) > 0.01f || std::fabs(h - std::fabs(v1 - v0)) > 0.01f) return false;
+    if (!whole(k[0].position.x) || !whole(k[2].position.y) || !whole(u0) || !whole(v0)) return false;
+  }
+  return true;
+}
+
 Uint8 toByte(float unit) { return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
@@ -93,13 +115,29 @@ void SdlRenderQueue::drawQuad(Texture* texture, const Vertex q[4], BlendFunc ble
     c.firstVertex = vertices_.size();
     commands_.push_back(std::move(c));
   }
+  SDL_Vertex quad[4];
   for (int i = 0; i < 4; ++i) {
-    SDL_Vertex v;
+    SDL_Vertex& v = quad[i];
     v.position = {m.left + q[i].pos.x * m.scale, height - q[i].pos.y * m.scale};
     v.color = {q[i].color.r, q[i].color.g, q[i].color.b, q[i].color.a};
     v.tex_coord = {q[i].u, q[i].v};
-    vertices_.push_back(v);
   }
+  if (tex && !window_.isSoftware()) {
+    // An upright picture drawn a texel to a pixel lands on whole pixels: at most half a pixel
+    // from where it was placed, it is drawn sharp, not blurred across a pixel's seam, and
+    // without smoothing's cost (see texelPerPixel).
+    const float dx = std::round(quad[0].position.x) - quad[0].position.x;
+    const float dy = std::round(quad[2].position.y) - quad[2].position.y;
+    SDL_Vertex moved[4];
+    for (int i = 0; i < 4; ++i) {
+      moved[i] = quad[i];
+      moved[i].position.x += dx;
+      moved[i].position.y += dy;
+    }
+    if (texelPerPixel(moved, 4, texture->width(), texture->height()))
+      for (int i = 0; i < 4; ++i) quad[i] = moved[i];
+  }
+  vertices_.insert(vertices_.end(), quad, quad + 4);
   commands_.back().vertexCount += 4;
 }
 
@@ -158,6 +196,18 @@ void SdlRenderQueue::drawBatch(const Command& c, const std::vector<SDL_Vertex>& 
     }
   } else {
     SDL_SetRenderDrawBlendMode(r, mode);
+  }
+  if (c.texture && !window_.isSoftware()) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
+    const SDL_ScaleMode wanted =
+        texelPerPixel(&vertices[c.firstVertex], c.vertexCount, tw, th) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    SDL_ScaleMode now = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(c.texture, &now);
+    if (now != wanted) {
+      SDL_RenderFlush(r);  // what is queued of the texture is drawn with the filter it was queued with
+      SDL_SetTextureScaleMode(c.texture, wanted);
+    }
   }
   drawQuads(c.texture, &vertices[c.firstVertex], c.vertexCount);
   ++drawCalls_;

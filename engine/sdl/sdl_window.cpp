@@ -67,18 +67,10 @@ bool SdlWindow::open(const WindowOptions& o) {
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
   // A 2D engine tests no depth and masks with no stencil: without them the window's
-  // framebuffer is a quarter the size, and Mesa's llvmpipe takes its fast path for plain
-  // textured quads only on a framebuffer with neither (measured: three full-screen pictures
-  // drawn in a third of the time).
+  // framebuffer holds colour alone, half the memory (a software rasteriser keeps it in the
+  // program's own).
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-  // SDL's desktop OpenGL renderer draws through fixed-function state rather than its own GLSL
-  // programs: what the engine draws (a texture times a vertex colour, blended) is exactly that
-  // state, any GPU driver runs it as well, and llvmpipe recognises it as a plain copy or blend
-  // and runs it several times faster than the equivalent program (3 full-screen blended
-  // pictures: 2 ms against 8.5 on two cores). OpenGL ES has no fixed function; the hint is
-  // ignored there.
-  SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (o.hidden) flags |= SDL_WINDOW_HIDDEN;

@@ -429,8 +429,7 @@ std::string plainPng(const std::string& name, int w, int h, Color4B c) {
 }  // namespace
 
 // Pictures keep their colours and alpha through whatever pixel layout the renderer keeps them
-// in, and a picture loaded while the game runs (between frames, after pictures were drawn) is
-// drawn as itself: SDL's OpenGL renderer once drew every picture white after a texture was made.
+// in, loaded before the first frame or between two frames, after pictures were drawn.
 class LoadedPictures : public testing::TestWithParam<bool> {};
 
 TEST_P(LoadedPictures, KeepTheirColoursAndDrawAfterPicturesMadeBetweenFrames) {
@@ -441,8 +440,6 @@ TEST_P(LoadedPictures, KeepTheirColoursAndDrawAfterPicturesMadeBetweenFrames) {
   const std::string blue = plainPng("halfblue", 40, 40, {0, 0, 255, 128});
   const std::string green = plainPng("green", 40, 40, {0, 255, 0, 255});
   Ref<Scene> scene = Scene::create();
-  // A black picture behind, not a colour layer: with nothing drawn untextured in between, a
-  // lost texturing state shows.
   Ref<RenderTexture> black = swatch(1363, 768, {0, 0, 0, 1});
   Ref<Sprite> back = Sprite::createWithTexture(black->getTexture());
   back->setAnchorPoint({0, 0});
@@ -471,6 +468,48 @@ TEST_P(LoadedPictures, KeepTheirColoursAndDrawAfterPicturesMadeBetweenFrames) {
   EXPECT_EQ(screenPixel(h, 100, 100), (Color4B{255, 0, 0, 255})) << "an old picture, drawn after a new one was made";
   EXPECT_EQ(screenPixel(h, 300, 100), (Color4B{0, 255, 0, 255}));
   EXPECT_EQ(screenPixel(h, 400, 100), (Color4B{255, 255, 0, 255}));
+}
+
+// On OpenGL a picture drawn upright a texel to a pixel lands on whole pixels, sharp, wherever
+// between two pixels it was placed; scaled, it is smoothed.
+TEST(ScreenDrawing, OnOpenGLUprightPicturesAtTheirOwnSizeLandSharpOnWholePixels) {
+  ForcedRenderer forced("opengl");
+  testing_support::Headless h;
+  ASSERT_FALSE(h.device->isSoftware()) << h.device->rendererName();
+  Ref<RenderTexture> halves = RenderTexture::create(40, 20);  // red on the left half, green on the right
+  Ref<RenderTexture> red = swatch(20, 20, {1, 0, 0, 1});
+  Ref<RenderTexture> green = swatch(20, 20, {0, 1, 0, 1});
+  Ref<Sprite> left = Sprite::createWithTexture(red->getTexture());
+  left->setAnchorPoint({0, 0});
+  Ref<Sprite> right = Sprite::createWithTexture(green->getTexture());
+  right->setAnchorPoint({0, 0});
+  right->setPosition(20, 0);
+  halves->beginWithClear(0, 0, 0, 0);
+  halves->visitNode(left.get());
+  halves->visitNode(right.get());
+  halves->end();
+  Ref<Scene> scene = Scene::create();
+  scene->addChild(ColorLayer::create({0, 0, 255, 255}));
+  Ref<Sprite> placed = Sprite::createWithTexture(halves->getTexture());
+  placed->setAnchorPoint({0, 0});
+  placed->setPosition(100.4f, 100.3f);  // drawn from pixel 100, 100
+  scene->addChild(placed);
+  Ref<Sprite> scaled = Sprite::createWithTexture(halves->getTexture());
+  scaled->setAnchorPoint({0, 0});
+  scaled->setPosition(300, 100);
+  scaled->setScaleX(2.5f);  // the halves meet at x 350
+  scene->addChild(scaled);
+  h.run(scene);
+  h.eng->drawFrame();
+  EXPECT_EQ(screenPixel(h, 100, 105), (Color4B{255, 0, 0, 255}));
+  EXPECT_EQ(screenPixel(h, 119, 105), (Color4B{255, 0, 0, 255})) << "the last red column, unmixed";
+  EXPECT_EQ(screenPixel(h, 120, 105), (Color4B{0, 255, 0, 255}));
+  EXPECT_EQ(screenPixel(h, 139, 105), (Color4B{0, 255, 0, 255}));
+  EXPECT_EQ(screenPixel(h, 140, 105).b, 255) << "nothing past its 40 pixels";
+  EXPECT_EQ(screenPixel(h, 99, 105).b, 255);
+  const Color4B seam = screenPixel(h, 350, 105);
+  EXPECT_GT(seam.r, 40) << "smoothed where it is scaled";
+  EXPECT_GT(seam.g, 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, LoadedPictures, testing::Values(false, true),
