@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,24 @@ Ref<Texture> staticTexture(SDL_Renderer* renderer, SDL_Surface* surface, Uint32 
   }
   return wrap(tex, surface->w, surface->h, name);
 }
+// The texels a finger finds (see Texture::solidAt), from a decoded picture with alpha in a
+// byte of each 32-bit pixel. Null (unknown) for any other layout.
+std::optional<std::vector<Uint8>> solidMask(SDL_Surface* s) {
+  const SDL_PixelFormat* f = s->format;
+  if (f->BytesPerPixel != 4 || f->Amask == 0 || f->Ashift % 8 != 0 || SDL_LockSurface(s) != 0) return std::nullopt;
+  const size_t row = (static_cast<size_t>(s->w) + 7) / 8;
+  std::vector<Uint8> bits(row * static_cast<size_t>(s->h), 0);
+  const int alphaByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? f->Ashift / 8 : 3 - f->Ashift / 8;
+  for (int y = 0; y < s->h; ++y) {
+    const Uint8* p = static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
+    Uint8* out = &bits[static_cast<size_t>(y) * row];
+    for (int x = 0; x < s->w; ++x)
+      if (p[static_cast<size_t>(x) * 4 + static_cast<size_t>(alphaByte)] > Texture::kSolidAlpha)
+        out[x / 8] = static_cast<Uint8>(out[x / 8] | (1u << (x % 8)));
+  }
+  SDL_UnlockSurface(s);
+  return bits;
+}
 }  // namespace
 
 SDL_Texture* nativeOf(const Texture* texture) {
@@ -130,6 +149,12 @@ Ref<Texture> loadTexture(SDL_Renderer* renderer, const std::string& resolvedPath
   SDL_Surface* surface = IMG_Load(resolvedPath.c_str());
   if (!surface) return nullptr;
   const bool opaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !surface->format->palette;
+  std::optional<std::vector<Uint8>> solid = opaque ? std::vector<Uint8>() : solidMask(surface);
+  auto done = [&](Ref<Texture> t) {
+    if (t && opaque) SDL_SetTextureUserData(nativeOf(t.get()), &kOpaqueMark);
+    if (t && solid) t->setSolidMask(std::move(*solid));
+    return t;
+  };
   if (isSoftware(renderer)) {
     // In the layout of the screen (alpha aside), SDL's software blitters take their fast paths:
     // a picture in another byte order is blended pixel by pixel in generic code, several times
@@ -139,8 +164,7 @@ Ref<Texture> loadTexture(SDL_Renderer* renderer, const std::string& resolvedPath
     if (wanted != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != wanted) {
       if (Ref<Texture> t = convertedTexture(renderer, surface, wanted, name)) {
         SDL_FreeSurface(surface);
-        if (opaque) SDL_SetTextureUserData(nativeOf(t.get()), &kOpaqueMark);
-        return t;
+        return done(t);
       }
       if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, wanted, 0)) {
         SDL_FreeSurface(surface);
@@ -154,8 +178,7 @@ Ref<Texture> loadTexture(SDL_Renderer* renderer, const std::string& resolvedPath
   Ref<Texture> t = isNamed(renderer, "opengl") ? staticTexture(renderer, surface, SDL_PIXELFORMAT_ARGB8888, name)
                                                : textureFromSurface(renderer, surface, name);
   SDL_FreeSurface(surface);
-  if (t && opaque) SDL_SetTextureUserData(nativeOf(t.get()), &kOpaqueMark);
-  return t;
+  return done(t);
 }
 
 Ref<Texture> createTarget(SDL_Renderer* renderer, int width, int height) {

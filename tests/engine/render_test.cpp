@@ -16,6 +16,7 @@
 #include "engine/scene/render_texture.h"
 #include "engine/scene/sprite.h"
 #include "headless.h"
+#include "picture_files.h"
 
 using namespace engine;
 
@@ -368,66 +369,6 @@ INSTANTIATE_TEST_SUITE_P(Renderers, TurnedPictures, testing::Values(false, true)
 INSTANTIATE_TEST_SUITE_P(Renderers, OpaquePictures, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& i) { return i.param ? "Software" : "OpenGL"; });
 
-namespace {
-
-// Writes an RGBA picture as a PNG of stored (uncompressed) deflate blocks, as SDL_image reads
-// a PNG from the asset build: straight alpha, bytes in RGBA order.
-void writeRgbaPng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
-  auto be32 = [](uint32_t v) {
-    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                       static_cast<char>(v)};
-  };
-  auto crc = [](const std::string& bytes) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) {
-      c ^= b;
-      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return c ^ 0xFFFFFFFFu;
-  };
-  auto chunk = [&](const std::string& type, const std::string& data) {
-    return be32(static_cast<uint32_t>(data.size())) + type + data + be32(crc(type + data));
-  };
-  std::string raw;  // each row after its filter byte (none)
-  for (int y = 0; y < h; ++y) {
-    raw.push_back(0);
-    raw.append(reinterpret_cast<const char*>(rgba.data()) + static_cast<size_t>(y * w * 4), static_cast<size_t>(w * 4));
-  }
-  std::string z = "\x78\x01";
-  uint32_t a = 1, b = 0;
-  for (unsigned char c : raw) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
-  }
-  for (size_t at = 0; at < raw.size(); at += 65535) {
-    const size_t n = std::min<size_t>(65535, raw.size() - at);
-    z.push_back(at + n == raw.size() ? 1 : 0);
-    z.push_back(static_cast<char>(n & 0xFF));
-    z.push_back(static_cast<char>(n >> 8));
-    z.push_back(static_cast<char>(~n & 0xFF));
-    z.push_back(static_cast<char>((~n >> 8) & 0xFF));
-    z.append(raw, at, n);
-  }
-  z += be32((b << 16) | a);
-  const std::string ihdr =
-      be32(static_cast<uint32_t>(w)) + be32(static_cast<uint32_t>(h)) + std::string("\x08\x06\0\0\0", 5);
-  std::ofstream out(path, std::ios::binary);
-  out << std::string("\x89PNG\r\n\x1a\n", 8) << chunk("IHDR", ihdr) << chunk("IDAT", z) << chunk("IEND", "");
-}
-
-// A w x h picture of one straight-alpha colour, written as a PNG under the temp folder.
-std::string plainPng(const std::string& name, int w, int h, Color4B c) {
-  std::vector<uint8_t> rgba;
-  for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("jt_render_test_" + name + "_" + std::to_string(::getpid()) + ".png"))
-          .string();
-  writeRgbaPng(path, w, h, rgba);
-  return path;
-}
-
-}  // namespace
-
 // Pictures keep their colours and alpha through whatever pixel layout the renderer keeps them
 // in, loaded before the first frame or between two frames, after pictures were drawn.
 class LoadedPictures : public testing::TestWithParam<bool> {};
@@ -436,9 +377,9 @@ TEST_P(LoadedPictures, KeepTheirColoursAndDrawAfterPicturesMadeBetweenFrames) {
   ForcedRenderer forced(GetParam() ? "software" : "opengl");
   testing_support::Headless h;
   ASSERT_EQ(h.device->isSoftware(), GetParam()) << h.device->rendererName();
-  const std::string red = plainPng("red", 40, 40, {255, 0, 0, 255});
-  const std::string blue = plainPng("halfblue", 40, 40, {0, 0, 255, 128});
-  const std::string green = plainPng("green", 40, 40, {0, 255, 0, 255});
+  const std::string red = testing_support::plainPng("red", 40, 40, {255, 0, 0, 255});
+  const std::string blue = testing_support::plainPng("halfblue", 40, 40, {0, 0, 255, 128});
+  const std::string green = testing_support::plainPng("green", 40, 40, {0, 255, 0, 255});
   Ref<Scene> scene = Scene::create();
   Ref<RenderTexture> black = swatch(1363, 768, {0, 0, 0, 1});
   Ref<Sprite> back = Sprite::createWithTexture(black->getTexture());
@@ -468,6 +409,43 @@ TEST_P(LoadedPictures, KeepTheirColoursAndDrawAfterPicturesMadeBetweenFrames) {
   EXPECT_EQ(screenPixel(h, 100, 100), (Color4B{255, 0, 0, 255})) << "an old picture, drawn after a new one was made";
   EXPECT_EQ(screenPixel(h, 300, 100), (Color4B{0, 255, 0, 255}));
   EXPECT_EQ(screenPixel(h, 400, 100), (Color4B{255, 255, 0, 255}));
+}
+
+// Where a finger finds a picture is known from the file, texel by texel, without reading the
+// device back: alpha above 16 of 255 is there. A picture without alpha is there all over; a
+// render texture's pixels are not known on the CPU.
+TEST_P(LoadedPictures, KnowWhereTheyAreSolidFromTheirFile) {
+  ForcedRenderer forced(GetParam() ? "software" : "opengl");
+  testing_support::Headless h;
+  ASSERT_EQ(h.device->isSoftware(), GetParam()) << h.device->rendererName();
+  // 10 x 3: the left 4 columns opaque, then alpha 16 (not there), then 17 (there), the rest clear;
+  // the bottom row opaque all along.
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 10; ++x) {
+      const uint8_t a = y == 2 || x < 4 ? 255 : x == 4 ? 16 : x == 5 ? 17 : 0;
+      rgba.insert(rgba.end(), {200, 100, 50, a});
+    }
+  const std::string file = testing_support::tempPicture("solid");
+  testing_support::writeRgbaPng(file, 10, 3, rgba);
+  Ref<Texture> t = h.device->loadTexture(file, "solid.png");
+  std::remove(file.c_str());
+  ASSERT_TRUE(t);
+  using S = Texture::Solid;
+  const struct {
+    int x, y;
+    S want;
+  } cases[] = {{0, 0, S::Yes}, {3, 1, S::Yes}, {4, 0, S::No},  {5, 0, S::Yes}, {9, 1, S::No},
+               {9, 2, S::Yes}, {8, 0, S::No},  {-1, 0, S::No}, {10, 2, S::No}, {0, 3, S::No}};
+  for (const auto& c : cases) EXPECT_EQ(t->solidAt(c.x, c.y), c.want) << c.x << ", " << c.y;
+
+  const std::string flat = testing_support::plainPng("flat", 4, 4, {10, 20, 30, 255});
+  Ref<Texture> opaque = h.device->loadTexture(flat, "flat.png");
+  std::remove(flat.c_str());
+  ASSERT_TRUE(opaque);
+  EXPECT_EQ(opaque->solidAt(3, 3), S::Yes);
+  Ref<RenderTexture> rt = RenderTexture::create(4, 4);
+  EXPECT_EQ(rt->getTexture()->solidAt(1, 1), S::Unknown);
 }
 
 // On OpenGL a picture drawn upright a texel to a pixel lands on whole pixels, sharp, wherever
