@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/base/log.h"
@@ -91,9 +92,60 @@ struct SdlRenderQueue::Command {
   SDL_Color color{};
 };
 
-SdlRenderQueue::SdlRenderQueue(SdlWindow& window) : window_(window), cpuBlend_(window.renderer()) {}
+SdlRenderQueue::SdlRenderQueue(SdlWindow& window) : window_(window), cpuBlend_(window.renderer()) {
+  if (window.rendererName() != "opengl") return;
+  SDL_Renderer* r = window.renderer();
+  warmTarget_ = SDL_CreateTexture(r, targetFormat(r), SDL_TEXTUREACCESS_TARGET, 4, 4);
+  const int sides[2] = {3, 2};
+  const Uint32 white[9] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+                           0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  for (int i = 0; i < 2; ++i) {
+    warmPictures_[i] = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, sides[i], sides[i]);
+    if (warmPictures_[i]) SDL_UpdateTexture(warmPictures_[i], nullptr, white, sides[i] * 4);
+  }
+  if (!warmTarget_ || !warmPictures_[0] || !warmPictures_[1]) return;
+  const BlendFunc blends[] = {BlendFunc::alphaNonPremultiplied(), BlendFunc::disable(), BlendFunc::additive(),
+                              BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}};
+  for (bool intoTarget : {false, true})
+    for (const BlendFunc& b : blends)
+      for (int picture : {0, 1, 2})
+        for (bool nearest : {false, true})
+          if (picture != 0 || !nearest) warmUp_.push_back({intoTarget, picture, b, nearest});
+}
 
-SdlRenderQueue::~SdlRenderQueue() = default;
+SdlRenderQueue::~SdlRenderQueue() {
+  for (SDL_Texture* t : {warmTarget_, warmPictures_[0], warmPictures_[1]})
+    if (t) SDL_DestroyTexture(t);
+}
+
+void SdlRenderQueue::warmUpSome() {
+  SDL_Renderer* r = window_.renderer();
+  constexpr size_t kAFrame = 2;  // a few milliseconds each: two keep a splash frame short
+  const size_t n = std::min(kAFrame, warmUp_.size());
+  for (size_t i = 0; i < n; ++i) {
+    const WarmUp& w = warmUp_[i];
+    SDL_SetRenderTarget(r, w.intoTarget ? warmTarget_ : nullptr);
+    SDL_Vertex quad[4] = {};
+    const float xs[4] = {0, 1, 0, 1}, ys[4] = {1, 1, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+      quad[k].position = {xs[k], ys[k]};
+      quad[k].tex_coord = {xs[k], ys[k]};
+      quad[k].color = {255, 255, 255, 128};
+    }
+    SDL_Texture* picture = w.picture ? warmPictures_[w.picture - 1] : nullptr;
+    if (picture) {
+      SDL_SetTextureBlendMode(picture, toSdl(w.blend));
+      SDL_SetTextureScaleMode(picture, w.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    } else {
+      SDL_SetRenderDrawBlendMode(r, toSdl(w.blend));
+    }
+    const int indices[6] = {0, 1, 2, 2, 1, 3};
+    SDL_RenderGeometry(r, picture, quad, 4, indices, 6);
+    SDL_RenderFlush(r);  // drawn now, with this filter
+  }
+  warmUp_.erase(warmUp_.begin(), warmUp_.begin() + static_cast<std::ptrdiff_t>(n));
+  SDL_SetRenderTarget(r, nullptr);
+}
 
 void SdlRenderQueue::drawQuad(Texture* texture, const Vertex q[4], BlendFunc blend) {
   // Points (origin bottom-left) to the pixels of the bound target (origin top-left): a render
@@ -313,6 +365,9 @@ void SdlRenderQueue::flush() {
   std::vector<SDL_Vertex> vertices;
   commands.swap(commands_);
   vertices.swap(vertices_);
+  // A frame begins with a clear of the screen, which wipes the warm-up's pixels.
+  if (!warmUp_.empty() && boundTargets_.empty() && !commands.empty() && commands.front().kind == Command::Kind::Clear)
+    warmUpSome();
   for (Command& c : commands) {
     switch (c.kind) {
       case Command::Kind::Batch: drawBatch(c, vertices); break;

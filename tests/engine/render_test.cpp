@@ -395,6 +395,7 @@ TEST_P(LoadedPictures, KeepTheirColoursAndDrawAfterPicturesMadeBetweenFrames) {
   h.run(scene);
   h.eng->drawFrame();
   EXPECT_EQ(screenPixel(h, 100, 100), (Color4B{255, 0, 0, 255}));
+  EXPECT_EQ(screenPixel(h, 0, 767), (Color4B{0, 0, 0, 255})) << "what the first frames draw ahead leaves no trace";
   const Color4B half = screenPixel(h, 200, 100);
   EXPECT_EQ(half.r + half.g, 0);
   EXPECT_NEAR(half.b, 128, 2) << "half-transparent blue over black";
