@@ -365,9 +365,11 @@ void SdlRenderQueue::flush() {
   std::vector<SDL_Vertex> vertices;
   commands.swap(commands_);
   vertices.swap(vertices_);
-  // A frame begins with a clear of the screen, which wipes the warm-up's pixels.
-  if (!warmUp_.empty() && boundTargets_.empty() && !commands.empty() && commands.front().kind == Command::Kind::Clear)
-    warmUpSome();
+  // A frame begins with a clear of the screen, which wipes the warm-up's pixels. The first
+  // frame, what the program shows first, is left to itself.
+  if (!warmUp_.empty() && boundTargets_.empty() && !commands.empty() && commands.front().kind == Command::Kind::Clear) {
+    if (framesBegun_++ > 0) warmUpSome();
+  }
   for (Command& c : commands) {
     switch (c.kind) {
       case Command::Kind::Batch: drawBatch(c, vertices); break;

@@ -72,6 +72,7 @@ class SdlRenderQueue final : public Renderer {
     bool nearest;
   };
   std::vector<WarmUp> warmUp_;
+  int framesBegun_ = 0;
   SDL_Texture* warmTarget_ = nullptr;
   SDL_Texture* warmPictures_[2] = {nullptr, nullptr};
 };
