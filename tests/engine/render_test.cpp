@@ -395,7 +395,6 @@ TEST_P(LoadedPictures, KeepTheirColoursAndDrawAfterPicturesMadeBetweenFrames) {
   h.run(scene);
   h.eng->drawFrame();
   EXPECT_EQ(screenPixel(h, 100, 100), (Color4B{255, 0, 0, 255}));
-  EXPECT_EQ(screenPixel(h, 0, 767), (Color4B{0, 0, 0, 255})) << "what the first frames draw ahead leaves no trace";
   const Color4B half = screenPixel(h, 200, 100);
   EXPECT_EQ(half.r + half.g, 0);
   EXPECT_NEAR(half.b, 128, 2) << "half-transparent blue over black";
@@ -410,6 +409,7 @@ TEST_P(LoadedPictures, KeepTheirColoursAndDrawAfterPicturesMadeBetweenFrames) {
   EXPECT_EQ(screenPixel(h, 100, 100), (Color4B{255, 0, 0, 255})) << "an old picture, drawn after a new one was made";
   EXPECT_EQ(screenPixel(h, 300, 100), (Color4B{0, 255, 0, 255}));
   EXPECT_EQ(screenPixel(h, 400, 100), (Color4B{255, 255, 0, 255}));
+  EXPECT_EQ(screenPixel(h, 0, 767), (Color4B{0, 0, 0, 255})) << "what the first frames draw ahead leaves no trace";
 }
 
 // Where a finger finds a picture is known from the file, texel by texel, without reading the
