@@ -43,6 +43,23 @@ class Texture : public RefCounted {
     const uint8_t byte = solidBits_[static_cast<size_t>(y) * row + static_cast<size_t>(x) / 8];
     return (byte >> (x % 8)) & 1 ? Solid::Yes : Solid::No;
   }
+  // How much of each square of kCoverTile texels (from the top-left corner) covers what lies
+  // under it: nothing (all alpha 0), all of it (all alpha 255) or some. A renderer copies the
+  // squares that cover all and skips those that cover nothing instead of blending them.
+  static constexpr int kCoverTile = 32;
+  enum class Cover : uint8_t { Nothing, All, Some };
+  bool hasCover() const { return !cover_.empty(); }
+  Cover coverAt(int tileX, int tileY) const {
+    const int cols = (width_ + kCoverTile - 1) / kCoverTile;
+    return static_cast<Cover>(
+        cover_[static_cast<size_t>(tileY) * static_cast<size_t>(cols) + static_cast<size_t>(tileX)]);
+  }
+  // One Cover a square, rows from the top; empty (none known) unless it holds every square.
+  void setCover(std::vector<uint8_t> squares) {
+    const size_t cols = static_cast<size_t>((width_ + kCoverTile - 1) / kCoverTile);
+    const size_t rows = static_cast<size_t>((height_ + kCoverTile - 1) / kCoverTile);
+    cover_ = squares.size() == cols * rows ? std::move(squares) : std::vector<uint8_t>();
+  }
   // Rows of (width + 7) / 8 bytes from the top, texel x in bit x % 8; empty: solid all over.
   void setSolidMask(std::vector<uint8_t> bits) {
     solidBits_ = std::move(bits);
@@ -62,6 +79,7 @@ class Texture : public RefCounted {
   bool renderTarget_ = false;
   bool solidKnown_ = false;
   std::vector<uint8_t> solidBits_;
+  std::vector<uint8_t> cover_;
   int bleedX_ = 0;
   Destroyer destroyer_ = nullptr;
 };

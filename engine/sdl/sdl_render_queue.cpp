@@ -159,14 +159,6 @@ void SdlRenderQueue::drawQuad(Texture* texture, const Vertex q[4], BlendFunc ble
     height = window_.outputPixels().height - m.bottom;
   }
   SDL_Texture* tex = nativeOf(texture);
-  if (commands_.empty() || commands_.back().kind != Command::Kind::Batch || commands_.back().texture != tex ||
-      !(commands_.back().blend == blend)) {
-    Command c(Command::Kind::Batch);
-    c.texture = tex;
-    c.blend = blend;
-    c.firstVertex = vertices_.size();
-    commands_.push_back(std::move(c));
-  }
   SDL_Vertex quad[4];
   for (int i = 0; i < 4; ++i) {
     SDL_Vertex& v = quad[i];
@@ -186,11 +178,82 @@ void SdlRenderQueue::drawQuad(Texture* texture, const Vertex q[4], BlendFunc ble
       moved[i].position.x += dx;
       moved[i].position.y += dy;
     }
-    if (texelPerPixel(moved, 4, texture->width(), texture->height()))
+    if (texelPerPixel(moved, 4, texture->width(), texture->height())) {
       for (int i = 0; i < 4; ++i) quad[i] = moved[i];
+      if (blend == BlendFunc::alphaNonPremultiplied() && drawBySquares(texture, tex, quad)) return;
+    }
+  }
+  appendQuad(tex, blend, quad);
+}
+
+void SdlRenderQueue::appendQuad(SDL_Texture* tex, BlendFunc blend, const SDL_Vertex quad[4]) {
+  if (commands_.empty() || commands_.back().kind != Command::Kind::Batch || commands_.back().texture != tex ||
+      !(commands_.back().blend == blend)) {
+    Command c(Command::Kind::Batch);
+    c.texture = tex;
+    c.blend = blend;
+    c.firstVertex = vertices_.size();
+    commands_.push_back(std::move(c));
   }
   vertices_.insert(vertices_.end(), quad, quad + 4);
   commands_.back().vertexCount += 4;
+}
+
+bool SdlRenderQueue::drawBySquares(const Texture* texture, SDL_Texture* tex, const SDL_Vertex quad[4]) {
+  // Worth it for large pictures only: each one drawn so is two batches instead of a share of one.
+  constexpr float kLeastArea = 192 * 192;
+  const float x0 = quad[2].position.x, y0 = quad[2].position.y;
+  const float w = quad[1].position.x - x0, h = quad[0].position.y - y0;
+  if (!texture->hasCover() || w * h < kLeastArea) return false;
+  // Not mirrored (the texels run the way the pixels do), one colour all over.
+  if (quad[1].tex_coord.x <= quad[0].tex_coord.x || quad[0].tex_coord.y <= quad[2].tex_coord.y) return false;
+  for (int i = 1; i < 4; ++i) {
+    const SDL_Color a = quad[0].color, b = quad[i].color;
+    if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) return false;
+  }
+  const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+  const int u0 = static_cast<int>(std::lround(quad[2].tex_coord.x * tw));
+  const int v0 = static_cast<int>(std::lround(quad[2].tex_coord.y * th));
+  const int u1 = u0 + static_cast<int>(std::lround(w)), v1 = v0 + static_cast<int>(std::lround(h));
+  // Where the picture covers all beneath it, at full opacity, it is copied; where it covers
+  // nothing it is not drawn; the rest is blended. Neighbouring squares alike go as one quad.
+  const bool copies = quad[0].color.a == 255;
+  constexpr int kTile = Texture::kCoverTile;
+  std::vector<SDL_Vertex> copied, blended;
+  auto emit = [&](std::vector<SDL_Vertex>& into, int ua, int ub, int va, int vb) {
+    const float px0 = x0 + static_cast<float>(ua - u0), px1 = x0 + static_cast<float>(ub - u0);
+    const float py0 = y0 + static_cast<float>(va - v0), py1 = y0 + static_cast<float>(vb - v0);
+    const float s0 = static_cast<float>(ua) / tw, s1 = static_cast<float>(ub) / tw;
+    const float t0 = static_cast<float>(va) / th, t1 = static_cast<float>(vb) / th;
+    const SDL_Color c = quad[0].color;
+    // Bottom-left, bottom-right, top-left, top-right, as every quad here.
+    into.push_back({{px0, py1}, c, {s0, t1}});
+    into.push_back({{px1, py1}, c, {s1, t1}});
+    into.push_back({{px0, py0}, c, {s0, t0}});
+    into.push_back({{px1, py0}, c, {s1, t0}});
+  };
+  for (int ty = v0 / kTile; ty * kTile < v1; ++ty) {
+    const int va = std::max(v0, ty * kTile), vb = std::min(v1, (ty + 1) * kTile);
+    int runStart = u0, runKind = -1;  // -1 none yet, 0 skipped, 1 copied, 2 blended
+    for (int tx = u0 / kTile;; ++tx) {
+      const int ua = std::min(u1, std::max(u0, tx * kTile));
+      int kind = 0;
+      if (ua < u1) {
+        const Texture::Cover cover = texture->coverAt(tx, ty);
+        kind = cover == Texture::Cover::Nothing ? 0 : cover == Texture::Cover::All && copies ? 1 : 2;
+      }
+      if (ua >= u1 || kind != runKind) {
+        if (runKind == 1) emit(copied, runStart, ua, va, vb);
+        if (runKind == 2) emit(blended, runStart, ua, va, vb);
+        runStart = ua;
+        runKind = kind;
+      }
+      if (ua >= u1) break;
+    }
+  }
+  for (size_t i = 0; i < copied.size(); i += 4) appendQuad(tex, BlendFunc::disable(), &copied[i]);
+  for (size_t i = 0; i < blended.size(); i += 4) appendQuad(tex, BlendFunc::alphaNonPremultiplied(), &blended[i]);
+  return true;
 }
 
 void SdlRenderQueue::addCustomCommand(std::function<void()> command) {

@@ -42,6 +42,11 @@ class SdlRenderQueue final : public Renderer {
 
  private:
   struct Command;
+  // Adds a quad (window pixels) to the last batch, or begins one.
+  void appendQuad(SDL_Texture* tex, BlendFunc blend, const SDL_Vertex quad[4]);
+  // Draws an upright picture laid a texel to a pixel by squares of its cover (see
+  // Texture::coverAt); false when it is not worth it or not known.
+  bool drawBySquares(const Texture* texture, SDL_Texture* tex, const SDL_Vertex quad[4]);
   // Runs one batch of quads; the CPU blends it where the renderer cannot.
   void drawBatch(const Command& c, const std::vector<SDL_Vertex>& vertices);
   // Draws `count` vertices, four to a quad, in order.

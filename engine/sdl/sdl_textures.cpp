@@ -101,23 +101,41 @@ Ref<Texture> staticTexture(SDL_Renderer* renderer, SDL_Surface* surface, Uint32 
   }
   return wrap(tex, surface->w, surface->h, name);
 }
-// The texels a finger finds (see Texture::solidAt), from a decoded picture with alpha in a
-// byte of each 32-bit pixel. Null (unknown) for any other layout.
-std::optional<std::vector<Uint8>> solidMask(SDL_Surface* s) {
+// What the CPU keeps of a decoded picture's alpha: the texels a finger finds (see
+// Texture::solidAt) and how much each square covers (Texture::coverAt).
+struct AlphaMaps {
+  std::vector<Uint8> solid, cover;
+};
+
+// From a picture with alpha in a byte of each 32-bit pixel; null (unknown) for any other layout.
+std::optional<AlphaMaps> alphaMaps(SDL_Surface* s) {
   const SDL_PixelFormat* f = s->format;
   if (f->BytesPerPixel != 4 || f->Amask == 0 || f->Ashift % 8 != 0 || SDL_LockSurface(s) != 0) return std::nullopt;
+  constexpr int kTile = Texture::kCoverTile;
   const size_t row = (static_cast<size_t>(s->w) + 7) / 8;
-  std::vector<Uint8> bits(row * static_cast<size_t>(s->h), 0);
+  const size_t cols = static_cast<size_t>((s->w + kTile - 1) / kTile);
+  AlphaMaps maps;
+  maps.solid.assign(row * static_cast<size_t>(s->h), 0);
+  // Per square: bit 0 some texel is not clear, bit 1 some texel is not opaque.
+  std::vector<Uint8> seen(cols * static_cast<size_t>((s->h + kTile - 1) / kTile), 0);
   const int alphaByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? f->Ashift / 8 : 3 - f->Ashift / 8;
   for (int y = 0; y < s->h; ++y) {
     const Uint8* p = static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
-    Uint8* out = &bits[static_cast<size_t>(y) * row];
-    for (int x = 0; x < s->w; ++x)
-      if (p[static_cast<size_t>(x) * 4 + static_cast<size_t>(alphaByte)] > Texture::kSolidAlpha)
-        out[x / 8] = static_cast<Uint8>(out[x / 8] | (1u << (x % 8)));
+    Uint8* out = &maps.solid[static_cast<size_t>(y) * row];
+    Uint8* squares = &seen[static_cast<size_t>(y / kTile) * cols];
+    for (int x = 0; x < s->w; ++x) {
+      const Uint8 a = p[static_cast<size_t>(x) * 4 + static_cast<size_t>(alphaByte)];
+      if (a > Texture::kSolidAlpha) out[x / 8] = static_cast<Uint8>(out[x / 8] | (1u << (x % 8)));
+      squares[x / kTile] = static_cast<Uint8>(squares[x / kTile] | (a != 0 ? 1 : 0) | (a != 255 ? 2 : 0));
+    }
   }
   SDL_UnlockSurface(s);
-  return bits;
+  maps.cover.resize(seen.size());
+  for (size_t i = 0; i < seen.size(); ++i)
+    maps.cover[i] = static_cast<Uint8>(seen[i] == 1   ? Texture::Cover::All
+                                       : seen[i] == 2 ? Texture::Cover::Nothing
+                                                      : Texture::Cover::Some);
+  return maps;
 }
 }  // namespace
 
@@ -149,10 +167,13 @@ Ref<Texture> loadTexture(SDL_Renderer* renderer, const std::string& resolvedPath
   SDL_Surface* surface = IMG_Load(resolvedPath.c_str());
   if (!surface) return nullptr;
   const bool opaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !surface->format->palette;
-  std::optional<std::vector<Uint8>> solid = opaque ? std::vector<Uint8>() : solidMask(surface);
+  std::optional<AlphaMaps> maps = opaque ? AlphaMaps() : alphaMaps(surface);
   auto done = [&](Ref<Texture> t) {
     if (t && opaque) SDL_SetTextureUserData(nativeOf(t.get()), &kOpaqueMark);
-    if (t && solid) t->setSolidMask(std::move(*solid));
+    if (t && maps) {
+      t->setSolidMask(std::move(maps->solid));
+      t->setCover(std::move(maps->cover));
+    }
     return t;
   };
   if (isSoftware(renderer)) {

@@ -449,6 +449,66 @@ TEST_P(LoadedPictures, KnowWhereTheyAreSolidFromTheirFile) {
   EXPECT_EQ(rt->getTexture()->solidAt(1, 1), S::Unknown);
 }
 
+// A large picture laid a texel to a pixel is drawn by squares on OpenGL: copied where it is
+// opaque, left out where it is clear, blended between; every pixel as if it were blended whole,
+// faded or not.
+TEST(ScreenDrawing, LargePicturesDrawnBySquaresLookAsBlendedWhole) {
+  ForcedRenderer forced("opengl");
+  testing_support::Headless h;
+  ASSERT_FALSE(h.device->isSoftware()) << h.device->rendererName();
+  // 300 x 250: opaque red left of x 100, clear from x 200 but for the last column (red),
+  // half-transparent green between; a clear hole at 40..60 x 40..60 inside the red.
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < 250; ++y)
+    for (int x = 0; x < 300; ++x) {
+      const bool hole = x >= 40 && x < 60 && y >= 40 && y < 60;
+      if ((x < 100 && !hole) || x == 299)
+        rgba.insert(rgba.end(), {255, 0, 0, 255});
+      else if (x >= 100 && x < 200)
+        rgba.insert(rgba.end(), {0, 255, 0, 128});
+      else
+        rgba.insert(rgba.end(), {0, 0, 0, 0});
+    }
+  const std::string file = testing_support::tempPicture("squares");
+  testing_support::writeRgbaPng(file, 300, 250, rgba);
+  Ref<Scene> scene = Scene::create();
+  scene->addChild(ColorLayer::create({0, 0, 255, 255}));
+  Ref<Sprite> whole = Sprite::create(file);
+  whole->setAnchorPoint({0, 0});
+  whole->setPosition(100, 400);  // texel (x, y) at point (100 + x, 649 - y)
+  scene->addChild(whole);
+  Ref<Sprite> faded = Sprite::create(file);
+  faded->setAnchorPoint({0, 0});
+  faded->setPosition(600, 400);
+  faded->setOpacity(128);
+  scene->addChild(faded);
+  std::remove(file.c_str());
+  h.run(scene);
+  h.eng->drawFrame();
+  const struct {
+    int x, y;
+    Color4B want;
+  } cases[] = {
+      {100 + 10, 649 - 10, {255, 0, 0, 255}},
+      {100 + 99, 649 - 249, {255, 0, 0, 255}},
+      {100 + 50, 649 - 50, {0, 0, 255, 255}},
+      {100 + 150, 649 - 100, {0, 128, 127, 255}},
+      {100 + 250, 649 - 100, {0, 0, 255, 255}},
+      {100 + 299, 649 - 0, {255, 0, 0, 255}},
+      {100 + 300, 649 - 0, {0, 0, 255, 255}},
+      {100 + 310, 649 - 100, {0, 0, 255, 255}},
+      {99, 600, {0, 0, 255, 255}},
+      {600 + 10, 649 - 10, {128, 0, 127, 255}},
+      {600 + 250, 649 - 10, {0, 0, 255, 255}},
+  };
+  for (const auto& c : cases) {
+    const Color4B got = screenPixel(h, c.x, c.y);
+    EXPECT_NEAR(got.r, c.want.r, 2) << c.x << ", " << c.y;
+    EXPECT_NEAR(got.g, c.want.g, 2) << c.x << ", " << c.y;
+    EXPECT_NEAR(got.b, c.want.b, 2) << c.x << ", " << c.y;
+  }
+}
+
 // On OpenGL a picture drawn upright a texel to a pixel lands on whole pixels, sharp, wherever
 // between two pixels it was placed; scaled, it is smoothed.
 TEST(ScreenDrawing, OnOpenGLUprightPicturesAtTheirOwnSizeLandSharpOnWholePixels) {
