@@ -36,8 +36,8 @@ engine::AppConfig GameApplication::config() const {
 }
 
 void GameApplication::initGLContextAttrs() {
-  // 8 bits of red, green, blue and alpha: the platform's window asks for these, and for no depth
-  // or stencil buffer, which nothing of a 2D game draws with (see engine/sdl/sdl_window.cpp).
+  // 8 bits of red, green, blue and alpha, 24 of depth, 8 of stencil: the platform's window asks
+  // for exactly these.
 }
 
 void GameApplication::addAssets(Engine& e) {
