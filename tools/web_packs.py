@@ -54,8 +54,9 @@ NOT_SHIPPED = {"manifest.json", "manifest.tsv"}
 # The site's own files, cached by the service worker beside the packs.
 SITE_FILES = ["index.html", "page.js", "start.svg", "play.svg", "turn.svg", "icon.svg", "manifest.webmanifest",
               "icon-192.png", "icon-512.png", "jobtown.js", "jobtown.wasm"]
-# Of those, what only a home-screen install fetches (the manifest is linked once home shows).
-HOME_LATER = {"manifest.webmanifest", "icon-192.png", "icon-512.png"}
+# Of those, what the page fetches only once home shows (the tab's icon, the install manifest and
+# its icons, the turn picture's tablet unless the page is upright before).
+HOME_LATER = {"icon.svg", "turn.svg", "manifest.webmanifest", "icon-192.png", "icon-512.png"}
 PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
 SOURCES = Path(__file__).resolve().parent.parent / "assets"
 

@@ -234,7 +234,15 @@
   // Upright, the turn picture covers the page and the game waits (as when the page is hidden);
   // turned back, it goes on where it was.
   const upright = window.matchMedia("(orientation: portrait)");
+  // The turn picture's tablet is fetched the first time the page is upright, or once home shows:
+  // held sideways, nothing before home needs it (the arrow is drawn in the page itself).
+  function fetchTurnPicture() {
+    const img = document.getElementById("turn-tablet");
+    if (img && !img.getAttribute("src")) img.src = img.dataset.src;
+  }
+  if (upright.matches) fetchTurnPicture();
   function showing() {
+    if (upright.matches) fetchTurnPicture();
     if (started) Module._jt_visible(document.hidden || upright.matches ? 0 : 1);
   }
   window.addEventListener("resize", () => {
@@ -334,11 +342,16 @@
       window.jobtown.homeAt = performance.now();
       fetchTheRest();
       registerWorker();
-      // The install manifest only now: a browser fetches its icons as soon as it sees it.
+      // The tab's icon (in full screen no tab shows) and the install manifest only now: a
+      // browser fetches their pictures as soon as it sees them.
+      const icon = document.getElementById("tab-icon");
+      icon.type = "image/svg+xml";
+      icon.href = "icon.svg";
       const manifest = document.createElement("link");
       manifest.rel = "manifest";
       manifest.href = "manifest.webmanifest";
       document.head.appendChild(manifest);
+      fetchTurnPicture();
     },
   };
 
