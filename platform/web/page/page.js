@@ -234,15 +234,13 @@
   // Upright, the turn picture covers the page and the game waits (as when the page is hidden);
   // turned back, it goes on where it was.
   const upright = window.matchMedia("(orientation: portrait)");
-  // The turn picture's tablet is fetched the first time the page is upright, or once home shows:
-  // held sideways, nothing before home needs it (the arrow is drawn in the page itself).
+  // The turn picture's tablet: the page's own <picture> fetches it while upright; held sideways
+  // nothing before home needs it, and once home shows it is fetched to be ready for a turn.
   function fetchTurnPicture() {
     const img = document.getElementById("turn-tablet");
     if (img && !img.getAttribute("src")) img.src = img.dataset.src;
   }
-  if (upright.matches) fetchTurnPicture();
   function showing() {
-    if (upright.matches) fetchTurnPicture();
     if (started) Module._jt_visible(document.hidden || upright.matches ? 0 : 1);
   }
   window.addEventListener("resize", () => {
