@@ -130,12 +130,20 @@ bool MiniGame::init() {
   Ref<Node> watcherNode = Node::create();
   addChild(watcherNode, kWatcherZOrder);
   watcher = watcherNode.get();
+  // It holds each finger (without swallowing it) to know while one is down: a finger that the
+  // game, or a part of it, holds too is the child at work (driving, pushing, pressing), never a
+  // child who waits.
   Ref<TouchListener> watch = TouchListener::create();
-  watch->onTouchBegan = [this](Touch*) {
+  watch->onTouchBegan = [this](Touch* touch) {
     childTouched();
-    return false;
+    fingersDown.push_back(touch->getId());
+    return true;
   };
+  const auto lifted = [this](Touch* touch) { std::erase(fingersDown, touch->getId()); };
+  watch->onTouchEnded = lifted;
+  watch->onTouchCancelled = lifted;
   Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(watch, watcher);
+  watchListener = watch.get();
 
   if (!setup.background.empty()) {
     Ref<Sprite> bg = Sprite::create(picture(setup.background));
@@ -211,6 +219,15 @@ void MiniGame::hideHand() {
   hand->setVisible(false);
 }
 
+bool MiniGame::holdsSomething() const {
+  const EventDispatcher& dispatcher = Engine::instance()->getEventDispatcher();
+  for (int id : fingersDown) {
+    for (const TouchListener* l : dispatcher.claimantsOf(id))
+      if (l != watchListener) return true;
+  }
+  return false;
+}
+
 bool MiniGame::coveredByOverlay() const {
   const Node* scene = getParent();
   if (!scene) return false;
@@ -251,7 +268,8 @@ void MiniGame::teach(float) {
   Narrator* n = Narrator::getInstance();
   // The hand of a cue keeps the quiet: the spoken reminder after it comes when it is due.
   const bool handMoving = hand && hand->isVisible() && !cueShowing;
-  if (endSequence || selectedItem || handMoving || n->isBusy() || coveredByOverlay() || !waitsForChild()) {
+  if (endSequence || selectedItem || handMoving || holdsSomething() || n->isBusy() || coveredByOverlay() ||
+      !waitsForChild()) {
     lastActivity = t;
     return;
   }

@@ -306,6 +306,40 @@ TEST_P(MiniGameBaseTest, AWaitingChildIsRemindedThenShownTheMoveUntilATouch) {
   EXPECT_EQ(game->getReminderCount(), 1) << "reminders go on once it is gone";
 }
 
+// A finger held on what the hand would take (a syringe, the fire truck, a key, a tick) is a
+// child at work, however long it stays down without a new touch: no reminder, no hand and no
+// call over it. Once it lifts, the count starts and the reminders come again; a finger resting on
+// nothing of the game holds nothing off.
+TEST_P(MiniGameBaseTest, AFingerHeldOnTheGameKeepsTheRemindersAway) {
+  MiniGame* game = start();
+  ASSERT_TRUE(game);
+  // Once the task has been heard and the game waits.
+  for (int i = 0; i < 60 * 30 && (Narrator::getInstance()->isBusy() || !game->currentInstructionHeard() ||
+                                  !game->getMoveToShow().valid);
+       ++i)
+    g_.h.frames(1);
+  g_.h.advance(0.5);
+  const MiniGame::ShownMove move = game->getMoveToShow();
+  ASSERT_TRUE(move.valid);
+  const double down = g_.now();
+  // On the item itself where the hand carries one (its anchor may lie off its picture).
+  const Vec2 at =
+      move.item ? Vec2(move.item->getWorldBoundingBox().midX(), move.item->getWorldBoundingBox().midY()) : move.from;
+  g_.h.eng->touchBegan(4, at);
+  g_.h.advance(25);
+  EXPECT_EQ(game->getReminderCount(), 0);
+  EXPECT_FALSE(game->getShowingHand() && game->getShowingHand()->isVisible());
+  EXPECT_EQ(g_.playsSince(MiniGame::kCueSound, down), 0);
+  g_.h.eng->touchCancelled(4);
+  g_.h.advance(12);
+  EXPECT_GE(game->getReminderCount(), 1) << "reminded again once the finger is off";
+  // A hand resting on nothing of the game is still a child who waits.
+  g_.h.eng->touchBegan(5, Vec2(5, 384));
+  g_.h.advance(12);
+  EXPECT_GE(game->getReminderCount(), 1) << "a finger on nothing holds the reminders off";
+  g_.h.eng->touchCancelled(5);
+}
+
 // The bubble shows what the voice says: once the task (after the invitation) has been said up
 // to its last line, the bubble has all of the task's words, not the invitation's.
 TEST_P(MiniGameBaseTest, WhileTheTaskIsSaidTheBubbleShowsItsWords) {
