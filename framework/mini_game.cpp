@@ -26,6 +26,10 @@ constexpr int kWatcherZOrder = 5000;
 // A lost instruction is said again at most this many times while it stays current.
 constexpr int kMostResays = 3;
 const char* const kTeachKey = "teach";
+// Every game says its first line within this many seconds of its start.
+constexpr double kOpensWithin = 2.0;
+// A line that began this long ago or less is still at its first words.
+constexpr double kJustBegun = 0.5;
 
 double gameTime() {
   Engine* e = Engine::instance();
@@ -137,6 +141,11 @@ bool MiniGame::init() {
   watch->onTouchBegan = [this](Touch* touch) {
     childTouched();
     fingersDown.push_back(touch->getId());
+    // The thumbnail says the instruction again; while the game is about to say its first line,
+    // or has just begun to say an instruction, the child hears it anyway, and a line cut at its
+    // first words would be a stutter (the opening cuts the thumbnail's line a moment later, or
+    // the thumbnail cuts the line just begun). The touch stops here.
+    watchListener->setSwallowTouches(onThumbnail(touch->getLocation()) && instructionJustBegun());
     return true;
   };
   const auto lifted = [this](Touch* touch) { std::erase(fingersDown, touch->getId()); };
@@ -178,6 +187,8 @@ void MiniGame::setGameUI() {
   resays = 0;
   lastActivity = gameTime();
   lastReminder = -1e9;
+  opened = false;
+  openedBy = gameTime() + kOpensWithin;
   watcher->schedule([this](float dt) { teach(dt); }, 0.0f, kTeachKey);
   startGame();
   if (!promptsShuffled) shufflePrompts();
@@ -262,10 +273,31 @@ void MiniGame::showSpokenWords() {
   bubbleShows = text;
 }
 
+bool MiniGame::instructionJustBegun() const {
+  if (!opened) return true;
+  const Narrator* n = Narrator::getInstance();
+  if (!n->isSpeaking() || n->speakingKind() != Narrator::Kind::Instruction || n->speakingFile() != lineSpeaking)
+    return false;
+  return gameTime() - lineSince < kJustBegun;
+}
+
+bool MiniGame::onThumbnail(Vec2 world) const {
+  const Node* parent = thumbnail ? thumbnail->getParent() : nullptr;
+  return parent && thumbnail->isVisible() &&
+         thumbnail->getBoundingBox().containsPoint(parent->convertToNodeSpace(world));
+}
+
 void MiniGame::teach(float) {
   showSpokenWords();
   const double t = gameTime();
   Narrator* n = Narrator::getInstance();
+  const std::string speaking = n->isSpeaking() ? n->speakingFile() : std::string();
+  if (speaking != lineSpeaking) {
+    lineSpeaking = speaking;
+    lineSince = t;
+  }
+  // A game with no voice to speak (a file missing) is open all the same a moment on.
+  opened = opened || speaking.rfind(sound(""), 0) == 0 || t >= openedBy;
   // The hand of a cue keeps the quiet: the spoken reminder after it comes when it is due.
   const bool handMoving = hand && hand->isVisible() && !cueShowing;
   if (endSequence || selectedItem || handMoving || holdsSomething() || n->isBusy() || coveredByOverlay() ||

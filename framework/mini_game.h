@@ -258,6 +258,9 @@ class MiniGame : public JTLayer {
   bool coveredByOverlay() const;
   // A finger is down on something of the game (not only on the watcher).
   bool holdsSomething() const;
+  bool onThumbnail(engine::Vec2 world) const;
+  // The game has not yet said its first line, or an instruction is at its first words.
+  bool instructionJustBegun() const;
 
   bool promptsShuffled = false;
   int selectedTouchId = -1;
@@ -273,6 +276,13 @@ class MiniGame : public JTLayer {
   engine::Node* watcher = nullptr;
   engine::TouchListener* watchListener = nullptr;
   std::vector<int> fingersDown;
+  // The game has begun to speak (its first line has started); by `openedBy` it counts as begun
+  // in any case.
+  bool opened = false;
+  double openedBy = 0;
+  // The line the narrator speaks (as last seen) and the game time it was first seen.
+  std::string lineSpeaking;
+  double lineSince = 0;
   engine::Sprite* hand = nullptr;
   // The faint copy of the item the hand carries, while it does.
   engine::Ref<engine::RenderTexture> ghost;

@@ -340,6 +340,33 @@ TEST_P(MiniGameBaseTest, AFingerHeldOnTheGameKeepsTheRemindersAway) {
   g_.h.eng->touchCancelled(5);
 }
 
+// A child who taps the thumbnail at once, before the game has said anything, does not hear a
+// stutter: nothing the game says in its opening is cut a moment after it began.
+TEST_P(MiniGameBaseTest, ATapOnTheThumbnailBeforeTheFirstLineCutsNothing) {
+  MiniGame* game = start();
+  ASSERT_TRUE(game);
+  g_.h.frames(1);
+  ASSERT_TRUE(game->getThumbnail());
+  const engine::Rect box = game->getThumbnail()->getWorldBoundingBox();
+  g_.h.eng->touchBegan(6, Vec2(box.midX(), box.midY()));
+  g_.h.eng->touchEnded(6, Vec2(box.midX(), box.midY()));
+  g_.h.advance(6);
+  const std::string folder = "sfx/" + GetParam().name + "/";
+  std::map<int, double> started;
+  int plays = 0;
+  for (auto& c : g_.audio.calls()) {
+    if (c.time < started_ - 1e-6 || c.file.rfind(folder, 0) != 0) continue;
+    if (c.op == "play") {
+      started[c.id] = c.time;
+      ++plays;
+    }
+    if (c.op == "stop" && started.count(c.id)) {
+      EXPECT_GT(c.time - started[c.id], 0.6) << c.file << " cut at once, at " << c.time;
+    }
+  }
+  EXPECT_GT(plays, 0) << "the game speaks";
+}
+
 // The bubble shows what the voice says: once the task (after the invitation) has been said up
 // to its last line, the bubble has all of the task's words, not the invitation's.
 TEST_P(MiniGameBaseTest, WhileTheTaskIsSaidTheBubbleShowsItsWords) {
