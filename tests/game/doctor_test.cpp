@@ -101,6 +101,26 @@ class DoctorTest : public ::testing::Test {
   DoctorMiniGame* game_ = nullptr;
 };
 
+// A quick hand lets the right syringe go before its letter has been said: the letter is said,
+// then the task that comes with the big syringe, whole (not cut by the letter at its first word).
+TEST_F(DoctorTest, AQuickRightDropHearsTheLetterThenThePushWhole) {
+  g_.untilQuiet(10);
+  Sprite* right = syringe(true);
+  ASSERT_TRUE(right);
+  const std::string letter = kSfx + std::string(1, static_cast<char>(std::tolower(right->getName()[0]))) + ".mp3";
+  const double picked = now();
+  dragTo(right, worldOf(game_->getTargetDot()));
+  ASSERT_EQ(game_->getState(), 1);
+  g_.untilQuiet(10);
+  const double said = g_.firstPlaySince(letter, picked);
+  const double pushed = g_.firstPlaySince(kSfx + "push.mp3", picked);
+  ASSERT_GE(said, 0) << "the letter in hand is said";
+  ASSERT_GT(pushed, said) << "the task comes after the letter";
+  bool whole = false;
+  for (auto& s : g_.audio.soundingAt(pushed + 0.5)) whole |= s.file == kSfx + "push.mp3";
+  EXPECT_TRUE(whole) << "the task is not cut at its first word";
+}
+
 TEST_F(DoctorTest, SetsUpTwoPatientsAndThreeMatchingTrays) {
   EXPECT_EQ(game_->getPatients().size(), 2u);
   EXPECT_EQ(game_->getInstructionsLabel()->getString(), "Would you like to help me give injections to my patients?");
