@@ -261,6 +261,8 @@ bool DoctorMiniGame::onTouchBegan(Touch* touch) {
   if (!plunger->getBoundingBox().containsPoint(p)) return false;
   if (syringeSoundId == 0) syringeSoundId = SoundManager::getInstance()->playEffect(sound("syringe_sound.mp3"));
   plungerTouch = touch->getId();
+  // The child is at the plunger: "push" still to be said is no longer needed (as a pick-up).
+  Narrator::getInstance()->childActed();
   return true;
 }
 

@@ -121,6 +121,22 @@ TEST_F(DoctorTest, AQuickRightDropHearsTheLetterThenThePushWhole) {
   EXPECT_TRUE(whole) << "the task is not cut at its first word";
 }
 
+// A child who pushes the plunger at once has done what "push" asks: the line still waiting is
+// not said afterwards, over the praise and the next patient.
+TEST_F(DoctorTest, APushBeforeItsTaskIsSaidDropsTheTask) {
+  g_.untilQuiet(10);
+  dragTo(syringe(true), worldOf(game_->getTargetDot()));
+  ASSERT_EQ(game_->getState(), 1);
+  // Over a third of a second, as a quick hand pushes.
+  std::vector<Vec2> path;
+  for (int i = 1; i <= 20; ++i) path.push_back(Vec2(20.0f * static_cast<float>(i), 0));
+  stroke(game_->getPlunger(), path);
+  ASSERT_EQ(game_->getState(), 0) << "injected";
+  const double injected = now();
+  g_.h.advance(4);
+  EXPECT_EQ(playsSince(kSfx + "push.mp3", injected), 0);
+}
+
 TEST_F(DoctorTest, SetsUpTwoPatientsAndThreeMatchingTrays) {
   EXPECT_EQ(game_->getPatients().size(), 2u);
   EXPECT_EQ(game_->getInstructionsLabel()->getString(), "Would you like to help me give injections to my patients?");
