@@ -274,15 +274,21 @@ void MiniGame::showSpokenWords() {
   if (shown != setup.invitation && shown != bubbleShows) return;
   // A line of the current instruction shows the lines before it too, so the bubble builds up
   // the instruction as it is said ("Find this letter:", then "Find this letter: B.").
-  std::vector<std::string> files{file};
+  const auto wordsOf = [n](auto from, auto to) {
+    std::string text;
+    for (auto f = from; f != to; ++f) {
+      const std::string words = n->wordsOf(*f);
+      if (words.empty()) continue;
+      text += (text.empty() ? "" : " ") + words;
+    }
+    return text;
+  };
   auto at = std::find(currentInstruction.begin(), currentInstruction.end(), file);
-  if (at != currentInstruction.end()) files.assign(currentInstruction.begin(), at + 1);
-  std::string text;
-  for (const std::string& f : files) {
-    const std::string words = n->wordsOf(f);
-    if (words.empty()) continue;
-    text += (text.empty() ? "" : " ") + words;
-  }
+  const bool current = at != currentInstruction.end();
+  // The instruction said again (a reminder) keeps its whole text up: the bubble does not shrink
+  // back to its first line and grow again each time.
+  if (current && shown == wordsOf(currentInstruction.begin(), currentInstruction.end())) return;
+  const std::string text = current ? wordsOf(currentInstruction.begin(), at + 1) : wordsOf(&file, &file + 1);
   if (text.empty()) return;
   instructionsLabel->setString(text);
   bubbleShows = text;

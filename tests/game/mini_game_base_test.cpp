@@ -390,6 +390,15 @@ TEST_P(MiniGameBaseTest, WhileTheTaskIsSaidTheBubbleShowsItsWords) {
     said += words.at(file) + " ";
   }
   EXPECT_EQ(wordsOnly(game->getInstructionsLabel()->getString()), wordsOnly(said));
+
+  // Said again by the reminders, the task stays up whole: the bubble does not drop back to its
+  // first line and build it up again each time.
+  const std::string whole = game->getInstructionsLabel()->getString();
+  for (int i = 0; i < 60 * 30 && game->getReminderCount() < 2; ++i) {
+    g_.h.frames(1);
+    ASSERT_EQ(game->getInstructionsLabel()->getString(), whole) << "at " << g_.now();
+  }
+  EXPECT_EQ(game->getReminderCount(), 2);
 }
 
 TEST_P(MiniGameBaseTest, TheBackKeyLeavesNoSoundAndNoLoadedFileBehind) {
