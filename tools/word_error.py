@@ -189,21 +189,24 @@ def pronunciation_report(scripts, sounds):
 
 
 def voice_lines(resources, scripts):
-    for tsv in sorted(glob.glob(os.path.join(scripts, "*.tsv"))):
-        with open(tsv, encoding="utf-8") as f:
-            for line in f:
-                line = line.rstrip("\n")
-                if not line.strip() or line.startswith("#"):
-                    continue
-                fields = line.split("\t")
-                if len(fields) < 2:
-                    continue
-                path, written = fields[0], fields[1]
-                spoken = fields[2] if len(fields) > 2 else written
-                built = os.path.join(resources, path)
-                if path.startswith("_parts/") or not os.path.exists(built):
-                    continue
-                yield path, written, built, spoken
+    """(path, written, built file, spoken) of every voice line the build wrote: the script's lines,
+    then the voice report's other voice files (mixes of spoken parts, e.g. words placed in time)."""
+    seen = set()
+    for path, written, spoken in script_lines(scripts):
+        built = os.path.join(resources, path)
+        if path.startswith("_parts/") or not os.path.exists(built):
+            continue
+        seen.add(path)
+        yield path, written, built, spoken
+    report = os.path.join(resources, "voice_report.tsv")
+    if os.path.exists(report):
+        with open(report, encoding="utf-8") as f:
+            for row in f:
+                fields = row.rstrip("\n").split("\t")
+                if len(fields) >= 6 and fields[1] == "voice" and fields[0] not in seen and fields[5].strip():
+                    built = os.path.join(resources, fields[0])
+                    if os.path.exists(built):
+                        yield fields[0], fields[5], built, fields[5]
 
 
 def recogniser(wav, extra=(), log="/dev/null"):
