@@ -22,6 +22,7 @@ well, so the figure is a comparison between versions of the voice, not a truth a
 import argparse
 import concurrent.futures
 import glob
+import math
 import os
 import re
 import shutil
@@ -209,9 +210,26 @@ def voice_lines(resources, scripts):
                         yield fields[0], fields[5], built, fields[5]
 
 
+# The language model: the general one of the Debian package; --closed swaps in a list of words.
+LANGUAGE_MODEL = [os.path.join(MODEL, "en-us.lm.bin")]
+
+
 def recogniser(wav, extra=(), log="/dev/null"):
-    return ["pocketsphinx_continuous", "-hmm", os.path.join(MODEL, "en-us"), "-lm", os.path.join(MODEL, "en-us.lm.bin"),
+    return ["pocketsphinx_continuous", "-hmm", os.path.join(MODEL, "en-us"), "-lm", LANGUAGE_MODEL[0],
             "-dict", os.path.join(MODEL, "cmudict-en-us.dict"), "-infile", wav, "-logfn", log, *extra]
+
+
+def closed_vocabulary(lines, sounds, path):
+    """Writes a language model that knows only the words of these lines, each as likely as
+    another and in any order: how well the voice keeps the game's own words apart, with nothing
+    of the sentences' order to lean on. Not the headline figure: the recogniser is told the
+    words it may hear."""
+    vocabulary = sorted({w for l in lines for w in words(l[1]) + words(l[3]) if w in sounds})
+    p = math.log10(1.0 / (len(vocabulary) + 1))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(f"\\data\\\nngram 1={len(vocabulary) + 2}\n\n\\1-grams:\n{p:.4f}\t</s>\n-99.0000\t<s>\n")
+        f.writelines(f"{p:.4f}\t{w}\n" for w in vocabulary)
+        f.write("\n\\end\\\n")
 
 
 # The game's voice is normalised to -18 dBFS RMS, louder than the recordings the recogniser
@@ -268,6 +286,8 @@ def main():
                     help="further pocketsphinx options, to the end of the command line")
     ap.add_argument("--spelling", action="store_true",
                     help="count a heard word right only when spelt as written (no sound-alikes)")
+    ap.add_argument("--closed", action="store_true",
+                    help="a closed-vocabulary figure: the recogniser knows only the lines' words (not the headline)")
     ap.add_argument("--pronunciation", action="store_true",
                     help="list the words festival says otherwise than the dictionary (no build needed)")
     args = ap.parse_args()
@@ -283,6 +303,9 @@ def main():
     if not lines:
         sys.exit(f"word_error: no built voice lines under {args.resources}")
     with tempfile.TemporaryDirectory() as scratch, concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        if args.closed:
+            LANGUAGE_MODEL[0] = os.path.join(scratch, "closed.arpa")
+            closed_vocabulary(lines, load_sounds(os.path.join(MODEL, "cmudict-en-us.dict")), LANGUAGE_MODEL[0])
         cmn = voice_cmn([l[2] for l in lines], scratch)
         offsets = TAKE_OFFSETS_MS[: max(1, args.takes)]
         heard = list(pool.map(lambda l: [hear(l[2], scratch, cmn, o, args.decoder) for o in offsets], lines))
@@ -302,6 +325,8 @@ def main():
         rows.append((errors / max(1, count), path, written, said))
     all_e = sum(e for e, _ in totals.values())
     all_n = sum(n for _, n in totals.values())
+    if args.closed:
+        print("closed vocabulary: the recogniser knows only the words of these lines, in any order")
     print(f"{'kind':<12} {'words':>6} {'errors':>6} {'WER':>7}")
     for k in sorted(totals):
         e, n = totals[k]
