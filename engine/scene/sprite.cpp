@@ -220,6 +220,14 @@ void TextureCache::pump() {
   // milliseconds, well inside a frame, and decoding beside the audio engine's loader thread
   // has been seen to break SDL_mixer's MP3 decoding for the whole run.
   if (pending_.empty()) return;
+  if (device_->decodesAhead()) {
+    // The next few are decoding elsewhere meanwhile; the first is loaded once its pixels are in.
+    constexpr std::size_t kAhead = 2;
+    for (std::size_t i = 0; i < std::min(kAhead, pending_.size()); ++i) {
+      device_->prepareTexture(files_->fullPathForFilename(pending_[i].first));
+    }
+    if (device_->isTextureDecoding(files_->fullPathForFilename(pending_.front().first))) return;
+  }
   auto [file, batch] = pending_.front();
   pending_.pop_front();
   if (Ref<Texture> t = load(file)) preloaded_[file] = {t, batch};

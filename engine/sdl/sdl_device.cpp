@@ -25,7 +25,15 @@ std::unique_ptr<SdlDevice> SdlDevice::create(const WindowOptions& options) {
 // --- resources ---------------------------------------------------------------------------------
 
 Ref<Texture> SdlDevice::loadTexture(const std::string& resolvedPath, const std::string& name) {
-  return sdl::loadTexture(window_.renderer(), resolvedPath, name);
+  return sdl::loadTexture(window_.renderer(), resolvedPath, name, decoder_);
+}
+
+void SdlDevice::prepareTexture(const std::string& resolvedPath) {
+  if (decoder_ && !resolvedPath.empty()) decoder_->prepare(resolvedPath);
+}
+
+bool SdlDevice::isTextureDecoding(const std::string& resolvedPath) {
+  return decoder_ && !resolvedPath.empty() && decoder_->isDecoding(resolvedPath);
 }
 
 Ref<Texture> SdlDevice::createTarget(int width, int height) {

@@ -12,6 +12,7 @@
 
 namespace engine::sdl {
 
+class PictureDecoder;
 class SdlFonts;
 class SdlInput;
 class SdlRenderQueue;
@@ -33,6 +34,12 @@ class SdlDevice final : public GraphicsDevice, public Window {
   Ref<Texture> renderText(const TextRequest& request) override;
   Renderer& renderer() override;
   bool isSoftware() const override { return window_.isSoftware(); }
+  bool decodesAhead() const override { return decoder_ != nullptr; }
+  void prepareTexture(const std::string& resolvedPath) override;
+  bool isTextureDecoding(const std::string& resolvedPath) override;
+  // Pictures loaded ahead are decoded there (kept by the caller; null: none). Only on a
+  // renderer with an OpenGL context (not the software one).
+  void setPictureDecoder(PictureDecoder* decoder) { decoder_ = decoder; }
 
   // Window
   std::vector<PlatformEvent> pollEvents() override;
@@ -62,6 +69,7 @@ class SdlDevice final : public GraphicsDevice, public Window {
   std::unique_ptr<SdlRenderQueue> queue_;
   std::unique_ptr<SdlFonts> fonts_;
   std::unique_ptr<SdlInput> input_;
+  PictureDecoder* decoder_ = nullptr;
 };
 
 }  // namespace engine::sdl

@@ -55,6 +55,30 @@ Ref<Texture> convertedTexture(SDL_Renderer* renderer, SDL_Surface* surface, Uint
   }
   return wrap(tex, surface->w, surface->h, name);
 }
+
+// A texture of what `decoder` decoded of the file, or null (nothing decoded there, or no way to
+// write it into a texture). Its pixels are in RGBA byte order.
+Ref<Texture> decodedTexture(SDL_Renderer* renderer, PictureDecoder& decoder, const std::string& path,
+                            const std::string& name) {
+  int w = 0;
+  int h = 0;
+  bool opaque = false;
+  if (!decoder.decoded(path, w, h, opaque)) return nullptr;
+  SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!tex) return nullptr;
+  bool ok = SDL_GL_BindTexture(tex, nullptr, nullptr) == 0;
+  if (ok) {
+    ok = decoder.upload(path);
+    SDL_GL_UnbindTexture(tex);
+  }
+  if (!ok) {
+    SDL_DestroyTexture(tex);
+    return nullptr;
+  }
+  Ref<Texture> t = wrap(tex, w, h, name);
+  if (opaque) SDL_SetTextureUserData(tex, &kOpaqueMark);
+  return t;
+}
 }  // namespace
 
 SDL_Texture* nativeOf(const Texture* texture) {
@@ -74,12 +98,16 @@ Ref<Texture> textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface, co
   return wrap(tex, surface->w, surface->h, name);
 }
 
-Ref<Texture> loadTexture(SDL_Renderer* renderer, const std::string& resolvedPath, const std::string& name) {
+Ref<Texture> loadTexture(SDL_Renderer* renderer, const std::string& resolvedPath, const std::string& name,
+                         PictureDecoder* decoder) {
   // The size its header claims is checked before anything is decoded. The warning takes the
   // texture cache's key for a picture that will not decode, so the file is named once.
   if (const std::string refused = pictureRefusal(resolvedPath); !refused.empty()) {
     logWarningOnce("bad:" + name, "picture " + name + " is " + refused + ": not shown");
     return nullptr;
+  }
+  if (decoder) {
+    if (Ref<Texture> t = decodedTexture(renderer, *decoder, resolvedPath, name)) return t;
   }
   SDL_Surface* surface = IMG_Load(resolvedPath.c_str());
   if (!surface) return nullptr;
