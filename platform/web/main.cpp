@@ -30,9 +30,11 @@
 #include "engine/core/store.h"
 #include "engine/core/transition.h"
 #include "engine/scene/node.h"
+#include "engine/scene/texture_cache.h"
 #include "engine/sdl/sdl_audio_capture.h"
 #include "engine/sdl/sdl_device.h"
 #include "platform/desktop/click_to_carry.h"
+#include "platform/web/decode.h"
 
 // The page's side of a few calls (page.js defines the Module functions).
 EM_JS(void, pageOpenUrl, (const char* url), { Module.jtOpenHostUrl(UTF8ToString(url)); });
@@ -184,6 +186,10 @@ struct FrameCosts {
 };
 
 struct Program {
+  // What the game loads ahead is decoded by the browser, off the page's thread (not with
+  // ?decode-here, which keeps every decode in the program, as it was).
+  web::BrowserSoundDecoder soundDecoder;
+  web::BrowserPictureDecoder pictureDecoder;
   std::unique_ptr<engine::sdl::SdlDevice> device;
   std::unique_ptr<engine::Store> store;
   std::unique_ptr<engine::AudioEngine> audio;
@@ -277,6 +283,12 @@ EMSCRIPTEN_KEEPALIVE void jt_resize(int width, int height) {
   engine::Node::markFrameDirty();
 }
 
+// A pack has come in: the pictures the game asked to load ahead before their files were there are
+// loaded now.
+EMSCRIPTEN_KEEPALIVE void jt_files_arrived() {
+  if (program->loop) program->engine->getTextureCache().refreshPreloads();
+}
+
 // The page was hidden or shown again.
 EMSCRIPTEN_KEEPALIVE void jt_visible(int visible) {
   if (!program->loop) return;
@@ -309,16 +321,17 @@ EMSCRIPTEN_KEEPALIVE const char* jt_view() {
   return answer(buf);
 }
 
-// What the page measures: frames run, their cost on the main thread, the heap in use.
+// What the page measures: frames run, their cost on the main thread, the heap in use, the sounds
+// and pictures the browser decoded.
 EMSCRIPTEN_KEEPALIVE const char* jt_stats() {
   const FrameCosts& c = program->costs;
   const struct mallinfo m = mallinfo();
-  char buf[256];
+  char buf[320];
   std::snprintf(buf, sizeof buf,
                 "{\"frames\":%d,\"meanFrameMs\":%.3f,\"worstFrameMs\":%.3f,\"heapInUse\":%d,"
-                "\"heapSize\":%u,\"gameTime\":%.3f}",
+                "\"heapSize\":%u,\"gameTime\":%.3f,\"browserSounds\":%d,\"browserPictures\":%d}",
                 c.frames, c.frames ? c.totalMs / c.frames : 0.0, c.worstMs, m.uordblks, heapSize(),
-                program->engine->getTime());
+                program->engine->getTime(), program->soundDecoder.count(), program->pictureDecoder.count());
   return answer(buf);
 }
 
@@ -342,6 +355,8 @@ int main() {
     std::fprintf(stderr, "jobtown: cannot make the canvas's renderer\n");
     return 1;
   }
+  const bool decodeHere = pageAsks("decode-here") != 0;
+  if (!decodeHere && !p.device->isSoftware()) p.device->setPictureDecoder(&p.pictureDecoder);
 
   // Each write of the store is copied from memory to IndexedDB at once, so it survives a
   // reload or a closed tab.
@@ -357,7 +372,8 @@ int main() {
   };
   // Only a page opened with ?record keeps the record of every sound call (for jt_sounds): in
   // play it would only grow.
-  std::unique_ptr<engine::AudioEngine> audio = engine::SdlAudioEngine::create(resolver);
+  std::unique_ptr<engine::AudioEngine> audio =
+      engine::SdlAudioEngine::create(resolver, engine::kDefaultAudioLoading, decodeHere ? nullptr : &p.soundDecoder);
   if (pageWantsRecord()) {
     auto recorder = std::make_unique<engine::RecordingAudioEngine>(std::move(audio), resolver);
     p.recorder = recorder.get();

@@ -54,6 +54,9 @@ async function main() {
       const after = await p.read("jobtown.stats()");
       figures.bakerFrames = after.frames - before.frames;
       figures.meanFrameMs = +(((after.meanFrameMs * after.frames) - (before.meanFrameMs * before.frames)) / figures.bakerFrames).toFixed(2);
+      // What the game loads ahead is decoded by the browser, off the page's thread; a decoder
+      // that quietly fell back to the program's own would only show as slow frames.
+      assert(after.browserPictures > 10 && after.browserSounds > 10, "pictures and sounds decoded by the browser", after);
       const store = await p.store();
       assert(store.baker_HintPlayed === true && store.ShouldContinueToNextGame === true, "the store after the game", store);
       // In play mode the next game follows.
