@@ -1,8 +1,9 @@
 // The browser build played by touch in Debian's Chromium (headless, WebGL through SwiftShader):
 // the start picture and the sound it unlocks, Play, one whole baker game by touch drags, a reload
-// that keeps the store, and Learn with a helper's page and its game, there and back. Every target
-// is found through the page's automation interface (window.jobtown: the same JSON as the desktop's
-// --script commands); every input is a touch.
+// that keeps the store, and Learn with a helper's page and its game, there and back; the pictures
+// and sounds loaded ahead decoded by the browser, the pictures as the program's own decoder makes
+// them. Every target is found through the page's automation interface (window.jobtown: the same
+// JSON as the desktop's --script commands); every input is a touch.
 //
 //     node tests/web/test_browser.mjs SITE [--shots DIR]
 //
@@ -146,6 +147,25 @@ async function main() {
       } finally {
         await q.page.close();
       }
+    });
+
+    await check("pictures the browser decodes look as the program's own decoder makes them", async () => {
+      // The home screen at rest in two fresh tabs, one with every picture decoded by the program.
+      const homeIn = async (query) => {
+        const q = await run.open(1024, 768, query);
+        try {
+          await q.start();
+          await q.home();
+          await q.wait(1);
+          return { stats: await q.read("jobtown.stats()"), pixels: await q.page.screenshot() };
+        } finally {
+          await q.page.close();
+        }
+      };
+      const own = await homeIn("&decode-here");
+      const decoded = await homeIn("");
+      assert(own.stats.browserPictures === 0 && decoded.stats.browserPictures > 0, "one tab's pictures from each", own.stats, decoded.stats);
+      assert(Buffer.compare(own.pixels, decoded.pixels) === 0, "the same home screen to the pixel");
     });
 
     await check("the canvas fills tablets and a phone held sideways; the store outlives a closed tab", async () => {
