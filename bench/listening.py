@@ -12,8 +12,11 @@ Per game it prints:
 
   task s      seconds from the game's opening until a task line (what to do: a hint, a rule, a
               phase's cue, a page's sentence) has been heard whole, for the lost child ("-": never)
-  silence s   the longest stretch with no voice while the lost child waits (after the first line)
-  reminders   task lines said again, and showing hands seen, by the lost child in 60 s
+  silence s   the longest stretch with no sound at all (no voice, no effect, no music) while the
+              lost child waits (after the first line)
+  no voice s  the longest stretch with no voice while the lost child waits (after the first line)
+  reminders   task lines said again, and showing hands seen, by the lost child in 60 s (the
+              hands with a spoken reminder and those with the hand's soft call between two)
   lost        task lines cut before their end and never heard whole afterwards, over the
               patient and the busy child, where the child's next move was not a right one (a
               child who went on to do the task right did not need it)
@@ -70,6 +73,46 @@ class PatientJobtown(Jobtown):
         return super().command(line)
 
 
+def sounding(sounds, until):
+    """Every stretch of time a sound plays, of any kind: (start, end) pairs. A play ends at its
+    length (a loop runs on), or where it is stopped, paused or its file dropped; a resume goes on
+    with what was left of it."""
+    spans, playing, left, files = [], {}, {}, {}
+    for c in sounds:
+        op, t, i = c["op"], c["time"], c["id"]
+        if t > until:
+            break
+        if op == "play" and i >= 0:
+            files[i] = (c["file"], c.get("loop", False))
+            left[i] = c.get("length", 0.0)
+            playing[i] = t
+        elif op == "resume" and i in files and i not in playing:
+            playing[i] = t
+        ended = [i] if op in ("stop", "pause") and i in playing else []
+        if op == "uncache":
+            ended = [j for j in playing if files[j][0] == c["file"]]
+        for j in ended:
+            start = playing.pop(j)
+            loop = files[j][1]
+            end = t if loop else min(t, start + left[j])
+            spans.append((start, end))
+            left[j] = left[j] if loop else max(0.0, left[j] - (end - start))
+    for j, start in playing.items():
+        spans.append((start, until if files[j][1] else min(until, start + left[j])))
+    return spans
+
+
+def longest_gap(spans, since, until):
+    """The longest stretch in [since, until] that no span covers."""
+    gap, last = 0.0, since
+    for start, end in sorted(spans):
+        if end <= last:
+            continue
+        gap = max(gap, start - last)
+        last = max(last, end)
+    return max(gap, until - last)
+
+
 def heard_whole(lines, pattern):
     return [l for l in lines if pattern.search(l.file) and not l.cut]
 
@@ -121,28 +164,29 @@ def lost_child(program, helper, lengths):
             seen = jt.tree().find(picture=HAND, shown=True) is not None
             hands += seen and not shown
             shown = seen
-        lines = voice_lines(jt.sounds(), lengths, jt.time)
+        sounds = jt.sounds()
+        lines = voice_lines(sounds, lengths, jt.time)
         until = jt.time
     lines = [l for l in lines if l.start >= opened - FRAME]
     tasks = heard_whole(lines, TASK)
     task_at = tasks[0].end - opened if tasks else None
     said = {}
     reminders = 0
-    previous_end = -1e9
+    previous_end, previous_instruction = -1e9, False
     for l in sorted(lines, key=lambda x: x.start):
-        if INSTRUCTION.search(l.file):
+        instruction = bool(INSTRUCTION.search(l.file))
+        if instruction:
             said[l.file] = said.get(l.file, 0) + 1
-            # A line chained straight after the one before is part of the same reminder.
-            reminders += said[l.file] > 1 and l.start - previous_end > 0.2
-        previous_end = l.end
-    silence, last = 0.0, None
-    for l in sorted(lines, key=lambda x: x.start):
-        if last is not None:
-            silence = max(silence, l.start - last)
-        last = max(last or 0, l.end)
-    if last is not None:
-        silence = max(silence, until - last)
-    return {"task": task_at, "silence": silence, "reminders": reminders, "hands": hands,
+            # A line chained straight after another instruction is part of the same reminder (a
+            # reminder may open with a name).
+            reminders += said[l.file] > 1 and (l.start - previous_end > 0.2 or not previous_instruction)
+        previous_end, previous_instruction = l.end, instruction
+    # Both from the end of the first line the game says.
+    first = min(lines, key=lambda x: x.start) if lines else None
+    since = first.end if first else until
+    voiceless = longest_gap([(l.start, l.end) for l in lines], since, until)
+    silence = longest_gap([sp for sp in sounding(sounds, until) if sp[1] > opened], since, until)
+    return {"task": task_at, "silence": silence, "voiceless": voiceless, "reminders": reminders, "hands": hands,
             "overlap": sum(o[0] for o in overlaps(lines, until) if o[0] > FRAME)}
 
 
@@ -162,7 +206,8 @@ def run(program, helper, lengths):
     lost = lost_child(program, helper, lengths)
     patient = playing_child(program, helper, lengths, True)
     busy = playing_child(program, helper, lengths, False)
-    return {"task": lost["task"], "silence": lost["silence"], "reminders": lost["reminders"],
+    return {"task": lost["task"], "silence": lost["silence"], "voiceless": lost["voiceless"],
+            "reminders": lost["reminders"],
             "hands": lost["hands"], "lost": len(patient["lost"]) + len(busy["lost"]),
             "lost_files": sorted(patient["lost"] | busy["lost"]),
             "overlap": lost["overlap"] + patient["overlap"] + busy["overlap"],
@@ -181,13 +226,14 @@ def main():
     lengths = voice_lengths(resources)
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         results = dict(zip(helpers, pool.map(lambda h: run(args.program, h, lengths), helpers)))
-    print("| game | task s | longest silence s | reminders / hands in 60 s | instructions lost |"
-          " two voices s | corrections after a right move |")
-    print("|---|---|---|---|---|---|---|")
+    print("| game | task s | longest silence (no sound at all) s | longest without a voice s |"
+          " reminders / hands in 60 s | instructions lost | two voices s | corrections after a right move |")
+    print("|---|---|---|---|---|---|---|---|")
     for h in helpers:
         r = results[h]
         task = "-" if r["task"] is None else f"{r['task']:.1f}"
-        print(f"| {h} | {task} | {r['silence']:.1f} | {r['reminders']} / {r['hands']} | {r['lost']} |"
+        print(f"| {h} | {task} | {r['silence']:.1f} | {r['voiceless']:.1f} | {r['reminders']} / {r['hands']} |"
+              f" {r['lost']} |"
               f" {r['overlap']:.2f} | {r['late']} |")
         if args.verbose and r["lost_files"]:
             print(f"|   lost: {', '.join(f.split('sfx/')[-1] for f in r['lost_files'])} |")

@@ -91,6 +91,28 @@ bool opaqueAt(Node* node, Vec2 world) {
   return rgba[3] > kOpaqueAlpha;
 }
 
+// The box of everything drawn of `node` (its own picture and every visible picture it carries,
+// a tag that sticks out included), in the space `toSpace` takes the node's own space to.
+engine::Rect drawnBox(const Node* node, const AffineTransform& toSpace) {
+  const Size size = node->getContentSize();
+  bool any = size.width > 0 && size.height > 0;
+  engine::Rect box = toSpace.apply(engine::Rect(0, 0, size.width, size.height));
+  for (const Ref<Node>& child : node->getChildren()) {
+    if (!child->isVisible()) continue;
+    const engine::Rect part = drawnBox(child.get(), toSpace * child->nodeToParentTransform());
+    if (part.size.width <= 0 || part.size.height <= 0) continue;
+    if (!any) {
+      box = part;
+      any = true;
+      continue;
+    }
+    const float x0 = std::min(box.minX(), part.minX()), y0 = std::min(box.minY(), part.minY());
+    const float x1 = std::max(box.maxX(), part.maxX()), y1 = std::max(box.maxY(), part.maxY());
+    box = engine::Rect(x0, y0, x1 - x0, y1 - y0);
+  }
+  return any ? box : engine::Rect();
+}
+
 }  // namespace
 
 MiniGame::MiniGame(GameSetup gameSetup) : setup(std::move(gameSetup)) {}
@@ -130,6 +152,7 @@ void MiniGame::setGameUI() {
 
   SoundManager* sounds = SoundManager::getInstance();
   for (const std::string& file : setup.sounds) sounds->preloadEffect(sound(file));
+  sounds->preloadEffect(kCueSound);
 
   addInstructionsPromptOnTop(setup.promptOnTop);
   instructionsLabel->setString(setup.invitation);
@@ -143,6 +166,7 @@ void MiniGame::setGameUI() {
 
   promptsShuffled = false;
   reminders = 0;
+  cued = false;
   resays = 0;
   lastActivity = gameTime();
   lastReminder = -1e9;
@@ -169,7 +193,12 @@ void MiniGame::childTouched() {
   lastActivity = gameTime();
   reminders = 0;
   lastReminder = -1e9;
+  cued = false;
   hideHand();
+  if (cueId >= 0) {
+    SoundManager::getInstance()->stopEffect(cueId);
+    cueId = -1;
+  }
 }
 
 void MiniGame::hideHand() {
@@ -191,10 +220,37 @@ bool MiniGame::coveredByOverlay() const {
   return false;
 }
 
+void MiniGame::showSpokenWords() {
+  Narrator* n = Narrator::getInstance();
+  if (endSequence || !instructionsLabel || !n->isSpeaking() || n->speakingKind() != Narrator::Kind::Instruction) return;
+  const std::string& file = n->speakingFile();
+  if (file == bubbleFor) return;
+  bubbleFor = file;
+  // A game that writes its own words in the bubble (a page's sentence) keeps them there.
+  const std::string& shown = instructionsLabel->getString();
+  if (shown != setup.invitation && shown != bubbleShows) return;
+  // A line of the current instruction shows the lines before it too, so the bubble builds up
+  // the instruction as it is said ("Find this letter:", then "Find this letter: B.").
+  std::vector<std::string> files{file};
+  auto at = std::find(currentInstruction.begin(), currentInstruction.end(), file);
+  if (at != currentInstruction.end()) files.assign(currentInstruction.begin(), at + 1);
+  std::string text;
+  for (const std::string& f : files) {
+    const std::string words = n->wordsOf(f);
+    if (words.empty()) continue;
+    text += (text.empty() ? "" : " ") + words;
+  }
+  if (text.empty()) return;
+  instructionsLabel->setString(text);
+  bubbleShows = text;
+}
+
 void MiniGame::teach(float) {
+  showSpokenWords();
   const double t = gameTime();
   Narrator* n = Narrator::getInstance();
-  const bool handMoving = hand && hand->isVisible();
+  // The hand of a cue keeps the quiet: the spoken reminder after it comes when it is due.
+  const bool handMoving = hand && hand->isVisible() && !cueShowing;
   if (endSequence || selectedItem || handMoving || n->isBusy() || coveredByOverlay() || !waitsForChild()) {
     lastActivity = t;
     return;
@@ -213,17 +269,38 @@ void MiniGame::teach(float) {
     return;
   }
   const bool spaced = reminders < 2 || t - lastReminder >= kRemindEvery;
+  if (reminders >= 2 && !cued) {
+    // Halfway through the quiet before the next spoken reminder, the hand shows the move again
+    // with a soft call and no words: the child is not left in silence, nor told the same line
+    // over and over.
+    const double nextReminder = std::max(lastReminder + kRemindEvery, lastActivity + kRemindAfter);
+    if (t >= (lastActivity + nextReminder) / 2) {
+      cued = true;
+      if (showMove()) {
+        cueShowing = true;
+        cueId = SoundManager::getInstance()->playEffect(kCueSound, false, 1.0f, false);
+      }
+      return;
+    }
+  }
   if (quiet < kRemindAfter || !spaced) return;
   ++reminders;
   lastReminder = t;
   lastActivity = t;
-  sayCurrentInstruction();
-  if (reminders >= 2) showMove();
+  cued = false;
+  if (reminders < 2) {
+    sayCurrentInstruction();
+    return;
+  }
+  for (const std::string& name : namesOfShownMove()) n->sayNext(name, Narrator::Kind::Answer);
+  sayCurrentInstruction(true);
+  showMove();
 }
 
-void MiniGame::showMove() {
+bool MiniGame::showMove() {
   const ShownMove move = moveToShow();
-  if (!move.valid) return;
+  cueShowing = false;
+  if (!move.valid) return false;
   if (!hand) {
     Ref<Sprite> picture = Sprite::create("images/common/showing_hand.png");
     // The fingertip is the point that shows.
@@ -243,12 +320,13 @@ void MiniGame::showMove() {
                                      DelayTime::create(0.25f), ScaleTo::create(0.15f, 0.85f),
                                      ScaleTo::create(0.15f, 1.0f), DelayTime::create(0.3f), FadeOut::create(0.4f),
                                      gone));
-    return;
+    return true;
   }
   hand->runAction(Sequence::create(FadeIn::create(0.25f), ScaleTo::create(0.1f, 0.9f), DelayTime::create(0.15f),
                                    Ease::create(MoveTo::create(1.3f, convertToNodeSpace(move.to)), Curve::SineInOut),
                                    ScaleTo::create(0.1f, 1.0f), DelayTime::create(0.4f), FadeOut::create(0.4f), gone));
   carryCopyOf(move);
+  return true;
 }
 
 void MiniGame::carryCopyOf(const ShownMove& move) {
@@ -258,9 +336,10 @@ void MiniGame::carryCopyOf(const ShownMove& move) {
   }
   Node* item = move.item;
   if (!item || !item->getParent()) return;
-  // The item drawn once, as it looks now (its number, its tag), into a picture of its own: the
-  // item is put at the picture's corner for the draw and back at once.
-  const engine::Rect box = item->getBoundingBox();
+  // The item drawn once, as it looks now (its number, its tag, whatever of it sticks out of its
+  // own box), into a picture of its own: the item is put at the picture's corner for the draw
+  // and back at once.
+  const engine::Rect box = drawnBox(item, item->nodeToParentTransform());
   if (box.size.width < 1 || box.size.height < 1) return;
   Ref<RenderTexture> copy =
       RenderTexture::create(static_cast<int>(std::ceil(box.size.width)), static_cast<int>(std::ceil(box.size.height)));
@@ -313,6 +392,7 @@ void MiniGame::onExit() {
   // Nothing the narrator still had to say belongs to the next screen.
   Narrator::getInstance()->forgetQueue();
   for (const std::string& file : setup.sounds) sounds->unloadEffect(sound(file));
+  sounds->unloadEffect(kCueSound);
   JTLayer::onExit();
 }
 

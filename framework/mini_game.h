@@ -58,7 +58,9 @@ struct GameSetup {
 // - Reminders: while the game waits for the child (waitsForChild) and nothing has been said or
 //   touched for kRemindAfter, the current instruction is said again; from the second reminder
 //   on, the showing hand also makes the move the game names (moveToShow) and fades. After the
-//   second, reminders come at most every kRemindEvery. Any touch stops the hand and starts the
+//   second, reminders come at most every kRemindEvery, and halfway through the quiet between
+//   two of them the hand shows the move again with a soft call (kCueSound) and no words. Any
+//   touch stops the hand and its call and starts the
 //   count again; nothing of this runs in the end sequence or under an overlay (the gate).
 // - Answers: the game tells the base of each right and wrong move (rightMove, wrongMove); a
 //   right move drops any correction still to come or still speaking.
@@ -99,8 +101,11 @@ class MiniGame : public JTLayer {
   int getReminderCount() const { return reminders; }
   engine::Sprite* getShowingHand() const { return hand; }
   ShownMove getMoveToShow() { return moveToShow(); }
-  // Shows the move now (what a reminder does).
-  void showMove();
+  // Shows the move now (what a reminder does); false when the game has none to show.
+  bool showMove();
+  // The soft call the hand makes between spoken reminders (one effect for every game, quieter
+  // than the voice).
+  static constexpr const char* kCueSound = "sfx/common/show_cue.mp3";
 
   // Where a node's anchor point is on the screen.
   static engine::Vec2 worldPositionOf(const engine::Node* node);
@@ -179,6 +184,9 @@ class MiniGame : public JTLayer {
   void sayTask(std::vector<std::string> files, bool next = true);
   // The move the showing hand makes at a reminder; none by default.
   virtual ShownMove moveToShow() { return noMove(); }
+  // What a spoken reminder that shows the move names first, as names (the picture the move is
+  // about); none by default.
+  virtual std::vector<std::string> namesOfShownMove() { return {}; }
   // Whether the game waits for the child now: by default, while its touch is open.
   virtual bool waitsForChild() { return isTouchEnabled(); }
   // The children of `node` (none without it), for the games whose items are a layer's children.
@@ -240,6 +248,8 @@ class MiniGame : public JTLayer {
   // Once a frame: says a lost instruction again, and gives the reminders.
   void teach(float dt);
   void childTouched();
+  // The bubble shows the words of the instruction the narrator has started.
+  void showSpokenWords();
   void hideHand();
   void carryCopyOf(const ShownMove& move);
   // `then` after `seconds` of game time, run on this layer (so leaving the game drops it).
@@ -267,6 +277,13 @@ class MiniGame : public JTLayer {
   double lastReminder = -1e9;
   int reminders = 0;
   int resays = 0;
+  // The hand has made its silent showing since the last spoken reminder; it is making it now.
+  bool cued = false;
+  bool cueShowing = false;
+  int cueId = -1;
+  // The line whose words the bubble shows, and the words it put there.
+  std::string bubbleFor;
+  std::string bubbleShows;
 };
 
 // A new game layer of type T run through its creation step, or none if that failed.

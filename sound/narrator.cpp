@@ -1,9 +1,11 @@
 #include "sound/narrator.h"
 
 #include <algorithm>
+#include <sstream>
 #include <utility>
 
 #include "engine/core/engine.h"
+#include "engine/core/file_utils.h"
 #include "engine/scene/node.h"
 #include "sound/sound_manager.h"
 
@@ -58,6 +60,28 @@ bool Narrator::currentOver() const {
 }
 
 bool Narrator::isSpeaking() const { return !currentOver(); }
+
+std::string Narrator::wordsOf(const std::string& file) {
+  Engine* e = Engine::instance();
+  if (!e) return {};
+  if (wordsFor_ != e || words_.empty()) {
+    wordsFor_ = e;
+    words_.clear();
+    // Columns: path, kind, duration, leading silence, peak, words.
+    const engine::FileRead report = e->getFileUtils().readTextFile("voice_report.tsv");
+    std::istringstream rows(report.ok() ? report.text : std::string());
+    std::string row;
+    while (std::getline(rows, row)) {
+      if (!row.empty() && row.back() == '\r') row.pop_back();
+      const std::size_t path = row.find('\t');
+      const std::size_t words = row.rfind('\t');
+      if (path == std::string::npos || words == path || row.compare(path + 1, 6, "voice\t") != 0) continue;
+      words_[row.substr(0, path)] = row.substr(words + 1);
+    }
+  }
+  auto it = words_.find(file);
+  return it == words_.end() ? std::string() : it->second;
+}
 
 bool Narrator::isPending(LineId id) const {
   if (id == 0) return false;

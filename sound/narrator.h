@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -95,8 +96,12 @@ class Narrator {
   void holdStepsFor(LineId id) { heldFor_ = id; }
   bool holdsSteps() const { return isPending(heldFor_); }
   bool isSpeaking() const;
-  // The kind of the line speaking now.
+  // The kind and the file of the line speaking now.
   Kind speakingKind() const { return current_.kind; }
+  const std::string& speakingFile() const { return current_.file; }
+  // The written words of a voice line, as the asset folder's voice report gives them ("" for a
+  // file it does not list).
+  std::string wordsOf(const std::string& file);
 
   // The factor on the music's volume now: kDuck while a line speaks, back to 1 over kRecover.
   float musicGain() const;
@@ -145,6 +150,9 @@ class Narrator {
   std::deque<Line> held_;
   std::vector<std::string> releases_;
   std::set<std::string> heard_;
+  // The voice report's words by file, read once per engine (tests make one each).
+  std::map<std::string, std::string> words_;
+  engine::Engine* wordsFor_ = nullptr;
   double quietSince_ = -1e9;  // when the last line ended
   engine::Engine* engine_ = nullptr;
   engine::Ref<engine::Node> clock_;

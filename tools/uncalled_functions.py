@@ -21,6 +21,10 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 CODE = ("engine", "sound", "framework", "app", "minigames", "platform", "tests", "bench")
 SUFFIXES = (".h", ".cpp")
+# Members a library calls by name from its templates: RapidJSON's reader calls these on the
+# handler it is given, so nothing in our tree spells the call.
+LIBRARY_CALLBACKS = {"Null", "Bool", "Int", "Uint", "Int64", "Uint64", "Double", "RawNumber", "String",
+                     "StartObject", "Key", "EndObject", "StartArray", "EndArray"}
 
 
 def code_files(folders):
@@ -60,7 +64,7 @@ def main():
 
     uncalled = []
     for name, where in declared.items():
-        if words[name] > len(where):
+        if words[name] > len(where) or name in LIBRARY_CALLBACKS:
             continue
         scopes = {t.get("scope", "") for t in where}
         if any(s and s.split("::")[-1] == name for s in scopes):

@@ -55,6 +55,7 @@ void QuestionAnswer::initOptions(const std::string& letter_, const std::string& 
   Ref<Sprite> pic = Sprite::create(picture(word));
   pic->setNormalizedPosition(Vec2(0.45f, 0.67f));
   addChild(pic);
+  pictureOfWord = pic.get();
 
   Ref<Sprite> box = Sprite::create(picture("box"));
   box->setNormalizedPosition(Vec2(0.7f, 0.67f));

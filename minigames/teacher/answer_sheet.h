@@ -30,6 +30,7 @@ class QuestionAnswer : public engine::ColorLayer {
   void showCorrectAnswer();
 
   const std::string& getWord() const { return word; }
+  engine::Sprite* getPicture() const { return pictureOfWord; }
   const std::string& getLetter() const { return letter; }
   engine::MenuItemToggle* getTickToggle() const { return tickToggle; }
   engine::MenuItemToggle* getCrossToggle() const { return crossToggle; }
@@ -37,6 +38,7 @@ class QuestionAnswer : public engine::ColorLayer {
  private:
   std::string word;
   std::string letter;
+  engine::Sprite* pictureOfWord = nullptr;
   engine::MenuItemToggle* tickToggle = nullptr;
   engine::MenuItemToggle* crossToggle = nullptr;
 };

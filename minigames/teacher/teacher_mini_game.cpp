@@ -1,10 +1,12 @@
 #include "minigames/teacher/teacher_mini_game.h"
 
 #include "engine/action/action.h"
+#include "engine/action/ease.h"
 #include "engine/action/transform_actions.h"
 #include "engine/core/engine.h"
 #include "framework/jt_utility.h"
 #include "framework/on_screen.h"
+#include "sound/narrator.h"
 #include "sound/sound_action.h"
 #include "sound/sound_manager.h"
 
@@ -13,6 +15,14 @@ using namespace engine;
 namespace {
 
 const char* const kCheckKey = "goToNextSheet";
+const char* const kNamedKey = "bounceNamed";
+const std::vector<std::string> kWords = {"apple", "butterfly", "cake",   "dog", "grapes", "hat",
+                                         "kite",  "monkey",    "pencil", "sun", "tree",   "umbrella"};
+
+std::vector<std::string> withNames(std::vector<std::string> sounds) {
+  for (const std::string& word : kWords) sounds.push_back("name_" + word + ".mp3");
+  return sounds;
+}
 // The slide-in and the invitation run as one action on the sheet, under this tag.
 constexpr int kIntroTag = 12;
 
@@ -25,10 +35,10 @@ Ref<TeacherMiniGame> TeacherMiniGame::create() { return makeGameLayer<TeacherMin
 TeacherMiniGame::TeacherMiniGame()
     : MiniGame({.helperName = "teacher",
                 .background = "teacher_minigame_bg.png",
-                .sounds = {"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3", "encouragement_1.mp3",
-                           "encouragement_2.mp3", "encouragement_3.mp3", "new_sheet.mp3", "sheet_marked.mp3",
-                           "sheet_incomplete.mp3", "tick.mp3", "cross.mp3", "all_done.mp3", "rule_tick.mp3",
-                           "rule_cross.mp3"},
+                .sounds = withNames({"game_intro.mp3", "game_completed.mp3", "error_1.mp3", "error_2.mp3",
+                                     "encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3",
+                                     "new_sheet.mp3", "sheet_marked.mp3", "sheet_incomplete.mp3", "tick.mp3",
+                                     "cross.mp3", "all_done.mp3", "rule_tick.mp3", "rule_cross.mp3"}),
                 .invitation = "Would you like to help me mark these worksheets?",
                 .errorPrompts = {"error_1.mp3", "error_2.mp3"},
                 .encouragementPrompts = {"encouragement_1.mp3", "encouragement_2.mp3", "encouragement_3.mp3"}}) {}
@@ -37,8 +47,15 @@ void TeacherMiniGame::startGame() {
   Ref<CustomListener> marks = CustomListener::create("AnswerMarked", [this] { answerMarked(); });
   Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(marks, this);
 
-  remainingWords = {"apple", "butterfly", "cake",   "dog", "grapes", "hat",
-                    "kite",  "monkey",    "pencil", "sun", "tree",   "umbrella"};
+  // A touch on a picture says its name; the marks are the toggles' own.
+  Ref<TouchListener> pictures = TouchListener::create();
+  pictures->onTouchBegan = [this](Touch* touch) {
+    sayNameAt(touch->getLocation());
+    return false;
+  };
+  Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(pictures, this);
+
+  remainingWords = kWords;
   JTUtility::shuffleWithRand(remainingWords);
   // The prompts take their turn on the generator here, before the rest of the field.
   shufflePrompts();
@@ -60,7 +77,12 @@ void TeacherMiniGame::showNextSheetWithIntro(bool withIntro) {
   sheet->setScale(on_screen::fit(sheet->getContentSize().width, visibleSize.width - 2 * on_screen::kMargin));
   addChild(sheet);
   sheetLeaving = false;
-  if (!withIntro) return;
+  // The picture whose name is being said bounces, so the child knows which picture it names.
+  sheet->schedule([this](float) { bounceNamed(); }, 0.0f, kNamedKey);
+  if (!withIntro) {
+    sayNames();
+    return;
+  }
 
   const Size size = sheet->getContentSize();
   sheet->setPosition(size.width, -size.height * 0.5f);
@@ -68,10 +90,12 @@ void TeacherMiniGame::showNextSheetWithIntro(bool withIntro) {
   Ref<Sequence> intro = Sequence::create(Spawn::create(SoundAction::create(sound("new_sheet.mp3"), 0.5f),
                                                        MoveTo::create(0.3f, place), RotateTo::create(0.3f, 0)),
                                          DelayTime::create(0.1f),
-                                         // The rule straight after the invitation; the thumbnail
-                                         // and the reminders say it again.
+                                         // The pictures' names, then the rule, straight after
+                                         // the invitation; the thumbnail and the reminders say
+                                         // the rule again.
                                          CallFunc::create([this] {
                                            narrate(sound("game_intro.mp3"));
+                                           sayNames();
                                            sayCurrentInstruction(true);
                                          }));
   intro->setTag(kIntroTag);
@@ -127,18 +151,65 @@ void TeacherMiniGame::goToNextSheet(float) {
       })));
 }
 
+std::string TeacherMiniGame::nameOf(const QuestionAnswer* row) const {
+  return sound("name_" + row->getWord() + ".mp3");
+}
+
+void TeacherMiniGame::sayNames() {
+  if (!currentSheet) return;
+  // Names, said as answers are: in turn after what speaks, and a touch on a picture takes over.
+  for (QuestionAnswer* row : currentSheet->getRows())
+    Narrator::getInstance()->sayNext(nameOf(row), Narrator::Kind::Answer);
+}
+
+void TeacherMiniGame::sayNameAt(Vec2 world) {
+  if (endSequence || !currentSheet || sheetLeaving) return;
+  for (QuestionAnswer* row : currentSheet->getRows()) {
+    Sprite* pic = row->getPicture();
+    if (pic && pic->getWorldBoundingBox().containsPoint(world)) {
+      narrate(nameOf(row), Narrator::Kind::Answer);
+      return;
+    }
+  }
+}
+
+void TeacherMiniGame::bounceNamed() {
+  Narrator* n = Narrator::getInstance();
+  const std::string file = n->isSpeaking() && n->speakingKind() == Narrator::Kind::Answer ? n->speakingFile() : "";
+  if (file == named || !currentSheet) return;
+  named = file;
+  for (QuestionAnswer* row : currentSheet->getRows()) {
+    Sprite* pic = row->getPicture();
+    if (!pic || nameOf(row) != file) continue;
+    pic->stopAllActions();
+    pic->setScale(1.0f);
+    pic->runAction(Sequence::create(Ease::create(ScaleTo::create(0.15f, 1.15f), Curve::SineOut),
+                                    Ease::create(ScaleTo::create(0.25f, 1.0f), Curve::SineInOut)));
+  }
+}
+
 bool TeacherMiniGame::waitsForChild() {
   return currentSheet && !sheetLeaving && !currentSheet->getActionByTag(kIntroTag) && !isScheduled(kCheckKey);
 }
 
+QuestionAnswer* TeacherMiniGame::rowToShow() const {
+  if (!currentSheet) return nullptr;
+  for (QuestionAnswer* row : currentSheet->getRows())
+    if (!row->isValid()) return row;
+  return nullptr;
+}
+
 MiniGame::ShownMove TeacherMiniGame::moveToShow() {
-  if (!currentSheet) return noMove();
-  for (QuestionAnswer* row : currentSheet->getRows()) {
-    if (row->isValid()) continue;
-    Node* right = row->isAnswerCorrect() ? static_cast<Node*>(row->getTickToggle()) : row->getCrossToggle();
-    if (right) return press(worldPositionOf(right));
-  }
-  return noMove();
+  QuestionAnswer* row = rowToShow();
+  if (!row) return noMove();
+  Node* right = row->isAnswerCorrect() ? static_cast<Node*>(row->getTickToggle()) : row->getCrossToggle();
+  return right ? press(worldPositionOf(right)) : noMove();
+}
+
+std::vector<std::string> TeacherMiniGame::namesOfShownMove() {
+  // The rule asks about this picture's first letter: its name comes first.
+  QuestionAnswer* row = rowToShow();
+  return row ? std::vector<std::string>{nameOf(row)} : std::vector<std::string>{};
 }
 
 void TeacherMiniGame::playEndSequence() {

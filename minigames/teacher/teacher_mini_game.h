@@ -28,11 +28,22 @@ class TeacherMiniGame : public MiniGame {
   // The worksheet takes the touches: the base's drag has nothing to pick up here.
   void startGame() override;
   ShownMove moveToShow() override;
+  std::vector<std::string> namesOfShownMove() override;
+  // The first row not yet marked right: the one the hand shows.
+  QuestionAnswer* rowToShow() const;
   bool waitsForChild() override;
   void cutIntroduction();
+  // The pictures' names: the file that says a row's word, all four said in turn, the one under a
+  // touch said, and the picture whose name speaks bounced.
+  std::string nameOf(const QuestionAnswer* row) const;
+  void sayNames();
+  void sayNameAt(engine::Vec2 world);
+  void bounceNamed();
 
   AnswerSheet* currentSheet = nullptr;
   // The sheet is marked right and on its way out.
   bool sheetLeaving = false;
   std::vector<std::string> remainingWords;
+  // The name last bounced for.
+  std::string named;
 };

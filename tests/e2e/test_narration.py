@@ -118,9 +118,23 @@ def bubble_text(tree):
     return label.text if label else None
 
 
+def words_of(s):
+    return re.sub(r"[^a-z0-9' ]", " ", s.lower()).split()
+
+
 def same_words(a, b):
-    words = lambda s: re.sub(r"[^a-z0-9' ]", " ", s.lower()).split()  # noqa: E731
-    return words(a) == words(b)
+    return words_of(a) == words_of(b)
+
+
+def lines_in_turn(text, lines):
+    """Whether `text` is the words of one or more of `lines`, one after the other (an instruction
+    of several lines, "Find this letter:" and the letter)."""
+    rest, known = words_of(text), [words_of(w) for w in lines if words_of(w)]
+
+    def split(i):
+        return i == len(rest) or any(rest[i:i + len(w)] == w and split(i + len(w)) for w in known)
+
+    return bool(rest) and split(0)
 
 
 def waiting_child(program, helper, lengths):
@@ -256,10 +270,11 @@ def main():
         if not b["closing_file"] or not same_words(b["closing_text"] or "", words.get(b["closing_file"], "")):
             failures.append(f"{h}: the bubble's closing line {b['closing_text']!r} is not what "
                             f"{b['closing_file']} says ({words.get(b['closing_file'])!r})")
-        # Every text the bubble showed is a line of this helper's voice script that was said.
+        # Every text the bubble showed is a line of this helper's voice script that was said (or
+        # the lines of one instruction in turn).
         said = {f: words.get(f, "") for f in b["played"] if f.startswith(f"sfx/{h}/")}
         for text in sorted(b["shown"]):
-            if not any(same_words(text, w) for w in said.values()):
+            if not lines_in_turn(text, said.values()):
                 failures.append(f"{h}: the bubble showed {text!r}, which no line said in the game says")
     print(f"{'all':17} {sum(len(waits[h]['cut']) for h in helpers):>8} "
           f"{sum(total(waits[h]['overlaps']) for h in helpers):>10.2f} "

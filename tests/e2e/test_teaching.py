@@ -3,15 +3,17 @@
 by a showing hand. Each case plays the real program as a child did when the fault was seen.
 
   task      a child who waits hears what to do (not only the invitation, a yes/no question)
-  waiting   a child who does nothing is reminded, then shown the move by the hand; no silence
-            longer than the reminders' spacing
+  waiting   a child who does nothing is reminded, then shown the move by the hand, which also
+            shows it between two spoken reminders with a soft call: no voice more often than the
+            reminders' spacing, and never more than 8 s with no sound at all
   quick     an instruction a quick touch cut is said again while it is still the task
   answers   no correction speaks over, or after, a right move
   ending    the thumbnail in the end sequence says nothing and does not hold the game back
 
     python3 tests/e2e/test_teaching.py PROGRAM [--only NAME,...] [--shots DIR]
 
---shots saves a screenshot of the showing hand in the baker, the postman and the grocer.
+--shots saves a screenshot of the showing hand in the baker, the postman, the grocer and the doctor
+(whose item carries a letter tag outside its own box).
 """
 import argparse
 import concurrent.futures
@@ -27,6 +29,7 @@ from test_narration import voice_lengths, voice_lines  # noqa: E402
 import strategies  # noqa: E402
 
 HAND = "showing_hand.png"
+CUE = "sfx/common/show_cue.mp3"
 # What tells the child what to do, by file name.
 TASK = re.compile(r"/(task\w*|game_hint|game_rule|rule_\w+|\w+_hint|\w+_start|lets_count_\d|find_letter|push|press)"
                   r"\.mp3$")
@@ -89,9 +92,28 @@ def case_waiting(program, lengths):
             seen = jt.tree().find(picture=HAND, shown=True) is not None
             hands += seen and not shown
             shown = seen
-        lines = voice_lines(jt.sounds(), lengths, jt.time)
+        sounds = jt.sounds()
+        lines = voice_lines(sounds, lengths, jt.time)
         until = jt.time
     tasks = [l for l in lines if l.file.endswith("/frosting_start.mp3")]
+    # Nothing at all sounds for at most 8 s once the game has spoken: between two spaced
+    # reminders the hand's soft call fills the quiet.
+    spans = []
+    for play in sounds.plays():
+        cut = sounds.ended_at(play)
+        end = play["time"] + play.get("length", 0.0)
+        spans.append((play["time"], end if cut is None else min(cut, end)))
+    last, quiet = lines[0].end, 0.0
+    for start, end in sorted(spans):
+        if end > last:
+            quiet = max(quiet, start - last)
+            last = end
+    quiet = max(quiet, until - last)
+    assert quiet <= 8.0, ("a long silence while the child waits", quiet)
+    cues = [p["time"] for p in sounds.plays(CUE)]
+    starts = [l.start for l in tasks]
+    between = [[c for c in cues if a < c < b] for a, b in zip(starts[2:], starts[3:])]
+    assert all(len(c) == 1 for c in between), ("one call of the hand between two spaced reminders", starts, cues)
     assert len(tasks) >= 4, ("the task is said again while the child waits", tasks)
     assert hands >= 2, ("the hand shows the move from the second reminder on", hands)
     ends = sorted((l.start, l.end) for l in lines)
@@ -208,7 +230,7 @@ def case_ending(program, lengths):
 def shots(program, folder):
     os.makedirs(folder, exist_ok=True)
     out = []
-    for helper in ("baker", "postman", "grocer"):
+    for helper in ("baker", "postman", "grocer", "doctor"):
         with Jobtown(program, game=helper) as jt:
             jt.wait_until(lambda j: j.tree().find(picture=HAND, shown=True), timeout=45, step=0.1)
             jt.wait(0.9)

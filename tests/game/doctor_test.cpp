@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/scene/label.h"
+#include "engine/scene/render_texture.h"
 #include "engine/scene/scene.h"
 #include "game_harness.h"
 #include "minigames/doctor/doctor_mini_game.h"
@@ -122,6 +124,34 @@ TEST_F(DoctorTest, SetsUpTwoPatientsAndThreeMatchingTrays) {
 }
 
 // Where a syringe is let go decides what is said; only the right one counts, wherever it lands.
+// The hand carries a faint copy of the right syringe: all of it, the letter tag that sticks out
+// above the syringe's own box included.
+TEST_F(DoctorTest, TheHandsCopyOfTheSyringeShowsItsTagWhole) {
+  Sprite* right = syringe(true);
+  ASSERT_TRUE(right);
+  engine::Rect whole = right->getWorldBoundingBox();
+  const float ownTop = whole.maxY();
+  std::function<void(const Node*)> grow = [&](const Node* n) {
+    for (auto& c : n->getChildren()) {
+      if (!c->isVisible()) continue;
+      const engine::Rect b = c->getWorldBoundingBox();
+      const float x0 = std::min(whole.minX(), b.minX()), y0 = std::min(whole.minY(), b.minY());
+      whole = engine::Rect(x0, y0, std::max(whole.maxX(), b.maxX()) - x0, std::max(whole.maxY(), b.maxY()) - y0);
+      grow(c.get());
+    }
+  };
+  grow(right);
+  ASSERT_GT(whole.maxY(), ownTop + 10) << "the tag sticks out of the syringe's box";
+  ASSERT_TRUE(game_->showMove());
+  const engine::RenderTexture* copy = nullptr;
+  for (auto& c : game_->getChildren())
+    if (auto* r = dynamic_cast<const engine::RenderTexture*>(c.get())) copy = r;
+  ASSERT_TRUE(copy && copy->getSprite());
+  const engine::Size size = copy->getSprite()->getContentSize();
+  EXPECT_GE(size.width, whole.size.width - 1);
+  EXPECT_GE(size.height, whole.size.height - 1);
+}
+
 TEST_F(DoctorTest, ReleasingASyringe) {
   struct Case {
     const char* what;

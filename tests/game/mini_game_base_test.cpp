@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/mini_games.h"
 #include "drag_rows.h"
+#include "engine/core/engine.h"
+#include "engine/core/file_utils.h"
 #include "engine/core/store.h"
 #include "engine/scene/render_texture.h"
 #include "engine/scene/scene.h"
@@ -18,6 +22,7 @@
 #include "game_harness.h"
 #include "helper_list.h"
 #include "minigames/grocer/grocer_mini_game.h"
+#include "sound/narrator.h"
 
 using engine::Node;
 using engine::Ref;
@@ -101,6 +106,34 @@ std::vector<Game> movingGames() {
   std::vector<Game> out;
   for (const Game& game : dragGames())
     if (dragRows()[game.name].movesIntoPlace) out.push_back(game);
+  return out;
+}
+
+// The written words of every voice line of the asset folder, by file (its voice report).
+std::map<std::string, std::string> voiceWords() {
+  std::map<std::string, std::string> out;
+  std::istringstream rows(engine::Engine::instance()->getFileUtils().readTextFile("voice_report.tsv").text);
+  std::string row;
+  while (std::getline(rows, row)) {
+    std::vector<std::string> f;
+    std::istringstream cols(row);
+    for (std::string c; std::getline(cols, c, '\t');) f.push_back(c);
+    if (f.size() >= 6 && f[1] == "voice") out[f[0]] = f[5];
+  }
+  return out;
+}
+
+// Words alone, without case or punctuation.
+std::string wordsOnly(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else if (!out.empty() && out.back() != ' ') {
+      out += ' ';
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }
 
@@ -207,43 +240,94 @@ using MiniGameMovingItemTest = MiniGameBaseTest;
 // Left in the middle of play, by the back key, the game leaves nothing behind: no sound of it
 // plays on the screen below, and every file it loaded is dropped again.
 // A child who does nothing: every game says its task again, then shows the move with the hand,
-// spaces its reminders out, and stops at a touch; the task said again is the current one.
+// spaces its reminders out, fills the quiet between two of them with the hand and its soft call
+// (never a long silence), and stops at a touch; the task said again is the current one.
 TEST_P(MiniGameBaseTest, AWaitingChildIsRemindedThenShownTheMoveUntilATouch) {
   MiniGame* game = start();
   ASSERT_TRUE(game);
   std::vector<double> reminders;
   bool handSeen = false;
   int last = 0;
+  // The longest stretch with nothing sounding at all, once the game has first spoken.
+  double quietSince = -1, longestQuiet = 0;
   for (int i = 0; i < 60 * 50; ++i) {
     g_.h.frames(1);
     if (game->getReminderCount() > last) reminders.push_back(g_.now());
     last = game->getReminderCount();
     handSeen |= game->getShowingHand() && game->getShowingHand()->isVisible();
+    const bool sounding = !g_.audio.soundingAt(g_.now()).empty();
+    if (sounding) {
+      quietSince = g_.now();
+    } else if (quietSince >= 0) {
+      longestQuiet = std::max(longestQuiet, g_.now() - quietSince);
+    }
   }
   ASSERT_GE(reminders.size(), 3u) << "reminded while waiting";
   EXPECT_TRUE(game->getMoveToShow().valid) << "the game names a move to show";
   EXPECT_TRUE(handSeen) << "the hand shows the move from the second reminder on";
-  for (size_t i = 2; i < reminders.size(); ++i)
+  for (size_t i = 2; i < reminders.size(); ++i) {
     EXPECT_GE(reminders[i] - reminders[i - 1], MiniGame::kRemindEvery - 0.02);
+    // Between two spaced reminders, one call of the hand, somewhere in the middle third.
+    int cues = 0;
+    for (auto& c : g_.audio.calls()) {
+      if (c.op != "play" || c.file != MiniGame::kCueSound || c.time < reminders[i - 1] || c.time > reminders[i])
+        continue;
+      ++cues;
+      const double share = (c.time - reminders[i - 1]) / (reminders[i] - reminders[i - 1]);
+      EXPECT_GT(share, 0.33);
+      EXPECT_LT(share, 0.8);
+    }
+    EXPECT_EQ(cues, 1) << "the hand's call between reminders " << i << " and " << i + 1;
+  }
+  EXPECT_EQ(g_.playsSince(MiniGame::kCueSound, started_), g_.playsSince(MiniGame::kCueSound, reminders[1]))
+      << "no call before the hand has first shown the move with the voice";
+  EXPECT_LE(longestQuiet, 8.0) << "the longest stretch of silence while the child waits";
   ASSERT_FALSE(game->getCurrentInstruction().empty());
   EXPECT_GE(g_.playsSince(game->getCurrentInstruction().front(), started_), 2);
 
-  // Whatever the touch is on, the hand goes and the count starts again.
-  game->showMove();
+  // Whatever the touch is on, the hand and its call go and the count starts again.
+  for (int i = 0; i < 60 * 20 && !g_.soundingNow(MiniGame::kCueSound); ++i) g_.h.frames(1);
   ASSERT_TRUE(game->getShowingHand()->isVisible());
   g_.h.eng->touchBegan(3, Vec2(5, 384));
   g_.h.eng->touchEnded(3, Vec2(5, 384));
   EXPECT_FALSE(game->getShowingHand()->isVisible());
+  EXPECT_FALSE(g_.soundingNow(MiniGame::kCueSound));
   EXPECT_EQ(game->getReminderCount(), 0);
 
   // Under an overlay (the parental gate is one) the game does not talk to the child.
   Ref<engine::ColorLayer> overlay = engine::ColorLayer::create(engine::Color4B{0, 0, 0, 128}, 1363, 768);
   scene_->addChild(overlay.get(), 100);
+  const double covered = g_.now() + 0.001;  // the call the touch stopped began this frame
   g_.h.advance(20);
   EXPECT_EQ(game->getReminderCount(), 0);
+  EXPECT_EQ(g_.playsSince(MiniGame::kCueSound, covered), 0);
   overlay->removeFromParent();
   g_.h.advance(8);
   EXPECT_EQ(game->getReminderCount(), 1) << "reminders go on once it is gone";
+}
+
+// The bubble shows what the voice says: once the task (after the invitation) has been said up
+// to its last line, the bubble has all of the task's words, not the invitation's.
+TEST_P(MiniGameBaseTest, WhileTheTaskIsSaidTheBubbleShowsItsWords) {
+  MiniGame* game = start();
+  ASSERT_TRUE(game);
+  const std::map<std::string, std::string> words = voiceWords();
+  Narrator* n = Narrator::getInstance();
+  const std::string invitation = "sfx/" + GetParam().name + "/game_intro.mp3";
+  auto taskSpeaks = [&] {
+    const std::vector<std::string>& task = game->getCurrentInstruction();
+    return n->isSpeaking() && n->speakingKind() == Narrator::Kind::Instruction && n->speakingFile() != invitation &&
+           !task.empty() && n->speakingFile() == task.back();
+  };
+  for (int i = 0; i < 60 * 30 && !taskSpeaks(); ++i) g_.h.frames(1);
+  ASSERT_TRUE(taskSpeaks()) << "the task is said";
+  g_.h.frames(1);
+  std::string said;
+  for (const std::string& file : game->getCurrentInstruction()) {
+    ASSERT_TRUE(words.count(file)) << file;
+    said += words.at(file) + " ";
+  }
+  EXPECT_EQ(wordsOnly(game->getInstructionsLabel()->getString()), wordsOnly(said));
 }
 
 TEST_P(MiniGameBaseTest, TheBackKeyLeavesNoSoundAndNoLoadedFileBehind) {

@@ -151,9 +151,73 @@ TEST_F(TeacherTest, CorrectionsCircleTheRealLettersAndFreezeEveryToggle) {
   }
 }
 
+// The rule asks about the pictures' first letters, so the game names them: in turn, after the
+// invitation and before the rule, each picture bouncing while its name is said; again for the
+// next sheet; and a touch on a picture says its name, marking nothing.
+TEST_F(TeacherTest, ThePicturesAreNamedAsASheetComesUpAndWhenTouched) {
+  std::srand(3);
+  start();
+  AnswerSheet* first = game_->getCurrentSheet();
+  ASSERT_TRUE(first);
+  auto nameOf = [](const QuestionAnswer* r) { return kSfx + "name_" + r->getWord() + ".mp3"; };
+  bool bounced = false;
+  for (int i = 0; i < 60 * 20 && g_.firstPlay(kSfx + "rule_tick.mp3") < 0; ++i) {
+    g_.h.frames(1);
+    bounced |= first->getRows()[1]->getPicture()->getScale() > 1.05f;
+  }
+  EXPECT_TRUE(bounced) << "the picture named bounces";
+  double after = g_.firstPlay(kSfx + "game_intro.mp3");
+  ASSERT_GE(after, 0);
+  for (QuestionAnswer* r : first->getRows()) {
+    const double at = g_.firstPlaySince(nameOf(r), after);
+    EXPECT_GT(at, after) << r->getWord();
+    after = at;
+  }
+  EXPECT_GT(g_.firstPlay(kSfx + "rule_tick.mp3"), after) << "the rule follows the names";
+  g_.untilQuiet(10);
+
+  QuestionAnswer* touched = first->getRows()[2];
+  const engine::Rect box = touched->getPicture()->getWorldBoundingBox();
+  const double tapped = now();
+  g_.h.tap(Vec2(box.midX(), box.midY()));
+  g_.h.frames(2);
+  EXPECT_TRUE(g_.soundingNow(nameOf(touched)));
+  EXPECT_FALSE(touched->isMarked());
+  EXPECT_EQ(g_.playsSince(kSfx + "tick.mp3", tapped) + g_.playsSince(kSfx + "cross.mp3", tapped), 0);
+
+  markAll(first, true);
+  g_.h.advance(0.5 + 0.6 * wrongRows(first) + 0.5 + 1.0 + 0.5 + 0.1);
+  AnswerSheet* second = game_->getCurrentSheet();
+  ASSERT_TRUE(second && second != first);
+  g_.untilQuiet(10);
+  after = tapped;
+  for (QuestionAnswer* r : second->getRows()) {
+    const double at = g_.firstPlaySince(nameOf(r), after);
+    EXPECT_GT(at, after) << r->getWord();
+    after = at;
+  }
+}
+
+// A child who waits: the reminder that shows the move (the hand presses a row's mark) names that
+// row's picture first, then says the rule.
+TEST_F(TeacherTest, TheReminderThatShowsAMarkNamesItsPictureFirst) {
+  std::srand(3);
+  start();
+  AnswerSheet* sheet = game_->getCurrentSheet();
+  ASSERT_TRUE(sheet);
+  for (int i = 0; i < 60 * 40 && game_->getReminderCount() < 2; ++i) g_.h.frames(1);
+  ASSERT_EQ(game_->getReminderCount(), 2);
+  const double reminded = now() - 0.02;
+  g_.untilQuiet(10);
+  const std::string name = kSfx + "name_" + sheet->getRows().front()->getWord() + ".mp3";
+  const double named = g_.firstPlaySince(name, reminded);
+  EXPECT_GE(named, 0) << "the hand's row is named";
+  EXPECT_GT(g_.firstPlaySince(kSfx + "rule_tick.mp3", reminded), named) << "then the rule";
+}
+
 // A whole game: a first mark that cuts the invitation, a wrong marking judged once after the
-// marks settle, a re-check after one more mark, the corrections and praise on time, a silent
-// second sheet, and the end. Hint flags in the store change nothing.
+// marks settle, a re-check after one more mark, the corrections and praise on time, a
+// second sheet with no invitation, and the end. Hint flags in the store change nothing.
 TEST_F(TeacherTest, TwoSheetsFromWrongMarkingToTheEnd) {
   g_.h.eng->getStore().setBool("teacher_HintPlayed", false);
   std::srand(4);

@@ -100,6 +100,8 @@ def metainfo(args):
     text = Path(args.template).read_text(encoding="utf-8")
     for key, value in blocks.items():
         text = text.replace(key + "\n", value + "\n" if value else "")
+    # The helpers come from the helper list, so a helper added there is named here too.
+    text = text.replace("@HELPER_COUNT@", escape(args.helper_count)).replace("@HELPER_NAMES@", escape(args.helper_names))
     if "@" in re.sub(r"[\w.+-]+@[\w.-]+", "", text):
         fail("the metainfo template has a placeholder left")
     Path(args.out).write_text(text, encoding="utf-8")
@@ -232,6 +234,8 @@ def main():
     m.add_argument("--screenshot", action="append", default=[], help="FILE=caption, the first the default")
     m.add_argument("--shot-width", default="1363")
     m.add_argument("--shot-height", default="768")
+    m.add_argument("--helper-count", required=True, help="how many helpers, in words")
+    m.add_argument("--helper-names", required=True, help="the helpers, as a sentence names them")
     c = sub.add_parser("changelog")
     c.add_argument("notes")
     c.add_argument("out")

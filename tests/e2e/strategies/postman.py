@@ -37,6 +37,15 @@ def _number(node):
     return int(plate.picture[len("number_"):-len(".png")]) if plate else None
 
 
+def _street_on_show(tree):
+    """The street the game is playing: the one nearest the middle of the screen. On a wide screen
+    the neighbouring streets' houses show at both edges, so more than one is partly visible."""
+    width = tree.box[2]
+    streets = [s for s in tree.find_all(type="Sprite", picture="postman_minigame_bg.png")
+               if 0 < s.center[0] < width]
+    return min(streets, key=lambda s: abs(s.center[0] - width / 2)) if streets else None
+
+
 def away(street):
     """In the middle of the street between its first two mailboxes, off every mailbox's picture."""
     a, b = street.mailboxes[0], street.mailboxes[1]
@@ -48,10 +57,8 @@ class Street:
 
     def __init__(self, tree):
         self.tree = tree
-        streets = [s for s in tree.find_all(type="Sprite", picture="postman_minigame_bg.png")
-                   if 0 < s.center[0] < tree.box[2]]
-        assert len(streets) == 1, streets
-        self.street = streets[0]
+        self.street = _street_on_show(tree)
+        assert self.street is not None, "no street on the screen"
         self.mailboxes = sorted(self.street.find_all(picture="mailbox_back.png"), key=lambda m: m.world[0])
         assert len(self.mailboxes) == 3, self.mailboxes
         self.road = [p for p in tree.find_all(type="Sprite", where=lambda n: n.picture.startswith("package"))
@@ -145,10 +152,7 @@ def play(jt, mistakes=True, shots=None):
 
 def in_play(tree):
     """The mailboxes of the street on the screen and the parcels on its road."""
-    width = tree.box[2]
-    streets = [s for s in tree.find_all(type="Sprite", picture="postman_minigame_bg.png")
-               if 0 < s.center[0] < width]
-    if len(streets) != 1:
+    if _street_on_show(tree) is None:
         return []
     street = Street(tree)
     return street.mailboxes + [p for p in street.road if p.shown]
