@@ -322,16 +322,17 @@ EMSCRIPTEN_KEEPALIVE const char* jt_view() {
 }
 
 // What the page measures: frames run, their cost on the main thread, the heap in use, the sounds
-// and pictures the browser decoded.
+// and pictures the browser decoded, whether pictures are still being loaded ahead.
 EMSCRIPTEN_KEEPALIVE const char* jt_stats() {
   const FrameCosts& c = program->costs;
   const struct mallinfo m = mallinfo();
   char buf[320];
   std::snprintf(buf, sizeof buf,
                 "{\"frames\":%d,\"meanFrameMs\":%.3f,\"worstFrameMs\":%.3f,\"heapInUse\":%d,"
-                "\"heapSize\":%u,\"gameTime\":%.3f,\"browserSounds\":%d,\"browserPictures\":%d}",
+                "\"heapSize\":%u,\"gameTime\":%.3f,\"browserSounds\":%d,\"browserPictures\":%d,\"preloading\":%s}",
                 c.frames, c.frames ? c.totalMs / c.frames : 0.0, c.worstMs, m.uordblks, heapSize(),
-                program->engine->getTime(), program->soundDecoder.count(), program->pictureDecoder.count());
+                program->engine->getTime(), program->soundDecoder.count(), program->pictureDecoder.count(),
+                program->engine->getTextureCache().isPreloading() ? "true" : "false");
   return answer(buf);
 }
 
