@@ -111,9 +111,10 @@ EM_JS(void, picturePrepare, (const char* file), {
     }
   }
   if (!type || width <= 0 || height <= 0 || width > 16384 || height > 16384) return;
-  // Bands of about a megabyte each, written into the texture a frame apart; each band is cut out
-  // by the browser's decoder, off the page's thread.
-  const rows = Math.max(1, Math.floor((1 << 20) / (4 * width)));
+  // Bands of about half a megabyte each, written into the texture a frame apart (WebGL copies
+  // each on the page's thread); each band is cut out by the browser's decoder, off that thread
+  // (a band cut from a decoded picture would be copied on it).
+  const rows = Math.max(1, Math.floor((1 << 19) / (4 * width)));
   const entry = { state: "decoding", parts: [], opaque: opaque, width: width, height: height };
   d.set(path, entry);
   const blob = new Blob([bytes], { type: type });
