@@ -272,21 +272,28 @@ class MainThreadLoader final : public Loader {
   };
 
   void decodeFront(std::size_t count, bool sendAway) {
+    bool handed = false;
     for (; count > 0 && !jobs_.empty(); --count) {
+      LoadResult measured;
+      if (sendAway && decoder_ && measure(jobs_.front(), measured) &&
+          measured.length < SdlAudioEngine::kStreamSeconds) {
+        // One a frame: handing a file over costs this thread a few milliseconds of its own.
+        if (handed) break;
+        handed = true;
+        if (decoder_->begin(jobs_.front().serial, jobs_.front().path, layout_)) {
+          const std::uint64_t serial = jobs_.front().serial;
+          away_.emplace(serial, Away{std::move(jobs_.front()), std::move(measured)});
+          jobs_.pop_front();
+          continue;
+        }
+      }
       LoadJob job = std::move(jobs_.front());
       jobs_.pop_front();
-      LoadResult measured;
-      if (sendAway && decoder_ && measure(job, measured) && measured.length < SdlAudioEngine::kStreamSeconds &&
-          decoder_->begin(job.serial, job.path, layout_)) {
-        const std::uint64_t serial = job.serial;
-        away_.emplace(serial, Away{std::move(job), std::move(measured)});
-        continue;
-      }
       results_.push_back(decode(job));
     }
   }
 
-  // A few a frame: their samples are copied in on this thread.
+  // One a frame: its samples are copied in on this thread.
   void takeFinished() {
     if (!decoder_) return;
     void* samples = nullptr;
@@ -296,12 +303,12 @@ class MainThreadLoader final : public Loader {
     };
     std::uint64_t ticket = 0;
     std::uint32_t bytes = 0;
-    for (std::size_t n = 0; n < kPerFrame; ++n) {
+    for (;;) {
       samples = nullptr;
-      if (!decoder_->takeFinished(ticket, bytes, room)) break;
+      if (!decoder_->takeFinished(ticket, bytes, room)) return;
       auto it = away_.find(ticket);
       if (it == away_.end()) {
-        SDL_free(samples);
+        SDL_free(samples);  // called off meanwhile: its samples were not even copied
         continue;
       }
       Away away = std::move(it->second);
@@ -313,6 +320,7 @@ class MainThreadLoader final : public Loader {
         // Not decoded there: the mixer's own decoder tries, and says why if it fails too.
         results_.push_back(decode(away.job));
       }
+      return;
     }
   }
 

@@ -4,7 +4,7 @@
 #include <emscripten.h>
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 // clang-format off
 // The page's side. Module.jtSounds: the offline contexts by rate, the finished decodes in order,
@@ -220,8 +220,8 @@ bool BrowserSoundDecoder::takeFinished(std::uint64_t& ticket, std::uint32_t& byt
     soundTake(nullptr);
     return true;
   }
-  std::vector<float> planes(count * channels);
-  soundTake(planes.data());
+  const std::unique_ptr<float[]> planes(new float[count * channels]);  // written whole below
+  soundTake(planes.get());
   // Interleaved, and in 16 bits as SDL's own float conversion rounds them.
   if (layout.format == AUDIO_S16LSB) {
     auto* dst = static_cast<std::int16_t*>(out);

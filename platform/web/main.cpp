@@ -203,6 +203,9 @@ struct Program {
   FrameCosts costs;
   engine::Scene* firstScene = nullptr;  // the splash
   bool homeShown = false;
+  // The opening line of the game whose pictures are being loaded ahead, to be decoded ahead too
+  // once its file is there (empty: none waits).
+  std::string introAhead;
   std::string answer;  // the last JSON handed to the page (valid until the next call)
 };
 
@@ -227,6 +230,16 @@ void frame() {
   c.totalMs += ms;
   if (ms > c.worstMs) c.worstMs = ms;
   if (!running) emscripten_cancel_main_loop();
+}
+
+// A game opens with its helper's introduction, played as soon as its play field is up: decoded
+// here then, it would stall that frame. It is decoded ahead by the browser with the game's
+// pictures instead (only once its file is there: a missing file would be cached as failed).
+void decodeIntroAhead() {
+  Program& p = *program;
+  if (p.introAhead.empty() || !p.engine->getFileUtils().isFileExist(p.introAhead)) return;
+  p.audio->preload(p.introAhead, nullptr);
+  p.introAhead.clear();
 }
 
 const char* answer(std::string text) {
@@ -283,10 +296,12 @@ EMSCRIPTEN_KEEPALIVE void jt_resize(int width, int height) {
   engine::Node::markFrameDirty();
 }
 
-// A pack has come in: the pictures the game asked to load ahead before their files were there are
-// loaded now.
+// A pack has come in: the pictures (and the opening line) the game asked to load ahead before
+// their files were there are loaded now.
 EMSCRIPTEN_KEEPALIVE void jt_files_arrived() {
-  if (program->loop) program->engine->getTextureCache().refreshPreloads();
+  if (!program->loop) return;
+  program->engine->getTextureCache().refreshPreloads();
+  decodeIntroAhead();
 }
 
 // The page was hidden or shown again.
@@ -393,7 +408,12 @@ int main() {
       if (folder.rfind(prefix, 0) != 0) continue;
       const std::string rest = folder.substr(prefix.size());
       const std::string helper = rest.substr(0, rest.find('/'));
-      if (!helper.empty()) pageWantPack(helper.c_str());
+      if (helper.empty()) continue;
+      pageWantPack(helper.c_str());
+      if (prefix == "images/") {
+        program->introAhead = "sfx/" + helper + "/game_intro.mp3";
+        decodeIntroAhead();
+      }
     }
   });
   engine::Host::setInstance(&p.host);

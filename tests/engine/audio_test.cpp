@@ -490,6 +490,8 @@ TEST_F(SdlAudioDecoderTest, PreloadsAreDecodedThereAndTheirSamplesPlay) {
 TEST_F(SdlAudioDecoderTest, APlayOrASettleDoesNotWaitForTheDecoder) {
   for (const char* file : {"half.wav", "long.wav"}) audio_->preload(file, note(file));
   audio_->update(0);
+  EXPECT_EQ(decoder_.begun.size(), 1u) << "one handed over a frame";
+  audio_->update(0);
   ASSERT_EQ(decoder_.begun.size(), 2u);
   // Played before its samples came: decoded at once here, the decode there called off, and its
   // late result dropped (freed) rather than taken.
