@@ -73,7 +73,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   FamilySettings::apply();
 
   registerBuiltGames();
-  JTLayer::setNextGameProvider([] { return MiniGames::getInstance()->getNextGame(); });
+  JTLayer::setNextGameProvider([] { return MiniGames::getInstance()->fadeToNextGame(); });
 
   if (startGame_.empty()) {
     e->runWithScene(SplashScreen::scene());

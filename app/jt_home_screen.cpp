@@ -166,4 +166,6 @@ void JTHomeScreen::onEnterTransitionDidFinish() {
   Layer::onEnterTransitionDidFinish();
   leaving_ = false;
   SoundManager::getInstance()->resumeBackgroundMusic();
+  // Back from a game: the one Play opens next loads now, the one left being gone.
+  MiniGames::getInstance()->preloadNext();
 }

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "engine/action/action.h"
+#include "app/next_game_fade.h"
 #include "engine/core/engine.h"
 #include "engine/core/store.h"
 #include "engine/scene/texture_cache.h"
@@ -69,44 +69,57 @@ void MiniGames::reset() {
 }
 
 void MiniGames::preloadNext() const {
-  // The next game's pictures are decoded while this one plays, so that building its scene at
-  // the fade does not stall a frame. The picture cache keeps this game's own batch meanwhile.
-  engine::Engine* e = engine::Engine::instance();
-  if (!e) return;
   for (const std::string& name : names_) {
     if (!isRegistered(name)) continue;
-    // The helper's info page shares the folder; a game never shows its pictures (a full-screen
-    // background among them), so they are not loaded for it.
-    e->getTextureCache().preloadFolder("images/" + name + "/", [](const std::string& file) {
-      const std::string base = file.substr(file.rfind('/') + 1);
-      return base.rfind("info_", 0) != 0 && base.find("_info_bg.") == std::string::npos;
-    });
+    preloadGame(name);
     return;
   }
 }
 
-engine::Ref<engine::Scene> MiniGames::getNextGame() {
+void MiniGames::preloadGame(const std::string& name) {
+  // The game's pictures are decoded before its scene is built, so that building it does not
+  // stall a frame.
+  engine::Engine* e = engine::Engine::instance();
+  if (!e) return;
+  engine::TextureCache& cache = e->getTextureCache();
+  // Asked again for the same game (the home screen shown once more), what is loaded stays.
+  static std::string last;
+  if (name != last) cache.forgetPreloaded();
+  last = name;
+  // The helper's info page shares the folder; a game never shows its pictures (a full-screen
+  // background among them), so they are not loaded for it.
+  cache.preloadFolder("images/" + name + "/", [](const std::string& file) {
+    const std::string base = file.substr(file.rfind('/') + 1);
+    return base.rfind("info_", 0) != 0 && base.find("_info_bg.") == std::string::npos;
+  });
+}
+
+std::string MiniGames::takeNext() {
   for (std::size_t tries = 0; tries < names_.size(); ++tries) {
     const std::string name = names_.front();
     names_.erase(names_.begin());
     names_.push_back(name);
     if (!isRegistered(name)) continue;
-    engine::Ref<engine::Scene> scene = createScene(name);
     if (engine::Engine* e = engine::Engine::instance()) {
       e->getStore().setBool(kPlayModeKey, true);
       e->getStore().flush();
     }
-    if (!scene) {
-      preloadNext();
-      return scene;
-    }
-    // Not before this game's play field is up: its set-up runs as its entry ends and takes the
-    // pictures loaded for it, and the next game's loads must not share those frames. One frame
-    // after the entry is over, then.
-    engine::Scene* built = scene.get();
-    scene->setOnEnterTransitionDidFinishCallback(
-        [built] { built->runAction(engine::CallFunc::create([] { getInstance()->preloadNext(); })); });
-    return scene;
+    return name;
   }
-  return nullptr;
+  return {};
+}
+
+engine::Ref<engine::Scene> MiniGames::getNextGame() {
+  const std::string name = takeNext();
+  if (name.empty()) return nullptr;
+  engine::Ref<engine::Scene> scene = createScene(name);
+  if (!scene) preloadNext();
+  return scene;
+}
+
+engine::Ref<engine::Scene> MiniGames::fadeToNextGame() {
+  const std::string name = takeNext();
+  if (name.empty()) return nullptr;
+  return NextGameFade::create(
+      1.0f, [name] { preloadGame(name); }, [name] { return createScene(name); }, engine::Color3B::white());
 }

@@ -56,6 +56,15 @@ class MiniGames {
   // kPlayModeKey and flushes the store before returning its scene. With no game registered at
   // all the list is left as it was and a null scene is returned.
   engine::Ref<engine::Scene> getNextGame();
+  // The change from a finished game to the next in play mode: moves the list on and stores play
+  // mode at once, as getNextGame does, but builds the game's scene only at the midpoint of a 1 s
+  // fade through white (NextGameFade), once the finished game has let its pictures go. Null when
+  // no game is registered.
+  engine::Ref<engine::Scene> fadeToNextGame();
+  // Asks for the pictures of the game that comes next, loaded ahead a few a frame; whatever was
+  // loaded ahead for another screen and not asked for is dropped. The home screen asks when it
+  // shows: a game is never on show while the next one's pictures load.
+  void preloadNext() const;
 
   const std::vector<std::string>& names() const { return names_; }
   // The draw used by reset(); an empty function goes back to std::rand.
@@ -63,7 +72,10 @@ class MiniGames {
 
  private:
   MiniGames();
-  void preloadNext() const;
+  // Moves the first registered name to the back (passing over the others) and stores play mode;
+  // empty when no game is registered.
+  std::string takeNext();
+  static void preloadGame(const std::string& name);
 
   std::vector<std::string> names_;
   RandomSource random_;

@@ -22,18 +22,21 @@ bool SplashScreen::init() {
   Ref<Sprite> logo = Sprite::create("images/common/kestrelapps.png");
   logo->setNormalizedPosition({0.5f, 0.5f});
   white->addChild(logo);
-  SoundManager::getInstance()->playEffect("sfx/common/kestrelapps.mp3", false, 1.0f, true);
-  // The home screen comes in two seconds: decode its pictures and sounds meanwhile, off the
-  // main thread, so that its first frame does not stall on a 38-second tune and a full-screen
-  // picture.
-  Engine::instance()->getTextureCache().preloadFolder("images/homescreen/");
-  for (const char* file : {"sfx/common/bg_music.mp3", "sfx/common/jobtown_title.mp3", "sfx/common/button_click.mp3"})
-    SoundManager::getInstance()->preloadEffect(file);
   return true;
 }
 
 void SplashScreen::onEnterTransitionDidFinish() {
   Layer::onEnterTransitionDidFinish();
+  // The maker's sound with the logo's second frame: the first frame waits for no decoding.
+  // The home screen comes in two seconds: decode its pictures and sounds meanwhile, off the
+  // main thread, so that its first frame does not stall on a 38-second tune and a full-screen
+  // picture.
+  runAction(CallFunc::create([] {
+    SoundManager::getInstance()->playEffect("sfx/common/kestrelapps.mp3", false, 1.0f, true);
+    Engine::instance()->getTextureCache().preloadFolder("images/homescreen/");
+    for (const char* file : {"sfx/common/bg_music.mp3", "sfx/common/jobtown_title.mp3", "sfx/common/button_click.mp3"})
+      SoundManager::getInstance()->preloadEffect(file);
+  }));
   // Two seconds from the end of the entry, not from launch.
   runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([this] { goToHomeScreen(); })));
 }

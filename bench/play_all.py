@@ -12,6 +12,11 @@ A game's frames run from the end of the one before (its fade out, this game's fa
 set-up) to its own end; "start" is the longest of its first 2 s. Memory is VmRSS from
 /proc/PID/status --settle seconds (default 1) after the game is over; with --every N only every Nth game prints a line (for
 long runs), and the last line gives the growth per game after the first rotation.
+
+"all threads" is the CPU time of every thread of the program (a software rasteriser's among
+them) over the game's frames, per frame: unlike a frame's wall time it hardly moves with what
+else the machine runs. At the end, where the resident memory lies: each shared library, the
+program, its heap and its other anonymous memory (/proc/PID/smaps).
 """
 
 import argparse
@@ -31,6 +36,27 @@ import strategies  # noqa: E402
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 from helper_list import HELPERS  # noqa: E402
 PLAY = (886, 92)  # the home screen's Play button
+
+
+def process_cpu_seconds(pid):
+    """User and system time of every thread of a process so far."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def resident_by_mapping(pid, top=8):
+    """The largest resident shares of a process by what is mapped: file names, [heap], [anon]."""
+    sizes = {}
+    name = None
+    with open(f"/proc/{pid}/smaps") as f:
+        for line in f:
+            head = line.split()
+            if "-" in head[0] and len(head) >= 5 and not head[0].endswith(":"):
+                name = os.path.basename(head[5]) if len(head) > 5 else "[anon]"
+            elif head[0] == "Rss:":
+                sizes[name] = sizes.get(name, 0) + int(head[1])
+    return sorted(sizes.items(), key=lambda kv: -kv[1])[:top]
 
 
 def running_game(jt, by_type):
@@ -75,6 +101,7 @@ def main():
         print(f"home screen: RSS {rss_mib(jt.proc.pid):.1f} MiB", flush=True)
         jt.tap(*PLAY)
         take_frames()
+        cpu_before = process_cpu_seconds(jt.proc.pid)
         rows = []
         first_rotation_rss = None
         for i in range(a.games):
@@ -89,6 +116,9 @@ def main():
                 jt.wait(2)
                 jt.tap(*PLAY)
             frames = take_frames()
+            cpu_now = process_cpu_seconds(jt.proc.pid)
+            cpu_all = (cpu_now - cpu_before) * 1000 / max(1, len(frames))
+            cpu_before = cpu_now
             # The record of what was heard is the script's own bookkeeping (the real program
             # keeps none): dropped after each game, so it does not count as the game's memory.
             if not a.keep_sounds:
@@ -110,12 +140,18 @@ def main():
                          f" (at {frames[worst]['time'] - t0:5.2f} s)  start {max(start):5.1f} ms"
                          f"  over 33 ms: {sum(1 for m in ms if m > 33)}"
                          f"  | main thread CPU: median {statistics.median(cpu):4.1f} ms, longest {max(cpu):5.1f} ms"
-                         f" (at {frames[max(range(len(cpu)), key=cpu.__getitem__)]['time'] - t0:5.2f} s)")
-                rows.append((game.HELPER, statistics.median(ms), ms[worst]))
+                         f" (at {frames[max(range(len(cpu)), key=cpu.__getitem__)]['time'] - t0:5.2f} s)"
+                         f" | all threads {cpu_all:5.1f} ms a frame")
+                rows.append((game.HELPER, statistics.median(ms), ms[worst], sum(1 for m in ms if m > 33), len(ms),
+                             cpu_all))
             if (i + 1) % a.every == 0 or i + 1 == a.games:
                 print(line, flush=True)
         if rows:
-            print(f"all games: worst median {max(r[1] for r in rows):.1f} ms, longest frame {max(r[2] for r in rows):.1f} ms")
+            print(f"all games: worst median {max(r[1] for r in rows):.1f} ms, longest frame {max(r[2] for r in rows):.1f} ms, "
+                  f"{sum(r[3] for r in rows)} of {sum(r[4] for r in rows)} frames over 33 ms, "
+                  f"all threads {min(r[5] for r in rows):.1f}-{max(r[5] for r in rows):.1f} ms a frame")
+        print("resident at the end: " + ", ".join(f"{name} {kib / 1024:.1f}" for name, kib in resident_by_mapping(jt.proc.pid))
+              + " MiB")
         if first_rotation_rss is not None and a.games > len(HELPERS):
             per = (rss - first_rotation_rss) / (a.games - len(HELPERS))
             print(f"after {len(HELPERS)} games {first_rotation_rss:.1f} MiB, after {a.games} {rss:.1f} MiB: "

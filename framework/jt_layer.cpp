@@ -265,5 +265,10 @@ void JTLayer::gameOver() {
     e->popScene();
     return;
   }
+  // A provider may hand over through a fade of its own.
+  if (next->isTransition()) {
+    e->replaceScene(next);
+    return;
+  }
   e->replaceScene(TransitionFade::create(1.0f, next.get(), Color3B::white()));
 }

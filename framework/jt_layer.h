@@ -16,7 +16,8 @@
 class JTLayer : public engine::Layer {
  public:
   // What builds the next game's scene in play mode. The application sets it at launch (the
-  // rotation lives above this layer); without it a finished game in play mode just pops.
+  // rotation lives above this layer); without it a finished game in play mode just pops. A
+  // transition it returns is run as it is; a plain scene is faded to through white in 1 s.
   using NextGameProvider = std::function<engine::Ref<engine::Scene>()>;
   static void setNextGameProvider(NextGameProvider provider);
 

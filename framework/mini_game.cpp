@@ -70,12 +70,27 @@ bool covers(Node* node, Vec2 world) {
   return anyPart(node, world, [](Node*) { return true; });
 }
 
-// Whether the node's own picture is opaque at the screen point: the picture alone is drawn into
-// one pixel at that point and read back. Anything but a picture is its box.
+// Whether the node's own picture is opaque at the screen point. A picture from a file answers
+// from the texel under the point, kept on the CPU when it was loaded; any other (a render
+// texture's) is drawn alone into one pixel at that point and read back. Anything but a picture
+// is its box.
 bool opaqueAt(Node* node, Vec2 world) {
   auto* sprite = dynamic_cast<Sprite*>(node);
   if (!sprite || !sprite->getTexture() || !sprite->getSpriteFrame()) return true;
   const Vec2 q = sprite->convertToNodeSpace(world);
+  const Rect frame = sprite->getSpriteFrame()->getRect();
+  if (q.x < 0 || q.y < 0 || q.x >= frame.size.width || q.y >= frame.size.height) return false;
+  // Texture rows run from the top; the node's y from the bottom of the frame.
+  const int lx = static_cast<int>(q.x), ly = static_cast<int>(q.y);
+  const int left = static_cast<int>(frame.minX()), top = static_cast<int>(frame.minY());
+  const int w = static_cast<int>(frame.size.width), h = static_cast<int>(frame.size.height);
+  const int tx = left + (sprite->isFlippedX() ? w - 1 - lx : lx);
+  const int ty = top + (sprite->isFlippedY() ? ly : h - 1 - ly);
+  switch (sprite->getTexture()->solidAt(tx, ty)) {
+    case Texture::Solid::Yes: return true;
+    case Texture::Solid::No: return false;
+    case Texture::Solid::Unknown: break;
+  }
   Ref<RenderTexture> pixel = RenderTexture::create(1, 1);
   if (!pixel) return true;
   Ref<Sprite> copy = Sprite::createWithSpriteFrame(sprite->getSpriteFrame());

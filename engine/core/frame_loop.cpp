@@ -30,8 +30,16 @@ bool FrameLoop::runOneFrame() {
       draw();
       window_.present();
     }
+    framePresented();
   }
   return !engine_.hasEnded();
+}
+
+void FrameLoop::framePresented() {
+  if (!afterFirst_) return;
+  auto fn = std::move(afterFirst_);
+  afterFirst_ = nullptr;
+  fn();
 }
 
 bool FrameLoop::drawParts(const std::vector<Rect>& parts) {
@@ -56,7 +64,11 @@ int FrameLoop::run() {
       restartClock();
     } else {
       const double step = engine_.getAnimationInterval();
-      window_.waitEvents(std::max(1, static_cast<int>((step - owed_) * 1000)));
+      // To the next step without waking for events: those that come meanwhile are taken at that
+      // step, as a frame takes them anyway, and no event wakes the loop between two steps
+      // (a mouse moving over the window would otherwise wake it hundreds of times a second,
+      // and each wake asks the window system for its events).
+      window_.sleepFor(std::max(0.0005, step - owed_));
     }
   }
   return 0;

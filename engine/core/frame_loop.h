@@ -36,6 +36,12 @@ class FrameLoop {
   // the engine ends.
   int run();
 
+  // Runs `fn` once, after the first frame has been shown: what the window needs but the first
+  // frame does not (its icon) waits for it.
+  void setAfterFirstFrame(std::function<void()> fn) { afterFirst_ = std::move(fn); }
+  // A frame has been shown; a host that presents frames itself (a script run) calls it too.
+  void framePresented();
+
   // Hands one window event to the engine and the application.
   void handle(const PlatformEvent& event);
   // The application goes to the background (touches in progress are cancelled) or comes back.
@@ -54,6 +60,7 @@ class FrameLoop {
   Window& window_;
   Application& app_;
   EventFilter filter_;
+  std::function<void()> afterFirst_;
   bool drawEveryFrame_ = false;
   double last_;
   double owed_ = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include <vector>
 
 #include "engine/base/geometry.h"
@@ -46,6 +48,9 @@ class Window {
   // Waits at most `ms` milliseconds for an event, leaving it queued for pollEvents. A host that
   // schedules frames itself (a browser) never has this called.
   virtual void waitEvents(int ms) = 0;
+  // Sleeps `seconds`; events that come meanwhile stay queued for pollEvents. By default it
+  // waits on events instead, to the next millisecond.
+  virtual void sleepFor(double seconds) { waitEvents(static_cast<int>(std::ceil(seconds * 1000))); }
   // Seconds from a monotonic clock (any origin).
   virtual double now() const = 0;
   // Shows what the last drawFrame flushed.

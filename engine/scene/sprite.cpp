@@ -243,6 +243,19 @@ void TextureCache::pump() {
   if (Ref<Texture> t = load(file)) preloaded_[file] = {t, batch};
 }
 
+std::vector<Ref<Texture>> TextureCache::texturesUnder(const std::string& prefix) const {
+  std::vector<Ref<Texture>> out;
+  for (auto it = textures_.lower_bound(prefix); it != textures_.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+    out.push_back(it->second);
+  }
+  return out;
+}
+
+void TextureCache::forgetPreloaded() {
+  preloaded_.clear();
+  pending_.clear();
+}
+
 void TextureCache::removeUnusedTextures() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second->refCount() == 1)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/texture.h"
 #include "engine/scene/sprite.h"
@@ -35,8 +36,10 @@ class TextureCache {
   // Main thread, once a frame: loads the next picture asked for.
   void pump();
   bool isPreloading() const { return !pending_.empty(); }
-  // Pictures loaded ahead and not asked for yet.
-  int preloadedCount() const { return static_cast<int>(preloaded_.size()); }
+  int pendingCount() const { return static_cast<int>(pending_.size()); }
+  // Drops every picture loaded or waiting to load ahead that was not asked for yet: the screen
+  // they were for is not coming.
+  void forgetPreloaded();
   // How often each picture was decoded from its file so far (a second decode of one file is a
   // picture that was dropped too early, or loaded twice).
   const std::map<std::string, int>& decodes() const { return decodes_; }
@@ -44,6 +47,10 @@ class TextureCache {
   void removeUnusedTextures();
   void removeAll() { textures_.clear(); }
   int count() const { return static_cast<int>(textures_.size()); }
+  // The pictures loaded from files whose names start with `prefix`.
+  std::vector<Ref<Texture>> texturesUnder(const std::string& prefix) const;
+  // Whether the cache holds the picture, in use or loaded ahead.
+  bool holds(const std::string& file) const { return textures_.count(file) || preloaded_.count(file); }
   // Decides the side bleed (Texture::bleedX) of each picture as it loads, from its file name and
   // pixel size. None by default.
   using BleedRule = std::function<int(const std::string& file, int width, int height)>;

@@ -1,5 +1,8 @@
 #include "engine/sdl/sdl_device.h"
 
+#include <chrono>
+#include <thread>
+
 #include <SDL.h>
 
 #include "engine/sdl/sdl_fonts.h"
@@ -70,5 +73,8 @@ std::vector<PlatformEvent> SdlDevice::pollEvents() { return input_->poll(); }
 void SdlDevice::waitEvents(int ms) {
   SDL_WaitEventTimeout(nullptr, ms);  // leaves the event queued for pollEvents
 }
+
+// A plain sleep, finer than SDL_Delay's milliseconds: the loop wakes once a step, not twice.
+void SdlDevice::sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 }  // namespace engine::sdl

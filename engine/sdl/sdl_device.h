@@ -45,6 +45,7 @@ class SdlDevice final : public GraphicsDevice, public Window {
   // Window
   std::vector<PlatformEvent> pollEvents() override;
   void waitEvents(int ms) override;
+  void sleepFor(double seconds) override;
   double now() const override;
   void present() override { window_.present(); }
   bool limitDrawing(const Rect* world) override;

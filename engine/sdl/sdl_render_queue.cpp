@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/base/log.h"
@@ -53,6 +54,28 @@ bool outside(const SDL_Vertex* quad, const SDL_Rect& box) {
          y1 <= static_cast<float>(box.y) || y0 >= static_cast<float>(box.y + box.h);
 }
 
+bool whole(float v) { return std::fabs(v - std::round(v)) < 0.01f; }
+
+// Whether every quad lays its picture's texels one to a pixel, upright and on whole pixels:
+// there smoothing samples each texel at its centre, and a nearest-texel sample gives the same
+// pixels for a fraction of a software rasteriser's work (a full-screen background on llvmpipe:
+// 2.5 instead of 5.6 ms of CPU).
+bool texelPerPixel(const SDL_Vertex* v, size_t count, int tw, int th) {
+  if (count == 0 || tw <= 0 || th <= 0) return false;
+  for (size_t q = 0; q + 4 <= count; q += 4) {
+    const SDL_Vertex* k = v + q;
+    const bool upright = k[0].position.y == k[1].position.y && k[2].position.y == k[3].position.y &&
+                         k[0].position.x == k[2].position.x && k[1].position.x == k[3].position.x;
+    if (!upright) return false;
+    const float w = std::fabs(k[1].position.x - k[0].position.x), h = std::fabs(k[2].position.y - k[0].position.y);
+    const float u0 = k[0].tex_coord.x * static_cast<float>(tw), u1 = k[1].tex_coord.x * static_cast<float>(tw);
+    const float v0 = k[2].tex_coord.y * static_cast<float>(th), v1 = k[0].tex_coord.y * static_cast<float>(th);
+    if (std::fabs(w - std::fabs(u1 - u0)) > 0.01f || std::fabs(h - std::fabs(v1 - v0)) > 0.01f) return false;
+    if (!whole(k[0].position.x) || !whole(k[2].position.y) || !whole(u0) || !whole(v0)) return false;
+  }
+  return true;
+}
+
 Uint8 toByte(float unit) { return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
@@ -69,9 +92,60 @@ struct SdlRenderQueue::Command {
   SDL_Color color{};
 };
 
-SdlRenderQueue::SdlRenderQueue(SdlWindow& window) : window_(window), cpuBlend_(window.renderer()) {}
+SdlRenderQueue::SdlRenderQueue(SdlWindow& window) : window_(window), cpuBlend_(window.renderer()) {
+  if (window.rendererName() != "opengl") return;
+  SDL_Renderer* r = window.renderer();
+  warmTarget_ = SDL_CreateTexture(r, targetFormat(r), SDL_TEXTUREACCESS_TARGET, 4, 4);
+  const int sides[2] = {3, 2};
+  const Uint32 white[9] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+                           0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  for (int i = 0; i < 2; ++i) {
+    warmPictures_[i] = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, sides[i], sides[i]);
+    if (warmPictures_[i]) SDL_UpdateTexture(warmPictures_[i], nullptr, white, sides[i] * 4);
+  }
+  if (!warmTarget_ || !warmPictures_[0] || !warmPictures_[1]) return;
+  const BlendFunc blends[] = {BlendFunc::alphaNonPremultiplied(), BlendFunc::disable(), BlendFunc::additive(),
+                              BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}};
+  for (bool intoTarget : {false, true})
+    for (const BlendFunc& b : blends)
+      for (int picture : {0, 1, 2})
+        for (bool nearest : {false, true})
+          if (picture != 0 || !nearest) warmUp_.push_back({intoTarget, picture, b, nearest});
+}
 
-SdlRenderQueue::~SdlRenderQueue() = default;
+SdlRenderQueue::~SdlRenderQueue() {
+  for (SDL_Texture* t : {warmTarget_, warmPictures_[0], warmPictures_[1]})
+    if (t) SDL_DestroyTexture(t);
+}
+
+void SdlRenderQueue::warmUpSome() {
+  SDL_Renderer* r = window_.renderer();
+  constexpr size_t kAFrame = 2;  // a few milliseconds each: two keep a splash frame short
+  const size_t n = std::min(kAFrame, warmUp_.size());
+  for (size_t i = 0; i < n; ++i) {
+    const WarmUp& w = warmUp_[i];
+    SDL_SetRenderTarget(r, w.intoTarget ? warmTarget_ : nullptr);
+    SDL_Vertex quad[4] = {};
+    const float xs[4] = {0, 1, 0, 1}, ys[4] = {1, 1, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+      quad[k].position = {xs[k], ys[k]};
+      quad[k].tex_coord = {xs[k], ys[k]};
+      quad[k].color = {255, 255, 255, 128};
+    }
+    SDL_Texture* picture = w.picture ? warmPictures_[w.picture - 1] : nullptr;
+    if (picture) {
+      SDL_SetTextureBlendMode(picture, toSdl(w.blend));
+      SDL_SetTextureScaleMode(picture, w.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    } else {
+      SDL_SetRenderDrawBlendMode(r, toSdl(w.blend));
+    }
+    const int indices[6] = {0, 1, 2, 2, 1, 3};
+    SDL_RenderGeometry(r, picture, quad, 4, indices, 6);
+    SDL_RenderFlush(r);  // drawn now, with this filter
+  }
+  warmUp_.erase(warmUp_.begin(), warmUp_.begin() + static_cast<std::ptrdiff_t>(n));
+  SDL_SetRenderTarget(r, nullptr);
+}
 
 void SdlRenderQueue::drawQuad(Texture* texture, const Vertex q[4], BlendFunc blend) {
   // Points (origin bottom-left) to the pixels of the bound target (origin top-left): a render
@@ -85,6 +159,34 @@ void SdlRenderQueue::drawQuad(Texture* texture, const Vertex q[4], BlendFunc ble
     height = window_.outputPixels().height - m.bottom;
   }
   SDL_Texture* tex = nativeOf(texture);
+  SDL_Vertex quad[4];
+  for (int i = 0; i < 4; ++i) {
+    SDL_Vertex& v = quad[i];
+    v.position = {m.left + q[i].pos.x * m.scale, height - q[i].pos.y * m.scale};
+    v.color = {q[i].color.r, q[i].color.g, q[i].color.b, q[i].color.a};
+    v.tex_coord = {q[i].u, q[i].v};
+  }
+  if (tex && !window_.isSoftware()) {
+    // An upright picture drawn a texel to a pixel lands on whole pixels: at most half a pixel
+    // from where it was placed, it is drawn sharp, not blurred across a pixel's seam, and
+    // without smoothing's cost (see texelPerPixel).
+    const float dx = std::round(quad[0].position.x) - quad[0].position.x;
+    const float dy = std::round(quad[2].position.y) - quad[2].position.y;
+    SDL_Vertex moved[4];
+    for (int i = 0; i < 4; ++i) {
+      moved[i] = quad[i];
+      moved[i].position.x += dx;
+      moved[i].position.y += dy;
+    }
+    if (texelPerPixel(moved, 4, texture->width(), texture->height())) {
+      for (int i = 0; i < 4; ++i) quad[i] = moved[i];
+      if (blend == BlendFunc::alphaNonPremultiplied() && drawBySquares(texture, tex, quad)) return;
+    }
+  }
+  appendQuad(tex, blend, quad);
+}
+
+void SdlRenderQueue::appendQuad(SDL_Texture* tex, BlendFunc blend, const SDL_Vertex quad[4]) {
   if (commands_.empty() || commands_.back().kind != Command::Kind::Batch || commands_.back().texture != tex ||
       !(commands_.back().blend == blend)) {
     Command c(Command::Kind::Batch);
@@ -93,14 +195,65 @@ void SdlRenderQueue::drawQuad(Texture* texture, const Vertex q[4], BlendFunc ble
     c.firstVertex = vertices_.size();
     commands_.push_back(std::move(c));
   }
-  for (int i = 0; i < 4; ++i) {
-    SDL_Vertex v;
-    v.position = {m.left + q[i].pos.x * m.scale, height - q[i].pos.y * m.scale};
-    v.color = {q[i].color.r, q[i].color.g, q[i].color.b, q[i].color.a};
-    v.tex_coord = {q[i].u, q[i].v};
-    vertices_.push_back(v);
-  }
+  vertices_.insert(vertices_.end(), quad, quad + 4);
   commands_.back().vertexCount += 4;
+}
+
+bool SdlRenderQueue::drawBySquares(const Texture* texture, SDL_Texture* tex, const SDL_Vertex quad[4]) {
+  // Worth it for large pictures only: each one drawn so is two batches instead of a share of one.
+  constexpr float kLeastArea = 192 * 192;
+  const float x0 = quad[2].position.x, y0 = quad[2].position.y;
+  const float w = quad[1].position.x - x0, h = quad[0].position.y - y0;
+  if (!texture->hasCover() || w * h < kLeastArea) return false;
+  // Not mirrored (the texels run the way the pixels do), one colour all over.
+  if (quad[1].tex_coord.x <= quad[0].tex_coord.x || quad[0].tex_coord.y <= quad[2].tex_coord.y) return false;
+  for (int i = 1; i < 4; ++i) {
+    const SDL_Color a = quad[0].color, b = quad[i].color;
+    if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) return false;
+  }
+  const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+  const int u0 = static_cast<int>(std::lround(quad[2].tex_coord.x * tw));
+  const int v0 = static_cast<int>(std::lround(quad[2].tex_coord.y * th));
+  const int u1 = u0 + static_cast<int>(std::lround(w)), v1 = v0 + static_cast<int>(std::lround(h));
+  // Where the picture covers all beneath it, at full opacity, it is copied; where it covers
+  // nothing it is not drawn; the rest is blended. Neighbouring squares alike go as one quad.
+  const bool copies = quad[0].color.a == 255;
+  constexpr int kTile = Texture::kCoverTile;
+  std::vector<SDL_Vertex> copied, blended;
+  auto emit = [&](std::vector<SDL_Vertex>& into, int ua, int ub, int va, int vb) {
+    const float px0 = x0 + static_cast<float>(ua - u0), px1 = x0 + static_cast<float>(ub - u0);
+    const float py0 = y0 + static_cast<float>(va - v0), py1 = y0 + static_cast<float>(vb - v0);
+    const float s0 = static_cast<float>(ua) / tw, s1 = static_cast<float>(ub) / tw;
+    const float t0 = static_cast<float>(va) / th, t1 = static_cast<float>(vb) / th;
+    const SDL_Color c = quad[0].color;
+    // Bottom-left, bottom-right, top-left, top-right, as every quad here.
+    into.push_back({{px0, py1}, c, {s0, t1}});
+    into.push_back({{px1, py1}, c, {s1, t1}});
+    into.push_back({{px0, py0}, c, {s0, t0}});
+    into.push_back({{px1, py0}, c, {s1, t0}});
+  };
+  for (int ty = v0 / kTile; ty * kTile < v1; ++ty) {
+    const int va = std::max(v0, ty * kTile), vb = std::min(v1, (ty + 1) * kTile);
+    int runStart = u0, runKind = -1;  // -1 none yet, 0 skipped, 1 copied, 2 blended
+    for (int tx = u0 / kTile;; ++tx) {
+      const int ua = std::min(u1, std::max(u0, tx * kTile));
+      int kind = 0;
+      if (ua < u1) {
+        const Texture::Cover cover = texture->coverAt(tx, ty);
+        kind = cover == Texture::Cover::Nothing ? 0 : cover == Texture::Cover::All && copies ? 1 : 2;
+      }
+      if (ua >= u1 || kind != runKind) {
+        if (runKind == 1) emit(copied, runStart, ua, va, vb);
+        if (runKind == 2) emit(blended, runStart, ua, va, vb);
+        runStart = ua;
+        runKind = kind;
+      }
+      if (ua >= u1) break;
+    }
+  }
+  for (size_t i = 0; i < copied.size(); i += 4) appendQuad(tex, BlendFunc::disable(), &copied[i]);
+  for (size_t i = 0; i < blended.size(); i += 4) appendQuad(tex, BlendFunc::alphaNonPremultiplied(), &blended[i]);
+  return true;
 }
 
 void SdlRenderQueue::addCustomCommand(std::function<void()> command) {
@@ -158,6 +311,18 @@ void SdlRenderQueue::drawBatch(const Command& c, const std::vector<SDL_Vertex>& 
     }
   } else {
     SDL_SetRenderDrawBlendMode(r, mode);
+  }
+  if (c.texture && !window_.isSoftware()) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
+    const SDL_ScaleMode wanted =
+        texelPerPixel(&vertices[c.firstVertex], c.vertexCount, tw, th) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    SDL_ScaleMode now = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(c.texture, &now);
+    if (now != wanted) {
+      SDL_RenderFlush(r);  // what is queued of the texture is drawn with the filter it was queued with
+      SDL_SetTextureScaleMode(c.texture, wanted);
+    }
   }
   drawQuads(c.texture, &vertices[c.firstVertex], c.vertexCount);
   ++drawCalls_;
@@ -263,6 +428,11 @@ void SdlRenderQueue::flush() {
   std::vector<SDL_Vertex> vertices;
   commands.swap(commands_);
   vertices.swap(vertices_);
+  // A frame begins with a clear of the screen, which wipes the warm-up's pixels. The first
+  // frame, what the program shows first, is left to itself.
+  if (!warmUp_.empty() && boundTargets_.empty() && !commands.empty() && commands.front().kind == Command::Kind::Clear) {
+    if (framesBegun_++ > 0) warmUpSome();
+  }
   for (Command& c : commands) {
     switch (c.kind) {
       case Command::Kind::Batch: drawBatch(c, vertices); break;

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/core/picture_size.h"
@@ -16,10 +19,12 @@ void destroyTexture(void* native) { SDL_DestroyTexture(static_cast<SDL_Texture*>
 // The mark of an opaque texture (its user data).
 char kOpaqueMark;
 
-bool isSoftware(SDL_Renderer* renderer) {
+bool isNamed(SDL_Renderer* renderer, const char* name) {
   SDL_RendererInfo info;
-  return SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, name) == 0;
 }
+
+bool isSoftware(SDL_Renderer* renderer) { return isNamed(renderer, "software"); }
 
 Uint32 screenFormat(SDL_Renderer* renderer) {
   SDL_Window* window = SDL_RenderGetWindow(renderer);
@@ -55,6 +60,83 @@ Ref<Texture> convertedTexture(SDL_Renderer* renderer, SDL_Surface* surface, Uint
     return nullptr;
   }
   return wrap(tex, surface->w, surface->h, name);
+}
+
+// A static texture of the surface's pixels in `format`, which desktop OpenGL keeps on the
+// device alone (a streaming one would keep a copy in memory too). The common case, a PNG
+// decoded in RGBA byte order wanted in BGRA, is swapped in the decoded pixels themselves, so
+// no converted copy of a full-screen picture is made even for a moment.
+Ref<Texture> staticTexture(SDL_Renderer* renderer, SDL_Surface* surface, Uint32 format, const std::string& name) {
+  if (surface->format->palette || SDL_HasColorKey(surface)) {
+    // Only a surface conversion turns a palette's colour key into alpha.
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0);
+    if (!converted) return nullptr;
+    Ref<Texture> t = staticTexture(renderer, converted, format, name);
+    SDL_FreeSurface(converted);
+    return t;
+  }
+  if (SDL_LockSurface(surface) != 0) return nullptr;
+  const void* pixels = surface->pixels;
+  int pitch = surface->pitch;
+  std::vector<Uint8> converted;
+  bool ok = true;
+  if (surface->format->format == SDL_PIXELFORMAT_ABGR8888 && format == SDL_PIXELFORMAT_ARGB8888) {
+    for (int y = 0; y < surface->h; ++y) {
+      auto* p = static_cast<Uint8*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch);
+      for (int x = 0; x < surface->w; ++x, p += 4) std::swap(p[0], p[2]);
+    }
+  } else if (surface->format->format != format) {
+    pitch = surface->w * 4;
+    converted.resize(static_cast<size_t>(pitch) * static_cast<size_t>(surface->h));
+    ok = SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch, format,
+                           converted.data(), pitch) == 0;
+    pixels = converted.data();
+  }
+  SDL_Texture* tex =
+      ok ? SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h) : nullptr;
+  ok = tex && SDL_UpdateTexture(tex, nullptr, pixels, pitch) == 0;
+  SDL_UnlockSurface(surface);
+  if (!ok) {
+    if (tex) SDL_DestroyTexture(tex);
+    return nullptr;
+  }
+  return wrap(tex, surface->w, surface->h, name);
+}
+// What the CPU keeps of a decoded picture's alpha: the texels a finger finds (see
+// Texture::solidAt) and how much each square covers (Texture::coverAt).
+struct AlphaMaps {
+  std::vector<Uint8> solid, cover;
+};
+
+// From a picture with alpha in a byte of each 32-bit pixel; null (unknown) for any other layout.
+std::optional<AlphaMaps> alphaMaps(SDL_Surface* s) {
+  const SDL_PixelFormat* f = s->format;
+  if (f->BytesPerPixel != 4 || f->Amask == 0 || f->Ashift % 8 != 0 || SDL_LockSurface(s) != 0) return std::nullopt;
+  constexpr int kTile = Texture::kCoverTile;
+  const size_t row = (static_cast<size_t>(s->w) + 7) / 8;
+  const size_t cols = static_cast<size_t>((s->w + kTile - 1) / kTile);
+  AlphaMaps maps;
+  maps.solid.assign(row * static_cast<size_t>(s->h), 0);
+  // Per square: bit 0 some texel is not clear, bit 1 some texel is not opaque.
+  std::vector<Uint8> seen(cols * static_cast<size_t>((s->h + kTile - 1) / kTile), 0);
+  const int alphaByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? f->Ashift / 8 : 3 - f->Ashift / 8;
+  for (int y = 0; y < s->h; ++y) {
+    const Uint8* p = static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
+    Uint8* out = &maps.solid[static_cast<size_t>(y) * row];
+    Uint8* squares = &seen[static_cast<size_t>(y / kTile) * cols];
+    for (int x = 0; x < s->w; ++x) {
+      const Uint8 a = p[static_cast<size_t>(x) * 4 + static_cast<size_t>(alphaByte)];
+      if (a > Texture::kSolidAlpha) out[x / 8] = static_cast<Uint8>(out[x / 8] | (1u << (x % 8)));
+      squares[x / kTile] = static_cast<Uint8>(squares[x / kTile] | (a != 0 ? 1 : 0) | (a != 255 ? 2 : 0));
+    }
+  }
+  SDL_UnlockSurface(s);
+  maps.cover.resize(seen.size());
+  for (size_t i = 0; i < seen.size(); ++i)
+    maps.cover[i] = static_cast<Uint8>(seen[i] == 1   ? Texture::Cover::All
+                                       : seen[i] == 2 ? Texture::Cover::Nothing
+                                                      : Texture::Cover::Some);
+  return maps;
 }
 }  // namespace
 
@@ -151,6 +233,7 @@ bool isOpaque(SDL_Texture* texture) { return texture && SDL_GetTextureUserData(t
 
 unsigned targetFormat(SDL_Renderer* renderer) {
   if (isSoftware(renderer) && screenFormat(renderer) == SDL_PIXELFORMAT_RGB888) return SDL_PIXELFORMAT_ARGB8888;
+  if (isNamed(renderer, "opengl")) return SDL_PIXELFORMAT_ARGB8888;  // llvmpipe's fast layout, as pictures
   return SDL_PIXELFORMAT_ABGR8888;
 }
 
@@ -174,6 +257,15 @@ Ref<Texture> loadTexture(SDL_Renderer* renderer, const std::string& resolvedPath
   SDL_Surface* surface = IMG_Load(resolvedPath.c_str());
   if (!surface) return nullptr;
   const bool opaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !surface->format->palette;
+  std::optional<AlphaMaps> maps = opaque ? AlphaMaps() : alphaMaps(surface);
+  auto done = [&](Ref<Texture> t) {
+    if (t && opaque) SDL_SetTextureUserData(nativeOf(t.get()), &kOpaqueMark);
+    if (t && maps) {
+      t->setSolidMask(std::move(maps->solid));
+      t->setCover(std::move(maps->cover));
+    }
+    return t;
+  };
   if (isSoftware(renderer)) {
     // In the layout of the screen (alpha aside), SDL's software blitters take their fast paths:
     // a picture in another byte order is blended pixel by pixel in generic code, several times
@@ -183,8 +275,7 @@ Ref<Texture> loadTexture(SDL_Renderer* renderer, const std::string& resolvedPath
     if (wanted != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != wanted) {
       if (Ref<Texture> t = convertedTexture(renderer, surface, wanted, name)) {
         SDL_FreeSurface(surface);
-        if (opaque) SDL_SetTextureUserData(nativeOf(t.get()), &kOpaqueMark);
-        return t;
+        return done(t);
       }
       if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, wanted, 0)) {
         SDL_FreeSurface(surface);
@@ -192,10 +283,13 @@ Ref<Texture> loadTexture(SDL_Renderer* renderer, const std::string& resolvedPath
       }
     }
   }
-  Ref<Texture> t = textureFromSurface(renderer, surface, name);
+  // Desktop OpenGL keeps pictures in BGRA byte order, the window's own: Mesa's llvmpipe samples
+  // them 10 to 15 % faster than RGBA (measured: a full-screen background and 17 pictures on
+  // two cores, 13.7 against 16.4 ms of CPU a frame); a GPU takes either.
+  Ref<Texture> t = isNamed(renderer, "opengl") ? staticTexture(renderer, surface, SDL_PIXELFORMAT_ARGB8888, name)
+                                               : textureFromSurface(renderer, surface, name);
   SDL_FreeSurface(surface);
-  if (t && opaque) SDL_SetTextureUserData(nativeOf(t.get()), &kOpaqueMark);
-  return t;
+  return done(t);
 }
 
 Ref<Texture> createTarget(SDL_Renderer* renderer, int width, int height) {

@@ -85,8 +85,8 @@ SDL_Texture* nativeOf(const Texture* texture);
 // opacity with the normal blend it can be copied instead of blended.
 bool isOpaque(SDL_Texture* texture);
 // The pixel layout of render targets (and of what the CPU blends) on this renderer: the
-// screen's, alpha added, on SDL's software renderer (its blitters' fast path); otherwise the
-// byte order OpenGL reads back.
+// screen's, alpha added, on SDL's software renderer (its blitters' fast path); BGRA on desktop
+// OpenGL (llvmpipe's fast path, as its pictures); otherwise RGBA, the byte order OpenGL ES reads back.
 unsigned targetFormat(SDL_Renderer* renderer);
 
 }  // namespace engine::sdl

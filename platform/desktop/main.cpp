@@ -113,6 +113,9 @@ class Program : public engine::AutomationTarget {
         drawEveryFrame_(drawEveryFrame) {}
 
   void stepFrame() override {
+    // What waits for the first frame runs before the second, as the window's loop runs it
+    // between the two.
+    if (!frames_.empty()) loop_.framePresented();
     audio_.settleLoads();
     const double cpu0 = threadCpuSeconds();
     double t0 = device_.now();
@@ -353,14 +356,17 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::string icon = eng.getFileUtils().fullPathForFilename("images/common/app_icon.png");
-  if (!icon.empty()) device->setWindowIcon(icon);
   // The view's size is known once the game has set its design resolution.
   eng.setFrameSize(device->outputPixels());
   device->setViewSize(eng.getVisibleSize());
 
   engine::FrameLoop loop(eng, *device, *app);
   loop.setDrawEveryFrame(opt.drawEveryFrame);
+  // The icon's picture is decoded once the first frame is on the screen.
+  loop.setAfterFirstFrame([&] {
+    std::string icon = eng.getFileUtils().fullPathForFilename("images/common/app_icon.png");
+    if (!icon.empty()) device->setWindowIcon(icon);
+  });
   desktop::DesktopControls controls(eng, *device);
   controls.apply(host.kiosk, host.clickToCarry);
   host.onChange = [&] { controls.apply(host.kiosk, host.clickToCarry); };

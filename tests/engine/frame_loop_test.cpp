@@ -140,17 +140,20 @@ TEST_F(FrameLoopTest, WindowEventsReachTheGame) {
 }
 
 TEST_F(FrameLoopTest, TheDesktopLoopSleepsUntilTheNextStepOrAnEvent) {
-  // While something moves, the loop sleeps to the next step; with nothing to do, on events.
+  // While something moves, the loop sleeps to the next step, once a step, without waking for
+  // events (they are taken at the step); with nothing to do, it waits on events.
   node->runAction(DelayTime::create(0.1f));
-  int waitsSeen = 0;
+  int wakes = 0;
   window.onWait = [&](HandWindow& w) {
-    if (++waitsSeen == 20) w.push(PlatformEvent::Type::Quit);
+    if (++wakes == 20) w.push(PlatformEvent::Type::Quit);
     return kStep;
   };
   EXPECT_EQ(loop.run(), 0);
   EXPECT_TRUE(h.eng->hasEnded());
-  ASSERT_EQ(window.waits.size(), 20u);
-  EXPECT_LE(window.waits.front(), 16) << "a step is due within 1/64 s";
+  ASSERT_EQ(window.sleeps.size() + window.waits.size(), 20u);
+  ASSERT_FALSE(window.sleeps.empty());
+  for (double s : window.sleeps) EXPECT_NEAR(s, kStep, 1e-9) << "a step is due in 1/64 s";
+  EXPECT_LE(window.sleeps.size(), 8u) << "one a step: the first, then the 7 steps of 0.1 s";
   EXPECT_EQ(window.waits.back(), 250) << "an idle screen waits for events";
 }
 

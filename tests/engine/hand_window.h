@@ -18,6 +18,10 @@ class HandWindow : public engine::Window {
     waits.push_back(ms);
     clock += onWait ? onWait(*this) : ms / 1000.0;
   }
+  void sleepFor(double seconds) override {
+    sleeps.push_back(seconds);
+    clock += onWait ? onWait(*this) : seconds;
+  }
   double now() const override { return clock; }
   void present() override { ++presents; }
   engine::Vec2 pixelToPoint(engine::Vec2 pixel) const override { return pixel; }
@@ -35,9 +39,10 @@ class HandWindow : public engine::Window {
 
   double clock = 100;
   std::vector<engine::PlatformEvent> queued;
-  // The timeouts asked of waitEvents, and how long a wait lasts (seconds; by default the whole
-  // timeout).
+  // The timeouts asked of waitEvents, the sleeps asked (seconds), and how long either lasts
+  // (seconds; by default the whole time asked).
   std::vector<int> waits;
+  std::vector<double> sleeps;
   std::function<double(HandWindow&)> onWait;
   int presents = 0;
   bool fullscreen = false;

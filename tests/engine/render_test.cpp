@@ -16,6 +16,7 @@
 #include "engine/scene/render_texture.h"
 #include "engine/scene/sprite.h"
 #include "headless.h"
+#include "picture_files.h"
 
 using namespace engine;
 
@@ -366,6 +367,191 @@ INSTANTIATE_TEST_SUITE_P(Renderers, TurnedPictures, testing::Values(false, true)
                          [](const testing::TestParamInfo<bool>& i) { return i.param ? "Software" : "OpenGL"; });
 
 INSTANTIATE_TEST_SUITE_P(Renderers, OpaquePictures, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Software" : "OpenGL"; });
+
+// Pictures keep their colours and alpha through whatever pixel layout the renderer keeps them
+// in, loaded before the first frame or between two frames, after pictures were drawn.
+class LoadedPictures : public testing::TestWithParam<bool> {};
+
+TEST_P(LoadedPictures, KeepTheirColoursAndDrawAfterPicturesMadeBetweenFrames) {
+  ForcedRenderer forced(GetParam() ? "software" : "opengl");
+  testing_support::Headless h;
+  ASSERT_EQ(h.device->isSoftware(), GetParam()) << h.device->rendererName();
+  const std::string red = testing_support::plainPng("red", 40, 40, {255, 0, 0, 255});
+  const std::string blue = testing_support::plainPng("halfblue", 40, 40, {0, 0, 255, 128});
+  const std::string green = testing_support::plainPng("green", 40, 40, {0, 255, 0, 255});
+  Ref<Scene> scene = Scene::create();
+  Ref<RenderTexture> black = swatch(1363, 768, {0, 0, 0, 1});
+  Ref<Sprite> back = Sprite::createWithTexture(black->getTexture());
+  back->setAnchorPoint({0, 0});
+  scene->addChild(back);
+  auto place = [&](const std::string& file, float x) {
+    Ref<Sprite> s = Sprite::create(file);
+    s->setPosition(x, 100);
+    scene->addChild(s);
+  };
+  place(red, 100);
+  place(blue, 200);
+  h.run(scene);
+  h.eng->drawFrame();
+  EXPECT_EQ(screenPixel(h, 100, 100), (Color4B{255, 0, 0, 255}));
+  const Color4B half = screenPixel(h, 200, 100);
+  EXPECT_EQ(half.r + half.g, 0);
+  EXPECT_NEAR(half.b, 128, 2) << "half-transparent blue over black";
+
+  place(green, 300);  // a new texture, made between two frames
+  Ref<RenderTexture> yellow = swatch(20, 20, {1, 1, 0, 1});
+  Ref<Sprite> square = Sprite::createWithTexture(yellow->getTexture());
+  square->setPosition(400, 100);
+  scene->addChild(square);
+  h.eng->drawFrame();
+  for (const std::string& f : {red, blue, green}) std::remove(f.c_str());
+  EXPECT_EQ(screenPixel(h, 100, 100), (Color4B{255, 0, 0, 255})) << "an old picture, drawn after a new one was made";
+  EXPECT_EQ(screenPixel(h, 300, 100), (Color4B{0, 255, 0, 255}));
+  EXPECT_EQ(screenPixel(h, 400, 100), (Color4B{255, 255, 0, 255}));
+  EXPECT_EQ(screenPixel(h, 0, 767), (Color4B{0, 0, 0, 255})) << "what the first frames draw ahead leaves no trace";
+}
+
+// Where a finger finds a picture is known from the file, texel by texel, without reading the
+// device back: alpha above 16 of 255 is there. A picture without alpha is there all over; a
+// render texture's pixels are not known on the CPU.
+TEST_P(LoadedPictures, KnowWhereTheyAreSolidFromTheirFile) {
+  ForcedRenderer forced(GetParam() ? "software" : "opengl");
+  testing_support::Headless h;
+  ASSERT_EQ(h.device->isSoftware(), GetParam()) << h.device->rendererName();
+  // 10 x 3: the left 4 columns opaque, then alpha 16 (not there), then 17 (there), the rest clear;
+  // the bottom row opaque all along.
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 10; ++x) {
+      const uint8_t a = y == 2 || x < 4 ? 255 : x == 4 ? 16 : x == 5 ? 17 : 0;
+      rgba.insert(rgba.end(), {200, 100, 50, a});
+    }
+  const std::string file = testing_support::tempPicture("solid");
+  testing_support::writeRgbaPng(file, 10, 3, rgba);
+  Ref<Texture> t = h.device->loadTexture(file, "solid.png");
+  std::remove(file.c_str());
+  ASSERT_TRUE(t);
+  using S = Texture::Solid;
+  const struct {
+    int x, y;
+    S want;
+  } cases[] = {{0, 0, S::Yes}, {3, 1, S::Yes}, {4, 0, S::No},  {5, 0, S::Yes}, {9, 1, S::No},
+               {9, 2, S::Yes}, {8, 0, S::No},  {-1, 0, S::No}, {10, 2, S::No}, {0, 3, S::No}};
+  for (const auto& c : cases) EXPECT_EQ(t->solidAt(c.x, c.y), c.want) << c.x << ", " << c.y;
+
+  const std::string flat = testing_support::plainPng("flat", 4, 4, {10, 20, 30, 255});
+  Ref<Texture> opaque = h.device->loadTexture(flat, "flat.png");
+  std::remove(flat.c_str());
+  ASSERT_TRUE(opaque);
+  EXPECT_EQ(opaque->solidAt(3, 3), S::Yes);
+  Ref<RenderTexture> rt = RenderTexture::create(4, 4);
+  EXPECT_EQ(rt->getTexture()->solidAt(1, 1), S::Unknown);
+}
+
+// A large picture laid a texel to a pixel is drawn by squares on OpenGL: copied where it is
+// opaque, left out where it is clear, blended between; every pixel as if it were blended whole,
+// faded or not.
+TEST(ScreenDrawing, LargePicturesDrawnBySquaresLookAsBlendedWhole) {
+  ForcedRenderer forced("opengl");
+  testing_support::Headless h;
+  ASSERT_FALSE(h.device->isSoftware()) << h.device->rendererName();
+  // 300 x 250: opaque red left of x 100, clear from x 200 but for the last column (red),
+  // half-transparent green between; a clear hole at 40..60 x 40..60 inside the red.
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < 250; ++y)
+    for (int x = 0; x < 300; ++x) {
+      const bool hole = x >= 40 && x < 60 && y >= 40 && y < 60;
+      if ((x < 100 && !hole) || x == 299)
+        rgba.insert(rgba.end(), {255, 0, 0, 255});
+      else if (x >= 100 && x < 200)
+        rgba.insert(rgba.end(), {0, 255, 0, 128});
+      else
+        rgba.insert(rgba.end(), {0, 0, 0, 0});
+    }
+  const std::string file = testing_support::tempPicture("squares");
+  testing_support::writeRgbaPng(file, 300, 250, rgba);
+  Ref<Scene> scene = Scene::create();
+  scene->addChild(ColorLayer::create({0, 0, 255, 255}));
+  Ref<Sprite> whole = Sprite::create(file);
+  whole->setAnchorPoint({0, 0});
+  whole->setPosition(100, 400);  // texel (x, y) at point (100 + x, 649 - y)
+  scene->addChild(whole);
+  Ref<Sprite> faded = Sprite::create(file);
+  faded->setAnchorPoint({0, 0});
+  faded->setPosition(600, 400);
+  faded->setOpacity(128);
+  scene->addChild(faded);
+  std::remove(file.c_str());
+  h.run(scene);
+  h.eng->drawFrame();
+  const struct {
+    int x, y;
+    Color4B want;
+  } cases[] = {
+      {100 + 10, 649 - 10, {255, 0, 0, 255}},
+      {100 + 99, 649 - 249, {255, 0, 0, 255}},
+      {100 + 50, 649 - 50, {0, 0, 255, 255}},
+      {100 + 150, 649 - 100, {0, 128, 127, 255}},
+      {100 + 250, 649 - 100, {0, 0, 255, 255}},
+      {100 + 299, 649 - 0, {255, 0, 0, 255}},
+      {100 + 300, 649 - 0, {0, 0, 255, 255}},
+      {100 + 310, 649 - 100, {0, 0, 255, 255}},
+      {99, 600, {0, 0, 255, 255}},
+      {600 + 10, 649 - 10, {128, 0, 127, 255}},
+      {600 + 250, 649 - 10, {0, 0, 255, 255}},
+  };
+  for (const auto& c : cases) {
+    const Color4B got = screenPixel(h, c.x, c.y);
+    EXPECT_NEAR(got.r, c.want.r, 2) << c.x << ", " << c.y;
+    EXPECT_NEAR(got.g, c.want.g, 2) << c.x << ", " << c.y;
+    EXPECT_NEAR(got.b, c.want.b, 2) << c.x << ", " << c.y;
+  }
+}
+
+// On OpenGL a picture drawn upright a texel to a pixel lands on whole pixels, sharp, wherever
+// between two pixels it was placed; scaled, it is smoothed.
+TEST(ScreenDrawing, OnOpenGLUprightPicturesAtTheirOwnSizeLandSharpOnWholePixels) {
+  ForcedRenderer forced("opengl");
+  testing_support::Headless h;
+  ASSERT_FALSE(h.device->isSoftware()) << h.device->rendererName();
+  Ref<RenderTexture> halves = RenderTexture::create(40, 20);  // red on the left half, green on the right
+  Ref<RenderTexture> red = swatch(20, 20, {1, 0, 0, 1});
+  Ref<RenderTexture> green = swatch(20, 20, {0, 1, 0, 1});
+  Ref<Sprite> left = Sprite::createWithTexture(red->getTexture());
+  left->setAnchorPoint({0, 0});
+  Ref<Sprite> right = Sprite::createWithTexture(green->getTexture());
+  right->setAnchorPoint({0, 0});
+  right->setPosition(20, 0);
+  halves->beginWithClear(0, 0, 0, 0);
+  halves->visitNode(left.get());
+  halves->visitNode(right.get());
+  halves->end();
+  Ref<Scene> scene = Scene::create();
+  scene->addChild(ColorLayer::create({0, 0, 255, 255}));
+  Ref<Sprite> placed = Sprite::createWithTexture(halves->getTexture());
+  placed->setAnchorPoint({0, 0});
+  placed->setPosition(100.4f, 100.3f);  // drawn from pixel 100, 100
+  scene->addChild(placed);
+  Ref<Sprite> scaled = Sprite::createWithTexture(halves->getTexture());
+  scaled->setAnchorPoint({0, 0});
+  scaled->setPosition(300, 100);
+  scaled->setScaleX(2.5f);  // the halves meet at x 350
+  scene->addChild(scaled);
+  h.run(scene);
+  h.eng->drawFrame();
+  EXPECT_EQ(screenPixel(h, 100, 105), (Color4B{255, 0, 0, 255}));
+  EXPECT_EQ(screenPixel(h, 119, 105), (Color4B{255, 0, 0, 255})) << "the last red column, unmixed";
+  EXPECT_EQ(screenPixel(h, 120, 105), (Color4B{0, 255, 0, 255}));
+  EXPECT_EQ(screenPixel(h, 139, 105), (Color4B{0, 255, 0, 255}));
+  EXPECT_EQ(screenPixel(h, 140, 105).b, 255) << "nothing past its 40 pixels";
+  EXPECT_EQ(screenPixel(h, 99, 105).b, 255);
+  const Color4B seam = screenPixel(h, 350, 105);
+  EXPECT_GT(seam.r, 40) << "smoothed where it is scaled";
+  EXPECT_GT(seam.g, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, LoadedPictures, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& i) { return i.param ? "Software" : "OpenGL"; });
 
 TEST(ScreenDrawing, ScreenshotHasTheWindowsSize) {

@@ -22,6 +22,7 @@
 #include "game_harness.h"
 #include "helper_list.h"
 #include "minigames/grocer/grocer_mini_game.h"
+#include "picture_files.h"
 #include "sound/narrator.h"
 
 using engine::Node;
@@ -485,6 +486,45 @@ TEST(MiniGameHitTest, TheTopmostOpaquePictureUnderTheFingerIsTaken) {
   // Drawn order, not list order: raised above its neighbour, the lower one comes first.
   below->setLocalZOrder(1);
   EXPECT_EQ(MiniGame::itemAt(candidates, Vec2(270, 300)), below.get());
+}
+
+// A picture from a file answers from its own texels, flipped and framed as it is drawn.
+TEST(MiniGameHitTest, APictureFromAFileIsTakenWhereItsTexelsAreOpaque) {
+  GameHarness g;
+  Ref<Scene> scene = Scene::create();
+  g.h.run(scene);
+  std::vector<uint8_t> rgba;  // 100 x 100: its top-left quarter opaque, the rest clear
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x)
+      rgba.insert(rgba.end(), {0, 0, 255, static_cast<uint8_t>(x < 50 && y < 50 ? 255 : 0)});
+  const std::string file = testing_support::tempPicture("top_left");
+  testing_support::writeRgbaPng(file, 100, 100, rgba);
+  Ref<engine::RenderTexture> full = engine::RenderTexture::create(100, 100);
+  full->clear(1, 0, 0, 1);
+  Ref<engine::Sprite> below = engine::Sprite::createWithTexture(full->getTexture());
+  Ref<engine::Sprite> above = engine::Sprite::create(file);
+  std::remove(file.c_str());
+  ASSERT_TRUE(above->getTexture());
+  below->setPosition(300, 300);  // both cover 250..350 each way
+  above->setPosition(300, 300);
+  scene->addChild(below);
+  scene->addChild(above);
+  const std::vector<Node*> candidates = {below.get(), above.get()};
+  const Vec2 topLeft(270, 330), topRight(330, 330), bottomLeft(270, 270);
+  EXPECT_EQ(MiniGame::itemAt(candidates, topLeft), above.get());
+  EXPECT_EQ(MiniGame::itemAt(candidates, topRight), below.get());
+  EXPECT_EQ(MiniGame::itemAt(candidates, bottomLeft), below.get());
+  EXPECT_EQ(MiniGame::itemAt(candidates, Vec2(250.5f, 349.5f)), above.get()) << "its top-left texel";
+  above->setFlippedX(true);
+  EXPECT_EQ(MiniGame::itemAt(candidates, topLeft), below.get());
+  EXPECT_EQ(MiniGame::itemAt(candidates, topRight), above.get()) << "flipped: the opaque quarter on the right";
+  above->setFlippedX(false);
+  above->setFlippedY(true);
+  EXPECT_EQ(MiniGame::itemAt(candidates, bottomLeft), above.get()) << "flipped upside down";
+  above->setFlippedY(false);
+  above->setTextureRect(engine::Rect(40, 0, 20, 100));  // columns 40..59, drawn over 290..310
+  EXPECT_EQ(MiniGame::itemAt(candidates, Vec2(295, 330)), above.get());
+  EXPECT_EQ(MiniGame::itemAt(candidates, Vec2(305, 330)), below.get());
 }
 
 }  // namespace

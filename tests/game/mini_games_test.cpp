@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/jt_home_screen.h"
 #include "app/mini_games.h"
 #include "engine/core/store.h"
 #include "engine/core/transition.h"
@@ -165,50 +166,83 @@ TEST_F(MiniGamesTest, CreateSceneBuildsOneGameOutsideTheRotation) {
   EXPECT_FALSE(h_.store->getBool(MiniGames::kPlayModeKey, true));
 }
 
-// The real games in play mode: what was loaded ahead for a game is still there when its play
-// field is built after its entry, and the next game's pictures come after that, so no picture
-// of a game is decoded twice; the info pages' pictures, in the same folders, are left alone.
-TEST(RotationPreload, EveryPictureOfAGameIsDecodedOnce) {
-  testing_support::GameHarness g;
-  g.addAssets();
-  registerBuiltGames();
-  MiniGames* games = MiniGames::getInstance();
-  games->reset();
-  g.h.run(engine::Scene::create());
-  g.h.advance(3);  // the home screen: the first game's pictures load meanwhile
-  const engine::TextureCache& cache = g.h.eng->getTextureCache();
-  EXPECT_GT(cache.preloadedCount(), 0);
-  g.h.eng->pushScene(games->getNextGame());
-  for (int i = 0; i < 3; ++i) {
-    g.h.advance(6);  // its entry, its set-up, then the next game's pictures
-    g.h.eng->replaceScene(engine::TransitionFade::create(1.0f, games->getNextGame(), engine::Color3B::white()));
+// The real games in play mode, game after game through the change the end of a game makes.
+struct RealRotation {
+  explicit RealRotation(bool homeScreen = false) {
+    g.addAssets();
+    registerBuiltGames();
+    games->reset();
+    g.h.run(homeScreen ? JTHomeScreen::createScene() : engine::Scene::create());
+    g.h.advance(3);  // the home screen: the first game's pictures load meanwhile
+    g.h.eng->pushScene(games->getNextGame());
+    g.h.advance(2);
   }
-  g.h.advance(3);
-  for (const auto& [file, times] : cache.decodes()) {
+  const engine::TextureCache& cache() { return g.h.eng->getTextureCache(); }
+  // The game folders of which the cache holds a picture now.
+  std::vector<std::string> gamesHeld() {
+    std::vector<std::string> held;
+    for (const auto& [file, times] : cache().decodes()) {
+      const std::string folder = file.substr(0, file.rfind('/'));
+      const bool game = std::any_of(kTableOrder.begin(), kTableOrder.end(),
+                                    [&](const std::string& name) { return folder == "images/" + name; });
+      if (!game || !cache().holds(file)) continue;
+      if (std::find(held.begin(), held.end(), folder) == held.end()) held.push_back(folder);
+    }
+    return held;
+  }
+  int decodesSoFar() {
+    int n = 0;
+    for (const auto& entry : cache().decodes()) n += entry.second;
+    return n;
+  }
+  testing_support::GameHarness g;
+  MiniGames* games = MiniGames::getInstance();
+};
+
+// From one game to the next, frame by frame: the cache never holds two games' pictures at once
+// (the peak of the process is one game's), the next game's pictures are loaded a few a frame
+// before its scene is built (no frame decodes a whole game), and no picture is decoded twice;
+// the info pages' pictures, in the same folders, are left alone.
+TEST(RotationPreload, TwoGamesPicturesAreNeverHeldAtOnceAndEachLoadsOnce) {
+  RealRotation r;
+  for (int game = 0; game < 4; ++game) {
+    ASSERT_EQ(r.gamesHeld().size(), 1u);
+    r.g.h.eng->replaceScene(r.games->fadeToNextGame());
+    int most = 0;
+    for (int frame = 0; frame < 70; ++frame) {
+      const int before = r.decodesSoFar();
+      r.g.h.frames(1);
+      most = std::max(most, r.decodesSoFar() - before);
+      ASSERT_LE(r.gamesHeld().size(), 1u) << "game " << game << ", frame " << frame;
+    }
+    EXPECT_LE(most, 3) << "pictures decoded in one frame, game " << game;
+    EXPECT_FALSE(r.g.h.eng->isInTransition());
+    r.g.h.advance(2);
+  }
+  for (const auto& [file, times] : r.cache().decodes()) {
     EXPECT_EQ(times, 1) << file;
     EXPECT_EQ(file.find("info_"), std::string::npos) << "an info page's picture, loaded for a game: " << file;
   }
 }
 
-// The next game's pictures wait until the scene left has let its own go (half a second after
-// the change), so a game's pictures, the one before's and the next one's are never all held.
-TEST(RotationPreload, TheNextGamesPicturesWaitForThePurgeOfTheSceneLeft) {
-  testing_support::GameHarness g;
-  g.addAssets();
-  registerBuiltGames();
-  MiniGames* games = MiniGames::getInstance();
-  games->reset();
-  g.h.run(engine::Scene::create());
-  g.h.advance(3);
-  const engine::TextureCache& cache = g.h.eng->getTextureCache();
-  g.h.eng->replaceScene(engine::TransitionFade::create(1.0f, games->getNextGame(), engine::Color3B::white()));
-  g.h.advance(1.1);  // the fade, the game's set-up, and the next game's batch asked for
-  ASSERT_TRUE(cache.isPreloading());
-  const int loaded = cache.preloadedCount();
-  g.h.advance(0.3);
-  EXPECT_EQ(cache.preloadedCount(), loaded) << "loaded ahead while the scene left still held its pictures";
-  g.h.advance(0.5);
-  EXPECT_GT(cache.preloadedCount(), loaded);
+// Left by its back button, a game lets the home screen load the game Play opens next, once the
+// one left is gone; the back key during the fade goes home before the next game is built, and
+// the game after it is the one loaded.
+TEST(RotationPreload, HomeLoadsTheGamePlayOpensNext) {
+  RealRotation r(true);
+  r.g.h.eng->popScene();
+  r.g.h.advance(3);
+  const std::string next = r.games->names().front();
+  EXPECT_EQ(r.gamesHeld(), std::vector<std::string>{"images/" + next});
+
+  r.g.h.eng->pushScene(r.games->getNextGame());
+  r.g.h.advance(2);
+  r.g.h.eng->replaceScene(r.games->fadeToNextGame());
+  r.g.h.advance(0.2);
+  r.g.h.eng->keyReleased(engine::KeyCode::Back);
+  r.g.h.advance(3);
+  EXPECT_EQ(r.g.h.eng->sceneStackDepth(), 1);
+  EXPECT_EQ(r.gamesHeld(), std::vector<std::string>{"images/" + r.games->names().front()});
 }
 
 }  // namespace
