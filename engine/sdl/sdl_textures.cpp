@@ -170,6 +170,17 @@ bool PicturesAhead::writePart(SDL_Renderer* renderer, const std::string& path, E
       drop(path);
       return false;
     }
+    // As a picture decoded here keeps them (see loadTexture).
+    if (e.opaque) {
+      e.mapsKnown = true;
+    } else {
+      e.solid.assign(static_cast<size_t>(e.height) * ((static_cast<size_t>(e.width) + 7) / 8), 0);
+      const auto squares = [](int n) {
+        return static_cast<size_t>((n + Texture::kCoverTile - 1) / Texture::kCoverTile);
+      };
+      e.cover.assign(squares(e.width) * squares(e.height), 0);
+      e.mapsKnown = decoder_.alphaMaps(path, e.solid, e.cover);
+    }
   }
   int left = -1;
   if (SDL_GL_BindTexture(e.texture, nullptr, nullptr) == 0) {
@@ -218,10 +229,14 @@ Ref<Texture> PicturesAhead::take(SDL_Renderer* renderer, const std::string& path
     }
     if (!writePart(renderer, path, it->second)) return nullptr;
   }
-  Entry e = it->second;
+  Entry e = std::move(it->second);
   entries_.erase(it);
   Ref<Texture> t = wrap(e.texture, e.width, e.height, name);
   if (e.opaque) SDL_SetTextureUserData(e.texture, &kOpaqueMark);
+  if (e.mapsKnown) {
+    t->setSolidMask(std::move(e.solid));
+    t->setCover(std::move(e.cover));
+  }
   return t;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/base/ref.h"
 #include "engine/core/texture.h"
@@ -30,6 +32,10 @@ class PictureDecoder {
   // (RGBA8, the picture's size): how many parts are left (at 0 the decoded copy is gone), or -1
   // when it cannot (the decoded copy is gone too).
   virtual int uploadPart(const std::string& resolvedPath) = 0;
+  // What the decoder found of a decoded picture's alpha, as Texture keeps it (Texture::
+  // setSolidMask, setCover: sized for the picture); false when it knows nothing of it.
+  virtual bool alphaMaps(const std::string& resolvedPath, std::vector<std::uint8_t>& solid,
+                         std::vector<std::uint8_t>& cover) = 0;
   // Lets a prepared picture go, decoded or not.
   virtual void forget(const std::string& resolvedPath) = 0;
 };
@@ -59,6 +65,8 @@ class PicturesAhead {
     int height = 0;
     bool opaque = false;
     bool whole = false;
+    bool mapsKnown = false;  // solid and cover below (an opaque picture is solid all over)
+    std::vector<std::uint8_t> solid, cover;
     unsigned touched = 0;
   };
   // Writes one part; false when the picture cannot be had (the entry is gone then).

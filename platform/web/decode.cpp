@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <memory>
 
+#include "engine/core/texture.h"
+
 // clang-format off
 // The page's side. Module.jtSounds: the offline contexts by rate, the finished decodes in order,
 // the tickets called off while decoding. Module.jtPictures: path -> { state, bitmap, opaque },
@@ -74,6 +76,59 @@ EM_JS(void, soundCancel, (double ticket), {
   else d.cancelled.add(ticket);
 });
 
+// The worker that reads a picture's alpha off the page's thread (as the program keeps it for a
+// picture it decodes itself: a bit a texel above `solidAlpha`, a cover a square of `tile`), or
+// null where a worker cannot draw. Its script is made here, so that no file of its own needs
+// serving or keeping offline.
+EM_JS(void, pictureWorkerStart, (int solidAlpha, int tile), {
+  if (Module.jtAlpha !== undefined) return;
+  Module.jtAlpha = null;
+  if (typeof Worker === "undefined" || typeof OffscreenCanvas === "undefined") return;
+  const source = "const SOLID = " + solidAlpha + ", T = " + tile + ";\n" + `
+onmessage = async (e) => {
+  const { id, bytes, type, width, height } = e.data;
+  try {
+    const bitmap = await createImageBitmap(new Blob([bytes], { type }), { premultiplyAlpha: "none", colorSpaceConversion: "none" });
+    const g = new OffscreenCanvas(width, height).getContext("2d");
+    g.drawImage(bitmap, 0, 0);
+    bitmap.close();
+    const px = g.getImageData(0, 0, width, height).data;
+    const row = (width + 7) >> 3, cols = Math.ceil(width / T), rows = Math.ceil(height / T);
+    const solid = new Uint8Array(row * height), seen = new Uint8Array(cols * rows);
+    for (let y = 0; y < height; y++) {
+      const o = y * width * 4, s = y * row, q = Math.floor(y / T) * cols;
+      for (let x = 0; x < width; x++) {
+        const a = px[o + x * 4 + 3];
+        if (a > SOLID) solid[s + (x >> 3)] |= 1 << (x & 7);
+        seen[q + Math.floor(x / T)] |= (a !== 0 ? 1 : 0) | (a !== 255 ? 2 : 0);
+      }
+    }
+    // Nothing (0) where all is clear, all (1) where all is opaque, some (2) between.
+    const cover = seen.map((v) => (v === 1 ? 1 : v === 2 ? 0 : 2));
+    postMessage({ id, solid, cover }, [solid.buffer, cover.buffer]);
+  } catch (err) {
+    postMessage({ id });
+  }
+};`;
+  try {
+    const w = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
+    const waiting = new Map();
+    let next = 1;
+    w.onmessage = (e) => {
+      const done = waiting.get(e.data.id);
+      waiting.delete(e.data.id);
+      if (done) done(e.data.solid ? e.data : null);
+    };
+    Module.jtAlpha = (bytes, type, width, height) => new Promise((resolve) => {
+      const id = next++;
+      waiting.set(id, resolve);
+      w.postMessage({ id: id, bytes: bytes, type: type, width: width, height: height });
+    });
+  } catch (e) {
+    Module.jtAlpha = null;
+  }
+});
+
 EM_JS(void, picturePrepare, (const char* file), {
   if (typeof createImageBitmap === "undefined" || typeof GLctx === "undefined" || !GLctx) return;
   const d = Module.jtPictures || (Module.jtPictures = new Map());
@@ -115,9 +170,13 @@ EM_JS(void, picturePrepare, (const char* file), {
   // each on the page's thread); each band is cut out by the browser's decoder, off that thread
   // (a band cut from a decoded picture would be copied on it).
   const rows = Math.max(1, Math.floor((1 << 19) / (4 * width)));
-  const entry = { state: "decoding", parts: [], opaque: opaque, width: width, height: height };
+  const entry = { state: "decoding", parts: [], opaque: opaque, width: width, height: height, maps: null };
   d.set(path, entry);
   const blob = new Blob([bytes], { type: type });
+  // A picture with an alpha channel (colour types 6 and 4; a palette's is not read) has its
+  // alpha read by the worker, beside the bands.
+  const alpha = type === "image/png" && (bytes[25] === 6 || bytes[25] === 4) && Module.jtAlpha
+      ? Module.jtAlpha(bytes, type, width, height) : Promise.resolve(null);
   const options = { premultiplyAlpha: "none", colorSpaceConversion: "none" };
   const bands = [];
   for (let y = 0; y < height; y += rows) {
@@ -125,7 +184,8 @@ EM_JS(void, picturePrepare, (const char* file), {
     const made = height <= rows ? createImageBitmap(blob, options) : createImageBitmap(blob, 0, y, width, h, options);
     bands.push(made.then((bitmap) => ({ y: y, bitmap: bitmap })));
   }
-  Promise.allSettled(bands).then((results) => {
+  Promise.all([Promise.allSettled(bands), alpha]).then(([results, maps]) => {
+    entry.maps = maps;
     const parts = results.filter((r) => r.status === "fulfilled").map((r) => r.value);
     const whole = parts.length === results.length &&
         parts.every((p) => p.bitmap.width === width && p.y + p.bitmap.height <= height);
@@ -137,6 +197,17 @@ EM_JS(void, picturePrepare, (const char* file), {
     entry.parts = parts;
     entry.state = "ready";
   });
+});
+
+// Copies a decoded picture's alpha maps into `solid` and `cover` (sized for it); 0 when there are
+// none.
+EM_JS(int, pictureAlphaMaps, (const char* file, void* solid, int solidBytes, void* cover, int coverBytes), {
+  const e = Module.jtPictures && Module.jtPictures.get(UTF8ToString(file));
+  const m = e && e.maps;
+  if (!m || m.solid.length !== solidBytes || m.cover.length !== coverBytes) return 0;
+  HEAPU8.set(m.solid, solid);
+  HEAPU8.set(m.cover, cover);
+  return 1;
 });
 
 EM_JS(int, pictureDecoding, (const char* file), {
@@ -247,7 +318,16 @@ void BrowserSoundDecoder::cancel(std::uint64_t ticket) {
   layouts_.erase(ticket);
 }
 
-void BrowserPictureDecoder::prepare(const std::string& resolvedPath) { picturePrepare(resolvedPath.c_str()); }
+void BrowserPictureDecoder::prepare(const std::string& resolvedPath) {
+  pictureWorkerStart(engine::Texture::kSolidAlpha, engine::Texture::kCoverTile);
+  picturePrepare(resolvedPath.c_str());
+}
+
+bool BrowserPictureDecoder::alphaMaps(const std::string& resolvedPath, std::vector<std::uint8_t>& solid,
+                                      std::vector<std::uint8_t>& cover) {
+  return pictureAlphaMaps(resolvedPath.c_str(), solid.data(), static_cast<int>(solid.size()), cover.data(),
+                          static_cast<int>(cover.size())) != 0;
+}
 
 bool BrowserPictureDecoder::isDecoding(const std::string& resolvedPath) {
   return pictureDecoding(resolvedPath.c_str()) != 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/audio/sdl_audio_engine.h"
 #include "engine/sdl/sdl_textures.h"
@@ -32,12 +33,16 @@ class BrowserSoundDecoder final : public engine::SoundDecoder {
 // Pictures through createImageBitmap on the file's bytes (decoded off the page's thread in bands
 // of rows, alpha left unpremultiplied and colours unconverted, as SDL_image leaves them),
 // written straight into the texture by WebGL: no copy of the pixels passes through the program.
+// A worker reads the alpha of those that have it (where a finger finds them, which squares
+// cover), as the program does for a picture it decodes itself.
 class BrowserPictureDecoder final : public engine::sdl::PictureDecoder {
  public:
   void prepare(const std::string& resolvedPath) override;
   bool isDecoding(const std::string& resolvedPath) override;
   bool decoded(const std::string& resolvedPath, int& width, int& height, bool& opaque) override;
   int uploadPart(const std::string& resolvedPath) override;
+  bool alphaMaps(const std::string& resolvedPath, std::vector<std::uint8_t>& solid,
+                 std::vector<std::uint8_t>& cover) override;
   void forget(const std::string& resolvedPath) override;
   // Pictures written into textures from the browser's decoder so far.
   int count() const { return count_; }

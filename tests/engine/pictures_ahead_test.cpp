@@ -50,6 +50,12 @@ class HeldPictures : public engine::sdl::PictureDecoder {
     if (left == 0) pictures.erase(it);
     return left;
   }
+  // Every picture with alpha, solid in its top-left texel alone.
+  bool alphaMaps(const std::string&, std::vector<std::uint8_t>& solid, std::vector<std::uint8_t>& cover) override {
+    solid[0] = 1;
+    cover.assign(cover.size(), 2);
+    return true;
+  }
   void forget(const std::string& path) override {
     forgotten.push_back(name(path));
     pictures.erase(name(path));
@@ -130,8 +136,13 @@ TEST_P(PicturesAhead, WrittenABandAFrameAndTakenWholeOrDecodedHere) {
   dev.prepareTexture(path("a"), true);
   dev.prepareTexture(path("a"), true);
   EXPECT_FALSE(dev.isTextureDecoding(path("a")));
-  EXPECT_EQ(size(dev.loadTexture(path("a"), "a")), "64x32") << "the decoder's picture, not the file's";
+  engine::Ref<engine::Texture> a = dev.loadTexture(path("a"), "a");
+  EXPECT_EQ(size(a), "64x32") << "the decoder's picture, not the file's";
   EXPECT_EQ(decoder.written["a"], 3);
+  // With the alpha the decoder read, as a picture decoded here has its own.
+  EXPECT_EQ(a->solidAt(0, 0), engine::Texture::Solid::Yes);
+  EXPECT_EQ(a->solidAt(1, 0), engine::Texture::Solid::No);
+  EXPECT_TRUE(a->hasCover());
 
   // Wanted at once: what is decoded is written in full now; what is still decoding is let go and
   // decoded here; so is a picture whose writing fails.

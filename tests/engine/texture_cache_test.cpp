@@ -73,7 +73,7 @@ TEST_F(TextureCacheAheadTest, PicturesDecodingElsewhereAreWaitedForInOrder) {
   cache.pump();  // b waited one frame as the next one, and was told of all along
   cache.pump();
   EXPECT_EQ(device_.loads, (std::vector<std::string>{"a.png", "b.png", "c.png"}));
-  EXPECT_EQ(cache.preloadedCount(), 3);
+  for (const char* f : {"a", "b", "c"}) EXPECT_TRUE(cache.holds(std::string("images/game/") + f + ".png")) << f;
   EXPECT_FALSE(cache.isPreloading());
 }
 
