@@ -161,7 +161,9 @@ Narrator::LineId JTLayer::sayCurrentInstruction(bool next) {
   Narrator* n = Narrator::getInstance();
   Narrator::LineId last = 0;
   for (size_t i = 0; i < currentInstruction.size(); ++i) {
-    last = i == 0 && !next ? n->say(currentInstruction[i]) : n->sayNext(currentInstruction[i]);
+    // Its lines stay together: names or answers waiting behind the first come after the last.
+    last = i > 0 ? n->sayAfter(last, currentInstruction[i])
+                 : (next ? n->sayNext(currentInstruction[i]) : n->say(currentInstruction[i]));
   }
   return last;
 }

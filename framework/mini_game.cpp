@@ -26,6 +26,10 @@ constexpr int kWatcherZOrder = 5000;
 // A lost instruction is said again at most this many times while it stays current.
 constexpr int kMostResays = 3;
 const char* const kTeachKey = "teach";
+// Every game says its first line within this many seconds of its start.
+constexpr double kOpensWithin = 2.0;
+// A line that began this long ago or less is still at its first words.
+constexpr double kJustBegun = 0.5;
 
 double gameTime() {
   Engine* e = Engine::instance();
@@ -145,12 +149,25 @@ bool MiniGame::init() {
   Ref<Node> watcherNode = Node::create();
   addChild(watcherNode, kWatcherZOrder);
   watcher = watcherNode.get();
+  // It holds each finger (without swallowing it) to know while one is down: a finger that the
+  // game, or a part of it, holds too is the child at work (driving, pushing, pressing), never a
+  // child who waits.
   Ref<TouchListener> watch = TouchListener::create();
-  watch->onTouchBegan = [this](Touch*) {
+  watch->onTouchBegan = [this](Touch* touch) {
     childTouched();
-    return false;
+    fingersDown.push_back(touch->getId());
+    // The thumbnail says the instruction again; while the game is about to say its first line,
+    // or has just begun to say an instruction, the child hears it anyway, and a line cut at its
+    // first words would be a stutter (the opening cuts the thumbnail's line a moment later, or
+    // the thumbnail cuts the line just begun). The touch stops here.
+    watchListener->setSwallowTouches(onThumbnail(touch->getLocation()) && instructionJustBegun());
+    return true;
   };
+  const auto lifted = [this](Touch* touch) { std::erase(fingersDown, touch->getId()); };
+  watch->onTouchEnded = lifted;
+  watch->onTouchCancelled = lifted;
   Engine::instance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(watch, watcher);
+  watchListener = watch.get();
 
   if (!setup.background.empty()) {
     Ref<Sprite> bg = Sprite::create(picture(setup.background));
@@ -185,6 +202,8 @@ void MiniGame::setGameUI() {
   resays = 0;
   lastActivity = gameTime();
   lastReminder = -1e9;
+  opened = false;
+  openedBy = gameTime() + kOpensWithin;
   watcher->schedule([this](float dt) { teach(dt); }, 0.0f, kTeachKey);
   startGame();
   if (!promptsShuffled) shufflePrompts();
@@ -226,6 +245,15 @@ void MiniGame::hideHand() {
   hand->setVisible(false);
 }
 
+bool MiniGame::holdsSomething() const {
+  const EventDispatcher& dispatcher = Engine::instance()->getEventDispatcher();
+  for (int id : fingersDown) {
+    for (const TouchListener* l : dispatcher.claimantsOf(id))
+      if (l != watchListener) return true;
+  }
+  return false;
+}
+
 bool MiniGame::coveredByOverlay() const {
   const Node* scene = getParent();
   if (!scene) return false;
@@ -246,27 +274,55 @@ void MiniGame::showSpokenWords() {
   if (shown != setup.invitation && shown != bubbleShows) return;
   // A line of the current instruction shows the lines before it too, so the bubble builds up
   // the instruction as it is said ("Find this letter:", then "Find this letter: B.").
-  std::vector<std::string> files{file};
+  const auto wordsOf = [n](auto from, auto to) {
+    std::string text;
+    for (auto f = from; f != to; ++f) {
+      const std::string words = n->wordsOf(*f);
+      if (words.empty()) continue;
+      text += (text.empty() ? "" : " ") + words;
+    }
+    return text;
+  };
   auto at = std::find(currentInstruction.begin(), currentInstruction.end(), file);
-  if (at != currentInstruction.end()) files.assign(currentInstruction.begin(), at + 1);
-  std::string text;
-  for (const std::string& f : files) {
-    const std::string words = n->wordsOf(f);
-    if (words.empty()) continue;
-    text += (text.empty() ? "" : " ") + words;
-  }
+  const bool current = at != currentInstruction.end();
+  // The instruction said again (a reminder) keeps its whole text up: the bubble does not shrink
+  // back to its first line and grow again each time.
+  if (current && shown == wordsOf(currentInstruction.begin(), currentInstruction.end())) return;
+  const std::string text = current ? wordsOf(currentInstruction.begin(), at + 1) : wordsOf(&file, &file + 1);
   if (text.empty()) return;
   instructionsLabel->setString(text);
   bubbleShows = text;
+}
+
+bool MiniGame::instructionJustBegun() const {
+  if (!opened) return true;
+  const Narrator* n = Narrator::getInstance();
+  if (!n->isSpeaking() || n->speakingKind() != Narrator::Kind::Instruction || n->speakingFile() != lineSpeaking)
+    return false;
+  return gameTime() - lineSince < kJustBegun;
+}
+
+bool MiniGame::onThumbnail(Vec2 world) const {
+  const Node* parent = thumbnail ? thumbnail->getParent() : nullptr;
+  return parent && thumbnail->isVisible() &&
+         thumbnail->getBoundingBox().containsPoint(parent->convertToNodeSpace(world));
 }
 
 void MiniGame::teach(float) {
   showSpokenWords();
   const double t = gameTime();
   Narrator* n = Narrator::getInstance();
+  const std::string speaking = n->isSpeaking() ? n->speakingFile() : std::string();
+  if (speaking != lineSpeaking) {
+    lineSpeaking = speaking;
+    lineSince = t;
+  }
+  // A game with no voice to speak (a file missing) is open all the same a moment on.
+  opened = opened || speaking.rfind(sound(""), 0) == 0 || t >= openedBy;
   // The hand of a cue keeps the quiet: the spoken reminder after it comes when it is due.
   const bool handMoving = hand && hand->isVisible() && !cueShowing;
-  if (endSequence || selectedItem || handMoving || n->isBusy() || coveredByOverlay() || !waitsForChild()) {
+  if (endSequence || selectedItem || handMoving || holdsSomething() || n->isBusy() || coveredByOverlay() ||
+      !waitsForChild()) {
     lastActivity = t;
     return;
   }

@@ -60,8 +60,9 @@ struct GameSetup {
 //   on, the showing hand also makes the move the game names (moveToShow) and fades. After the
 //   second, reminders come at most every kRemindEvery, and halfway through the quiet between
 //   two of them the hand shows the move again with a soft call (kCueSound) and no words. Any
-//   touch stops the hand and its call and starts the
-//   count again; nothing of this runs in the end sequence or under an overlay (the gate).
+//   touch stops the hand and its call and starts the count again, and none comes while a finger
+//   holds something of the game (the truck it drives, a plunger, a key); nothing of this runs
+//   in the end sequence or under an overlay (the gate).
 // - Answers: the game tells the base of each right and wrong move (rightMove, wrongMove); a
 //   right move drops any correction still to come or still speaking.
 class MiniGame : public JTLayer {
@@ -255,6 +256,11 @@ class MiniGame : public JTLayer {
   // `then` after `seconds` of game time, run on this layer (so leaving the game drops it).
   void afterSeconds(float seconds, const std::function<void()>& then);
   bool coveredByOverlay() const;
+  // A finger is down on something of the game (not only on the watcher).
+  bool holdsSomething() const;
+  bool onThumbnail(engine::Vec2 world) const;
+  // The game has not yet said its first line, or an instruction is at its first words.
+  bool instructionJustBegun() const;
 
   bool promptsShuffled = false;
   int selectedTouchId = -1;
@@ -268,6 +274,15 @@ class MiniGame : public JTLayer {
   size_t firstEffect = 0;
 
   engine::Node* watcher = nullptr;
+  engine::TouchListener* watchListener = nullptr;
+  std::vector<int> fingersDown;
+  // The game has begun to speak (its first line has started); by `openedBy` it counts as begun
+  // in any case.
+  bool opened = false;
+  double openedBy = 0;
+  // The line the narrator speaks (as last seen) and the game time it was first seen.
+  std::string lineSpeaking;
+  double lineSince = 0;
   engine::Sprite* hand = nullptr;
   // The faint copy of the item the hand carries, while it does.
   engine::Ref<engine::RenderTexture> ghost;

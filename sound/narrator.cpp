@@ -221,6 +221,17 @@ Narrator::LineId Narrator::sayNext(const std::string& file, Kind kind) {
   return id;
 }
 
+Narrator::LineId Narrator::sayAfter(LineId after, const std::string& file, Kind kind) {
+  Line line{next_++, file, kind};
+  const LineId id = line.id;
+  if (after != 0 && isSpeaking() && current_.id == after) return followNow(std::move(line));
+  auto waiting = std::find_if(queue_.begin(), queue_.end(), [after](const Line& l) { return l.id == after; });
+  if (after == 0 || waiting == queue_.end()) return sayNext(file, kind);
+  queue_.insert(waiting + 1, std::move(line));
+  wake();
+  return id;
+}
+
 Narrator::LineId Narrator::sayLater(const std::string& file, float delay, Kind kind) {
   Line line{next_++, file, kind};
   line.start = now() + std::max(0.0f, delay);

@@ -36,7 +36,8 @@ class Node;
 //   started in the same frame (the same move asked for both) is not lost: it follows the answer. A line in its last
 //   frame is let finish, and the new one follows it.
 // - A closing line waits for a speaking answer, then speaks whole; nothing but stop() cuts it.
-// - sayNext chains a line after everything said or queued, without a gap and without a cut.
+// - sayNext chains a line after everything said or queued, without a gap and without a cut;
+//   sayAfter chains it right after a given line, before what waits behind that one.
 // - sayLater holds a line back; cancel(kind) drops held and queued lines of that kind (a right
 //   move cancels a pending correction, a finished page its pending sentence).
 // - rightMove() drops a correction still to come or still speaking; praise said through the
@@ -60,6 +61,9 @@ class Narrator {
 
   LineId say(const std::string& file, Kind kind = Kind::Instruction);
   LineId sayNext(const std::string& file, Kind kind = Kind::Instruction);
+  // Chains a line straight after line `after` (speaking or waiting), ahead of what waits behind
+  // it: the lines of one instruction stay together. After everything when `after` is neither.
+  LineId sayAfter(LineId after, const std::string& file, Kind kind = Kind::Instruction);
   LineId sayLater(const std::string& file, float delay, Kind kind = Kind::Correction);
   void cancel(Kind kind);
   // A right move: a correction that is pending or still speaking no longer fits.

@@ -222,13 +222,22 @@ void DoctorMiniGame::onPickUp(Node* syringe) {
   // What was still to be said of the task waits: the base has cut the voice that told it.
   stopAllActions();
   // The letter close on the pop, so that it is said while the syringe is still in the hand.
-  runAction(
-      Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("pickup.mp3"), 0.25f),
-                       SayAction::create(sound(lower(syringe->getName()) + ".mp3"), 0.5f, Narrator::Kind::Answer)));
+  letterToSay = sound(lower(syringe->getName()) + ".mp3");
+  runAction(Sequence::create(DelayTime::create(0.1f), SoundAction::create(sound("pickup.mp3"), 0.25f),
+                             CallFunc::create([this] { sayLetter(); })));
+}
+
+void DoctorMiniGame::sayLetter() {
+  if (letterToSay.empty()) return;
+  narrate(letterToSay, Narrator::Kind::Answer);
+  letterToSay.clear();
 }
 
 void DoctorMiniGame::onDrop(Node* syringe) {
   if (syringe->getTag() == 1) {
+    // Let go before its letter was said: the letter is said now, so that the task the big
+    // syringe brings follows it rather than being cut by it at its first word.
+    sayLetter();
     rightMove();
     releaseSelectedItem();
     playEffect(sound("correct_syringe.mp3"), false, 1.0f);
@@ -252,6 +261,8 @@ bool DoctorMiniGame::onTouchBegan(Touch* touch) {
   if (!plunger->getBoundingBox().containsPoint(p)) return false;
   if (syringeSoundId == 0) syringeSoundId = SoundManager::getInstance()->playEffect(sound("syringe_sound.mp3"));
   plungerTouch = touch->getId();
+  // The child is at the plunger: "push" still to be said is no longer needed (as a pick-up).
+  Narrator::getInstance()->childActed();
   return true;
 }
 

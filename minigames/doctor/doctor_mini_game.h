@@ -54,10 +54,14 @@ class DoctorMiniGame : public MiniGame {
   // A syringe rides on its tray: the tray is what rises.
   engine::Node* liftedNodeOf(engine::Node* syringe) override { return syringe->getParent(); }
   void onPickUp(engine::Node* syringe) override;
+  // Says the letter of the syringe picked up, if it has not been said yet.
+  void sayLetter();
   void onDrop(engine::Node* syringe) override;
   void letGoOfPlunger();
 
   int state = 0;
+  // The letter of the syringe just picked up, until it is said.
+  std::string letterToSay;
   int syringeSoundId = 0;
   // The finger on the plunger, or -1.
   int plungerTouch = -1;

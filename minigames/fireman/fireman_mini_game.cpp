@@ -1,5 +1,6 @@
 #include "minigames/fireman/fireman_mini_game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -153,7 +154,12 @@ void FiremanMiniGame::checkFires() {
 MiniGame::ShownMove FiremanMiniGame::moveToShow() {
   const Vec2 truck = worldPositionOf(firetruck);
   for (Window* w : windows) {
-    if (w->getIsOnFire()) return carry(truck, Vec2(worldPositionOf(w).x, truck.y));
+    if (!w->getIsOnFire()) continue;
+    // Driven so that its jet lands in the window's column, as far as the road goes: the truck's
+    // own front under the fire would send the jet far past it.
+    const float dx = worldPositionOf(w).x - firetruck->getWaterDropPosition().x;
+    const float x = std::clamp(truck.x + dx, 0.0f, visibleSize.width);
+    return carry(truck, Vec2(x, truck.y));
   }
   return noMove();
 }

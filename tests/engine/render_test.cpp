@@ -452,7 +452,7 @@ TEST_P(LoadedPictures, KnowWhereTheyAreSolidFromTheirFile) {
 // A large picture laid a texel to a pixel is drawn by squares on OpenGL: copied where it is
 // opaque, left out where it is clear, blended between; every pixel as if it were blended whole,
 // faded or not.
-TEST(ScreenDrawing, LargePicturesDrawnBySquaresLookAsBlendedWhole) {
+TEST(ScreenDrawing, OnOpenGLLargePicturesDrawnBySquaresLookAsBlendedWhole) {
   ForcedRenderer forced("opengl");
   testing_support::Headless h;
   ASSERT_FALSE(h.device->isSoftware()) << h.device->rendererName();

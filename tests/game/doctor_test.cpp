@@ -101,6 +101,42 @@ class DoctorTest : public ::testing::Test {
   DoctorMiniGame* game_ = nullptr;
 };
 
+// A quick hand lets the right syringe go before its letter has been said: the letter is said,
+// then the task that comes with the big syringe, whole (not cut by the letter at its first word).
+TEST_F(DoctorTest, AQuickRightDropHearsTheLetterThenThePushWhole) {
+  g_.untilQuiet(10);
+  Sprite* right = syringe(true);
+  ASSERT_TRUE(right);
+  const std::string letter = kSfx + std::string(1, static_cast<char>(std::tolower(right->getName()[0]))) + ".mp3";
+  const double picked = now();
+  dragTo(right, worldOf(game_->getTargetDot()));
+  ASSERT_EQ(game_->getState(), 1);
+  g_.untilQuiet(10);
+  const double said = g_.firstPlaySince(letter, picked);
+  const double pushed = g_.firstPlaySince(kSfx + "push.mp3", picked);
+  ASSERT_GE(said, 0) << "the letter in hand is said";
+  ASSERT_GT(pushed, said) << "the task comes after the letter";
+  bool whole = false;
+  for (auto& s : g_.audio.soundingAt(pushed + 0.5)) whole |= s.file == kSfx + "push.mp3";
+  EXPECT_TRUE(whole) << "the task is not cut at its first word";
+}
+
+// A child who pushes the plunger at once has done what "push" asks: the line still waiting is
+// not said afterwards, over the praise and the next patient.
+TEST_F(DoctorTest, APushBeforeItsTaskIsSaidDropsTheTask) {
+  g_.untilQuiet(10);
+  dragTo(syringe(true), worldOf(game_->getTargetDot()));
+  ASSERT_EQ(game_->getState(), 1);
+  // Over a third of a second, as a quick hand pushes.
+  std::vector<Vec2> path;
+  for (int i = 1; i <= 20; ++i) path.push_back(Vec2(20.0f * static_cast<float>(i), 0));
+  stroke(game_->getPlunger(), path);
+  ASSERT_EQ(game_->getState(), 0) << "injected";
+  const double injected = now();
+  g_.h.advance(4);
+  EXPECT_EQ(playsSince(kSfx + "push.mp3", injected), 0);
+}
+
 TEST_F(DoctorTest, SetsUpTwoPatientsAndThreeMatchingTrays) {
   EXPECT_EQ(game_->getPatients().size(), 2u);
   EXPECT_EQ(game_->getInstructionsLabel()->getString(), "Would you like to help me give injections to my patients?");

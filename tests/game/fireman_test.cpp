@@ -61,6 +61,24 @@ class FiremanTest : public ::testing::Test {
   FiremanMiniGame* game_ = nullptr;
 };
 
+// The hand shows the truck driven to where its jet reaches the burning window's column (not the
+// truck's own front under the fire, which sends the jet far past it): a child who copies the
+// hand's move has the jet below or above the fire, with only the ladder left to turn.
+TEST_F(FiremanTest, TheHandDrivesTheTruckToWhereTheJetMeetsTheFire) {
+  start(true);
+  Window* w = burning();
+  ASSERT_TRUE(w);
+  for (float shift : {0.0f, -250.0f, 150.0f}) {
+    Firetruck* truck = game_->getFiretruck();
+    truck->setPositionX(truck->getPositionX() + shift);
+    const MiniGame::ShownMove move = game_->getMoveToShow();
+    ASSERT_TRUE(move.valid);
+    EXPECT_FLOAT_EQ(move.to.y, move.from.y) << "a drive, along the road";
+    truck->setPosition(truck->getPosition() + (move.to - move.from));
+    EXPECT_NEAR(truck->getWaterDropPosition().x, worldOf(w).x, 1.0f) << "shifted " << shift;
+  }
+}
+
 TEST_F(FiremanTest, FirstPlayDemonstratesThenPlaysAndLaterPlaysStartAtOnce) {
   start(false);
   Firetruck* truck = game_->getFiretruck();

@@ -307,6 +307,67 @@ TEST_P(MiniGameBaseTest, AWaitingChildIsRemindedThenShownTheMoveUntilATouch) {
   EXPECT_EQ(game->getReminderCount(), 1) << "reminders go on once it is gone";
 }
 
+// A finger held on what the hand would take (a syringe, the fire truck, a key, a tick) is a
+// child at work, however long it stays down without a new touch: no reminder, no hand and no
+// call over it. Once it lifts, the count starts and the reminders come again; a finger resting on
+// nothing of the game holds nothing off.
+TEST_P(MiniGameBaseTest, AFingerHeldOnTheGameKeepsTheRemindersAway) {
+  MiniGame* game = start();
+  ASSERT_TRUE(game);
+  // Once the task has been heard and the game waits.
+  for (int i = 0; i < 60 * 30 && (Narrator::getInstance()->isBusy() || !game->currentInstructionHeard() ||
+                                  !game->getMoveToShow().valid);
+       ++i)
+    g_.h.frames(1);
+  g_.h.advance(0.5);
+  const MiniGame::ShownMove move = game->getMoveToShow();
+  ASSERT_TRUE(move.valid);
+  const double down = g_.now();
+  // On the item itself where the hand carries one (its anchor may lie off its picture).
+  const Vec2 at =
+      move.item ? Vec2(move.item->getWorldBoundingBox().midX(), move.item->getWorldBoundingBox().midY()) : move.from;
+  g_.h.eng->touchBegan(4, at);
+  g_.h.advance(25);
+  EXPECT_EQ(game->getReminderCount(), 0);
+  EXPECT_FALSE(game->getShowingHand() && game->getShowingHand()->isVisible());
+  EXPECT_EQ(g_.playsSince(MiniGame::kCueSound, down), 0);
+  g_.h.eng->touchCancelled(4);
+  g_.h.advance(12);
+  EXPECT_GE(game->getReminderCount(), 1) << "reminded again once the finger is off";
+  // A hand resting on nothing of the game is still a child who waits.
+  g_.h.eng->touchBegan(5, Vec2(5, 384));
+  g_.h.advance(12);
+  EXPECT_GE(game->getReminderCount(), 1) << "a finger on nothing holds the reminders off";
+  g_.h.eng->touchCancelled(5);
+}
+
+// A child who taps the thumbnail at once, before the game has said anything, does not hear a
+// stutter: nothing the game says in its opening is cut a moment after it began.
+TEST_P(MiniGameBaseTest, ATapOnTheThumbnailBeforeTheFirstLineCutsNothing) {
+  MiniGame* game = start();
+  ASSERT_TRUE(game);
+  g_.h.frames(1);
+  ASSERT_TRUE(game->getThumbnail());
+  const engine::Rect box = game->getThumbnail()->getWorldBoundingBox();
+  g_.h.eng->touchBegan(6, Vec2(box.midX(), box.midY()));
+  g_.h.eng->touchEnded(6, Vec2(box.midX(), box.midY()));
+  g_.h.advance(6);
+  const std::string folder = "sfx/" + GetParam().name + "/";
+  std::map<int, double> started;
+  int plays = 0;
+  for (auto& c : g_.audio.calls()) {
+    if (c.time < started_ - 1e-6 || c.file.rfind(folder, 0) != 0) continue;
+    if (c.op == "play") {
+      started[c.id] = c.time;
+      ++plays;
+    }
+    if (c.op == "stop" && started.count(c.id)) {
+      EXPECT_GT(c.time - started[c.id], 0.6) << c.file << " cut at once, at " << c.time;
+    }
+  }
+  EXPECT_GT(plays, 0) << "the game speaks";
+}
+
 // The bubble shows what the voice says: once the task (after the invitation) has been said up
 // to its last line, the bubble has all of the task's words, not the invitation's.
 TEST_P(MiniGameBaseTest, WhileTheTaskIsSaidTheBubbleShowsItsWords) {
@@ -329,6 +390,15 @@ TEST_P(MiniGameBaseTest, WhileTheTaskIsSaidTheBubbleShowsItsWords) {
     said += words.at(file) + " ";
   }
   EXPECT_EQ(wordsOnly(game->getInstructionsLabel()->getString()), wordsOnly(said));
+
+  // Said again by the reminders, the task stays up whole: the bubble does not drop back to its
+  // first line and build it up again each time.
+  const std::string whole = game->getInstructionsLabel()->getString();
+  for (int i = 0; i < 60 * 30 && game->getReminderCount() < 2; ++i) {
+    g_.h.frames(1);
+    ASSERT_EQ(game->getInstructionsLabel()->getString(), whole) << "at " << g_.now();
+  }
+  EXPECT_EQ(game->getReminderCount(), 2);
 }
 
 TEST_P(MiniGameBaseTest, TheBackKeyLeavesNoSoundAndNoLoadedFileBehind) {

@@ -198,6 +198,30 @@ TEST_F(TeacherTest, ThePicturesAreNamedAsASheetComesUpAndWhenTouched) {
   }
 }
 
+// A child who taps the thumbnail while the invitation speaks hears the rule whole, its two lines
+// one after the other, and the pictures' names after it, not between its lines.
+TEST_F(TeacherTest, TheThumbnailDuringTheInvitationSaysTheRuleInOnePiece) {
+  std::srand(3);
+  start();
+  for (int i = 0; i < 60 * 5 && g_.firstPlay(kSfx + "game_intro.mp3") < 0; ++i) g_.h.frames(1);
+  ASSERT_GE(g_.firstPlay(kSfx + "game_intro.mp3"), 0);
+  g_.h.advance(1.0);
+  const engine::Rect box = game_->getThumbnail()->getWorldBoundingBox();
+  const double tapped = now();
+  g_.h.tap(Vec2(box.midX(), box.midY()));
+  g_.untilQuiet(12);
+  std::vector<std::string> said;
+  for (auto& c : g_.audio.calls())
+    if (c.op == "play" && c.time >= tapped && c.file.rfind(kSfx, 0) == 0) said.push_back(c.file.substr(kSfx.size()));
+  auto tick = std::find(said.begin(), said.end(), "rule_tick.mp3");
+  ASSERT_NE(tick, said.end()) << "the thumbnail says the rule";
+  ASSERT_NE(tick + 1, said.end());
+  EXPECT_EQ(*(tick + 1), "rule_cross.mp3") << "the rule's second line follows its first";
+  EXPECT_EQ(std::count(said.begin(), said.end(), "rule_tick.mp3"), 1);
+  EXPECT_GE(std::count_if(said.begin(), said.end(), [](const std::string& f) { return f.rfind("name_", 0) == 0; }), 4)
+      << "the names are still said";
+}
+
 // A child who waits: the reminder that shows the move (the hand presses a row's mark) names that
 // row's picture first, then says the rule.
 TEST_F(TeacherTest, TheReminderThatShowsAMarkNamesItsPictureFirst) {

@@ -19,6 +19,8 @@ from .common import (HTS_VOICE, SOUNDFONT, BuildError, Job, Output, failing_job,
 # HTS speed below 1 slows the voice inside the synthesiser, which keeps it intelligible; slowing
 # afterwards with a tempo effect does not. Small children follow a slower voice better.
 HTS_SPEED = 0.86
+# Further hts_engine options, appended after the speed ("-b" the postfilter, "-a" all-pass...).
+HTS_OPTIONS: list[tuple[str, float]] = []
 # Applied in this order to festival's output, before loudness normalisation: a little body in
 # the low middle and only a touch of treble make the voice warmer than the synthesiser's own.
 VOICE_EFFECTS = ["highpass", "70", "bass", "+2", "220", "treble", "+1.5", "gain", "-3"]
@@ -65,7 +67,8 @@ def synth_voice(spoken: str, work: Path, stem: str) -> Path:
     # The voice's setup resets hts_engine_params, so the speed is appended after selecting it.
     script.write_text(
         "(voice_cmu_us_slt_arctic_hts)\n"
-        f'(set! hts_engine_params (append hts_engine_params (list (list "-r" {HTS_SPEED}))))\n'
+        "(set! hts_engine_params (append hts_engine_params (list "
+        + " ".join(f'(list "{name}" {value})' for name, value in [("-r", HTS_SPEED)] + HTS_OPTIONS) + ")))\n"
         + "".join(f"(utt.save.wave (SynthText {_scheme_string(part)}) {_scheme_string(str(raw))} 'riff)\n"
                   for part, raw in zip(parts, raws)),
         encoding="utf-8")
@@ -125,7 +128,7 @@ def parse_voice_script(assets: Path) -> tuple[list[VoiceLine], list[tuple[str, B
 
 
 def _voice_job(line: VoiceLine) -> Job:
-    key = make_key("voice", line.path, line.spoken, HTS_SPEED, VOICE_EFFECTS, COMMA_PAUSE, TRIM_LEAD, TRIM_TAIL,
+    key = make_key("voice", line.path, line.spoken, HTS_SPEED, HTS_OPTIONS, VOICE_EFFECTS, COMMA_PAUSE, TRIM_LEAD, TRIM_TAIL,
                    audio.VOICE_KBPS, _settings_key())
 
     def build(work: Path) -> list[Output]:
@@ -526,7 +529,7 @@ def _mix_job(assets: Path, path: Path, voices: dict[str, VoiceLine]) -> Job:
             if not source.is_file():
                 raise BuildError(f"{src}: {part.source} does not exist")
             ingredients.append([part.kind, part.source, file_hash(source)])
-    key = make_key("mix", file_hash(path), ingredients, HTS_SPEED, VOICE_EFFECTS, COMMA_PAUSE, audio.SFX_KBPS,
+    key = make_key("mix", file_hash(path), ingredients, HTS_SPEED, HTS_OPTIONS, VOICE_EFFECTS, COMMA_PAUSE, audio.SFX_KBPS,
                    _settings_key())
 
     def build(work: Path) -> list[Output]:
