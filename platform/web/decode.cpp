@@ -122,7 +122,8 @@ onmessage = async (e) => {
     Module.jtAlpha = (bytes, type, width, height) => new Promise((resolve) => {
       const id = next++;
       waiting.set(id, resolve);
-      w.postMessage({ id: id, bytes: bytes, type: type, width: width, height: height });
+      // The file's bytes are the worker's from now on (the bands' blob holds its own copy).
+      w.postMessage({ id: id, bytes: bytes, type: type, width: width, height: height }, [bytes.buffer]);
     });
   } catch (e) {
     Module.jtAlpha = null;
