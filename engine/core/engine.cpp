@@ -230,15 +230,20 @@ void Engine::tick(float dt) {
   if (!trimAtFrame_ && !purging && frames_ > 1) textures_->pump();
   // Step every node that has actions or schedules. The list may change during the step: nodes
   // that join wait for the next frame, nodes that leave are skipped.
-  std::vector<Ref<Node>> snapshot;
-  snapshot.reserve(active_.size());
-  for (Node* n : active_)
-    if (n) snapshot.emplace_back(n);
-  for (auto& n : snapshot) {
-    if (n->registeredActive_ && n->isRunning()) n->tickActions(dt);
-  }
-  for (auto& n : snapshot) {
-    if (n->registeredActive_ && n->isRunning()) n->tickSchedules(dt);
+  // The snapshot is let go here, before this step's removed nodes are: a node it held last dies
+  // now, and the children it leaves on the removed list go with them at the step's end, never
+  // lingering into the next input with handlers that reach the node gone.
+  {
+    std::vector<Ref<Node>> snapshot;
+    snapshot.reserve(active_.size());
+    for (Node* n : active_)
+      if (n) snapshot.emplace_back(n);
+    for (auto& n : snapshot) {
+      if (n->registeredActive_ && n->isRunning()) n->tickActions(dt);
+    }
+    for (auto& n : snapshot) {
+      if (n->registeredActive_ && n->isRunning()) n->tickSchedules(dt);
+    }
   }
   // Nodes with nothing left to step leave the list, so an idle screen costs nothing per frame.
   for (auto& n : active_) {

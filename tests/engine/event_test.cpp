@@ -232,6 +232,52 @@ TEST_F(TouchDispatch, AClaimantDisabledOrRemovedMidTouchHearsNoMoreOfIt) {
   EXPECT_EQ(removed.listener->refCount(), 1) << "the touch does not keep a removed listener";
 }
 
+// A layer that takes its children with it, and a child whose handler reaches into that layer.
+struct Owner : Node {
+  ~Owner() override {
+    removeAllChildrenWithCleanup(true);
+    *gone = true;
+  }
+  std::vector<int> fingers;
+  bool* gone = nullptr;
+};
+struct Child : Node {
+  ~Child() override { *gone = true; }
+  bool* gone = nullptr;
+};
+
+TEST_F(TouchDispatch, ANodeLetGoByTheStepTakesItsChildrenBeforeTheNextInput) {
+  // The owner leaves the scene from its own schedule, so the step's own list of nodes to tick is
+  // the last to hold it; the children it lets go must be gone when the step ends, or a finger
+  // lifted before the next step reaches a handler of the owner that is no more.
+  // Static: a child that lingers past a failed check is let go at the engine's end, after this.
+  static bool childGone, ownerGone;
+  childGone = ownerGone = false;
+  Ref<Owner> owner = makeRef<Owner>();
+  owner->gone = &ownerGone;
+  scene->addChild(owner);
+  Ref<Child> child = makeRef<Child>();
+  child->gone = &childGone;
+  child->setContentSize({100, 100});
+  owner->addChild(child);
+  Ref<TouchListener> l = TouchListener::create();
+  Owner* raw = owner.get();
+  l->onTouchBegan = [raw](Touch* t) {
+    raw->fingers.push_back(t->getId());
+    return true;
+  };
+  l->onTouchEnded = [raw](Touch* t) { std::erase(raw->fingers, t->getId()); };
+  h.eng->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, child.get());
+  child = nullptr;
+  h.eng->touchBegan(0, {1, 1});
+  owner->scheduleOnce([raw](float) { raw->removeFromParentAndCleanup(true); }, 0, "leave");
+  owner = nullptr;
+  for (int i = 0; i < 3 && !ownerGone; ++i) h.frames(1);
+  ASSERT_TRUE(ownerGone);
+  ASSERT_TRUE(childGone) << "the child outlived the step in which its owner died";
+  h.eng->touchEnded(0, {1, 1});  // under the sanitizers, a use after free if the child lingered
+}
+
 TEST(CustomEvents, AListenerHearsItsNameAndTheTypeOfPayloadItTakes) {
   Headless h;
   EventDispatcher& d = h.eng->getEventDispatcher();
