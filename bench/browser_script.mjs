@@ -15,6 +15,10 @@
 // driver's reads of the page (the tree, the sounds) ran in it, since those cost the page's main
 // thread what a child's finger does not. The browser's process id is printed on standard error
 // ("chromium PID"), so that a caller can read the memory of all its processes.
+//
+// JOBTOWN_TRACE=FILE records a DevTools performance trace of the whole run (the page's tasks,
+// V8's samples of what ran in them, the GPU's work) into FILE when the run ends; build with
+// emcc's --profiling-funcs for the program's function names in it.
 import fs from "node:fs";
 import path from "node:path";
 import readline from "node:readline";
@@ -50,6 +54,14 @@ const page = await run.open(width, height);
 await page.page.evaluateOnNewDocument(recordFrames);
 await page.page.reload();
 if (slowdown > 1) await page.cdp.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
+const trace = process.env.JOBTOWN_TRACE;
+if (trace) {
+  await page.page.tracing.start({
+    path: trace,
+    categories: ["devtools.timeline", "disabled-by-default-devtools.timeline", "disabled-by-default-devtools.timeline.frame",
+      "v8.execute", "disabled-by-default-v8.cpu_profiler", "blink.user_timing", "toplevel", "gpu", "v8", "blink.worker"],
+  });
+}
 await page.start();
 await page.home();
 
@@ -124,6 +136,7 @@ try {
     console.log(`ok ${line}`);
   }
 } finally {
+  if (trace) await page.page.tracing.stop();
   // Standard input stays open behind the reader, and a browser can linger on its way out: the
   // run ends here either way.
   await Promise.race([run.close(), new Promise((r) => setTimeout(r, 10_000))]);

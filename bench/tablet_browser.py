@@ -14,6 +14,11 @@ Usage:
   platform/web/build.sh                                  # prints the site's folder
   bench/tablet_browser.py [--site build-web/web] [--slowdown 4] [--games 12] [--page 1280x800]
 
+With --trace FILE the run is recorded as a DevTools performance trace (what ran in each of the
+page's tasks, sampled by V8) and every task over 33 ms is listed with what took its time; a site
+linked with emcc's --profiling-funcs gives the program's own function names. --read-trace FILE
+lists them again from a trace already taken.
+
 Needs the npm packages of tests/web (tools/setup.sh installs them) and the desktop build's asset
 folder (the strategies read the voice report's lengths from it).
 """
@@ -68,6 +73,95 @@ def pss_mib(pid):
     return total / 1024
 
 
+def long_tasks(trace_file, over_ms=33, top=6):
+    """Every task of the page's main thread over `over_ms`, with the trace's own slices under it
+    and V8's samples in it (by function, self and on the stack)."""
+    with open(trace_file) as f:
+        data = json.load(f)
+    events = data["traceEvents"] if isinstance(data, dict) else data
+    names = {(e["pid"], e["tid"]): e["args"]["name"] for e in events if e.get("ph") == "M" and e.get("name") == "thread_name"}
+    busy = {}
+    for e in events:
+        if e.get("ph") == "X" and e.get("name") == "RunTask" and names.get((e["pid"], e["tid"])) == "CrRendererMain":
+            busy[(e["pid"], e["tid"])] = busy.get((e["pid"], e["tid"]), 0) + e.get("dur", 0)
+    if not busy:
+        print("trace: no renderer main thread")
+        return
+    main_thread = max(busy, key=busy.get)
+    on_main = [e for e in events if (e.get("pid"), e.get("tid")) == main_thread and e.get("ph") == "X"]
+    tasks = sorted((e for e in on_main if e["name"] == "RunTask" and e.get("dur", 0) > over_ms * 1000),
+                   key=lambda e: e["ts"])
+    # V8's samples: a Profile gives its start, its chunks the call tree's nodes and the samples.
+    starts, nodes, samples = {}, {}, []
+    for e in events:
+        if e.get("name") == "Profile" and e.get("pid") == main_thread[0]:
+            starts[e["id"]] = e["args"]["data"]["startTime"]
+    clock = dict(starts)
+    for e in sorted((e for e in events if e.get("name") == "ProfileChunk" and e.get("id") in starts), key=lambda e: e["ts"]):
+        d = e["args"]["data"]
+        prof = d.get("cpuProfile", {})
+        for n in prof.get("nodes", []):
+            nodes[(e["id"], n["id"])] = (n["callFrame"].get("functionName") or "(anonymous)", n.get("parent"))
+        for sid, delta in zip(prof.get("samples", []), d.get("timeDeltas", [])):
+            clock[e["id"]] += delta
+            samples.append((clock[e["id"]], e["id"], sid))
+    samples.sort()
+
+    def stack(pid_, sid):
+        out = []
+        while sid is not None and (pid_, sid) in nodes:
+            name, parent = nodes[(pid_, sid)]
+            out.append(name)
+            sid = parent
+        return out
+
+    import bisect
+
+    # What a task was spent on, by the first of these found on its samples' stacks.
+    kinds = [("sound decoding", ("Mix_LoadWAV", "Mix_LoadMUS", "decodeAudioData")),
+             ("picture decoding", ("IMG_Load", "IMG_LoadPNG_RW", "IMG_LoadJPG_RW")),
+             ("texture upload", ("textureFromSurface", "convertedTexture", "_emscripten_glTexSubImage2D", "_emscripten_glTexImage2D")),
+             ("pack script", ("processPackageData", "loadPackage")),
+             ("game start", ("jt_start",)),
+             ("scene building", ("createScene", "Sprite::create")),
+             ("the driver's read", ("jt_tree", "jt_sounds", "sceneTreeJson"))]
+    summary = {}
+    times = [s[0] for s in samples]
+    print(f"trace: {len(tasks)} tasks over {over_ms} ms on the page's main thread")
+    for t in tasks:
+        t0, t1 = t["ts"], t["ts"] + t["dur"]
+        inner = sorted((e for e in on_main if t0 <= e["ts"] < t1 and e is not t and e.get("dur", 0) > 2000),
+                       key=lambda e: -e["dur"])[:top]
+        selfc, incl = {}, {}
+        lo, hi = bisect.bisect_left(times, t0), bisect.bisect_right(times, t1)
+        for _, pid_, sid in samples[lo:hi]:
+            st = stack(pid_, sid)
+            if not st:
+                continue
+            selfc[st[0]] = selfc.get(st[0], 0) + 1
+            for name in set(st):
+                incl[name] = incl.get(name, 0) + 1
+        n = max(1, hi - lo)
+        kind = "other"
+        for label, marks in kinds:
+            if any(any(m in k for m in marks) for k in incl):
+                kind = label
+                break
+        if kind == "other" and any(e["name"] == "EvaluateScript" for e in inner) and not any(
+                e["name"] == "FireAnimationFrame" for e in inner):
+            kind = "a script (the driver's, or the page's)"
+        summary.setdefault(kind, []).append(t["dur"] / 1000)
+        print(f"  at {t0 / 1e6:10.3f} s  {t['dur'] / 1000:6.1f} ms  {kind}; slices: "
+              + ", ".join(f"{e['name']} {e['dur'] / 1000:.1f}" for e in inner))
+        if hi > lo:
+            print("      self: " + ", ".join(f"{k} {100 * v / n:.0f}%" for k, v in sorted(selfc.items(), key=lambda kv: -kv[1])[:top]))
+            print("      on stack: " + ", ".join(f"{k} {100 * v / n:.0f}%" for k, v in
+                                          sorted(((k, v) for k, v in incl.items() if k not in ("(root)", "(program)")),
+                                                 key=lambda kv: -kv[1])[:top * 2]))
+    for kind, durs in sorted(summary.items(), key=lambda kv: -len(kv[1])):
+        print(f"  {kind}: {len(durs)} tasks, longest {max(durs):.1f} ms")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--site", default=os.path.join(ROOT, "build-web", "web"))
@@ -75,7 +169,14 @@ def main():
     ap.add_argument("--slowdown", type=float, default=4)
     ap.add_argument("--games", type=int, default=12)
     ap.add_argument("--page", default="1280x800", help="the page's size in CSS pixels (a tablet's)")
+    ap.add_argument("--trace", help="record a DevTools performance trace of the run into this file")
+    ap.add_argument("--read-trace", help="only list the long tasks of a trace already taken")
     a = ap.parse_args()
+    if a.read_trace:
+        long_tasks(a.read_trace)
+        return
+    if a.trace:
+        os.environ["JOBTOWN_TRACE"] = os.path.abspath(a.trace)
     os.environ.update(JOBTOWN_SITE=a.site, JOBTOWN_CPU_SLOWDOWN=str(a.slowdown), JOBTOWN_PAGE=a.page)
     modules = [strategies.load(h) for h in HELPERS]
     by_type = {m.GAME_TYPE: m for m in modules}
@@ -120,6 +221,8 @@ def main():
             print(f"all games: longest frame {max(w[1] for w in worst):.1f} ms, "
                   f"{max(w[2] for w in worst):.1f} ms without the driver's reads")
         jt.quit()
+    if a.trace:
+        long_tasks(a.trace)
 
 
 if __name__ == "__main__":

@@ -49,20 +49,27 @@ std::mutex& decodeMutex() {
   return mutex;
 }
 
-// Measures the file from its headers, then decodes it whole or opens it as a stream. A preload
-// does all of it on the loader thread: reading a long file's headers is itself a stall.
-LoadResult decode(const LoadJob& job) {
-  std::lock_guard<std::mutex> lock(decodeMutex());
-  LoadResult result;
+// What a decode begins with: the file's size checked, its length read from its headers. False
+// when that settles it (too large to be a sound of ours).
+bool measure(const LoadJob& job, LoadResult& result) {
   result.file = job.file;
   result.serial = job.serial;
   std::error_code ec;
   const std::uintmax_t bytes = std::filesystem::file_size(job.path, ec);
   if (!ec && bytes > kMaxSoundBytes) {
     result.error = "larger than " + std::to_string(kMaxSoundBytes >> 20) + " MB";
-    return result;
+    return false;
   }
   result.length = soundFileLength(job.path);
+  return true;
+}
+
+// Measures the file from its headers, then decodes it whole or opens it as a stream. A preload
+// does all of it on the loader thread: reading a long file's headers is itself a stall.
+LoadResult decode(const LoadJob& job) {
+  std::lock_guard<std::mutex> lock(decodeMutex());
+  LoadResult result;
+  if (!measure(job, result)) return result;
   // A stream is only opened here (its headers read); it is decoded bit by bit as it plays.
   if (result.length >= SdlAudioEngine::kStreamSeconds) {
     result.music = Mix_LoadMUS(job.path.c_str());
@@ -195,39 +202,132 @@ class ThreadLoader final : public Loader {
   std::thread thread_;  // last: starts once everything above is ready
 };
 
+// A chunk that owns samples already in the mixer's layout (SDL_malloc'd), as Mix_LoadWAV's own.
+Mix_Chunk* chunkOf(void* samples, std::uint32_t bytes) {
+  if (!samples || bytes == 0) {
+    SDL_free(samples);
+    return nullptr;
+  }
+  auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+  if (!chunk) {
+    SDL_free(samples);
+    return nullptr;
+  }
+  chunk->allocated = 1;
+  chunk->abuf = static_cast<Uint8*>(samples);
+  chunk->alen = bytes;
+  chunk->volume = MIX_MAX_VOLUME;
+  return chunk;
+}
+
 // Preloads without a thread (a browser build has none): they wait in a queue and are decoded on
 // the main thread from update(), a few a frame, so that a game's burst of preloads is spread
-// over frames instead of stalling one. A play of a queued file still takes it back and decodes
-// it at once.
+// over frames instead of stalling one. With a SoundDecoder, a file that will not stream is
+// handed to it instead and its samples taken in when they are ready. A play of a queued file
+// (or of one decoding elsewhere) still takes it back and decodes it at once.
 class MainThreadLoader final : public Loader {
  public:
   static constexpr std::size_t kPerFrame = 2;
 
-  MainThreadLoader() = default;
-  ~MainThreadLoader() override { freeChunks(results_); }
+  MainThreadLoader(SoundDecoder* decoder, SoundDecoder::Layout layout) : decoder_(decoder), layout_(layout) {}
+  ~MainThreadLoader() override {
+    for (auto& away : away_) decoder_->cancel(away.first);
+    freeChunks(results_);
+  }
   MainThreadLoader(const MainThreadLoader&) = delete;
   MainThreadLoader& operator=(const MainThreadLoader&) = delete;
 
   void enqueue(LoadJob job) override { jobs_.push_back(std::move(job)); }
-  bool take(std::uint64_t serial, LoadJob& out) override { return takeJob(jobs_, serial, out); }
+  bool take(std::uint64_t serial, LoadJob& out) override {
+    if (takeJob(jobs_, serial, out)) return true;
+    auto it = away_.find(serial);
+    if (it == away_.end()) return false;
+    decoder_->cancel(serial);
+    out = std::move(it->second.job);
+    away_.erase(it);
+    return true;
+  }
   void waitFor(std::uint64_t) override {}  // no decode ever runs out of the caller's sight
-  void waitIdle() override { decodeFront(jobs_.size()); }
+  void waitIdle() override {
+    // What is decoding elsewhere is decoded here instead: nothing is left to wait for.
+    for (auto& away : away_) {
+      decoder_->cancel(away.first);
+      jobs_.push_back(std::move(away.second.job));
+    }
+    away_.clear();
+    decodeFront(jobs_.size(), false);
+  }
   std::vector<LoadResult> drain() override {
-    decodeFront(kPerFrame);
+    takeFinished();
+    decodeFront(kPerFrame, true);
     std::vector<LoadResult> out;
     out.swap(results_);
     return out;
   }
 
  private:
-  void decodeFront(std::size_t count) {
+  struct Away {
+    LoadJob job;
+    LoadResult measured;
+  };
+
+  void decodeFront(std::size_t count, bool sendAway) {
+    bool handed = false;
     for (; count > 0 && !jobs_.empty(); --count) {
-      results_.push_back(decode(jobs_.front()));
+      LoadResult measured;
+      if (sendAway && decoder_ && measure(jobs_.front(), measured) &&
+          measured.length < SdlAudioEngine::kStreamSeconds) {
+        // One a frame: handing a file over costs this thread a few milliseconds of its own.
+        if (handed) break;
+        handed = true;
+        if (decoder_->begin(jobs_.front().serial, jobs_.front().path, layout_)) {
+          const std::uint64_t serial = jobs_.front().serial;
+          away_.emplace(serial, Away{std::move(jobs_.front()), std::move(measured)});
+          jobs_.pop_front();
+          continue;
+        }
+      }
+      LoadJob job = std::move(jobs_.front());
       jobs_.pop_front();
+      results_.push_back(decode(job));
     }
   }
 
+  // One a frame: its samples are copied in on this thread.
+  void takeFinished() {
+    if (!decoder_) return;
+    void* samples = nullptr;
+    const SoundDecoder::Room room = [&](std::uint64_t ticket, std::uint32_t bytes) -> void* {
+      samples = away_.count(ticket) && bytes > 0 ? SDL_malloc(bytes) : nullptr;
+      return samples;
+    };
+    std::uint64_t ticket = 0;
+    std::uint32_t bytes = 0;
+    for (;;) {
+      samples = nullptr;
+      if (!decoder_->takeFinished(ticket, bytes, room)) return;
+      auto it = away_.find(ticket);
+      if (it == away_.end()) {
+        SDL_free(samples);  // called off meanwhile: its samples were not even copied
+        continue;
+      }
+      Away away = std::move(it->second);
+      away_.erase(it);
+      if (Mix_Chunk* chunk = chunkOf(samples, bytes)) {
+        away.measured.chunk = chunk;
+        results_.push_back(std::move(away.measured));
+      } else {
+        // Not decoded there: the mixer's own decoder tries, and says why if it fails too.
+        results_.push_back(decode(away.job));
+      }
+      return;
+    }
+  }
+
+  SoundDecoder* decoder_;
+  SoundDecoder::Layout layout_;
   std::deque<LoadJob> jobs_;
+  std::unordered_map<std::uint64_t, Away> away_;  // by serial: decoding in the SoundDecoder
   std::vector<LoadResult> results_;
 };
 
@@ -410,7 +510,8 @@ struct SdlAudioEngine::Impl {
   }
 };
 
-std::unique_ptr<AudioEngine> SdlAudioEngine::create(SoundPathResolver resolver, AudioLoading loading) {
+std::unique_ptr<AudioEngine> SdlAudioEngine::create(SoundPathResolver resolver, AudioLoading loading,
+                                                    SoundDecoder* decoder) {
   auto silent = [&resolver](const std::string& why) -> std::unique_ptr<AudioEngine> {
     logWarning("no audio device could be opened (" + why + "); the game runs without sound");
     return std::make_unique<NullAudioEngine>(std::move(resolver));
@@ -433,7 +534,7 @@ std::unique_ptr<AudioEngine> SdlAudioEngine::create(SoundPathResolver resolver, 
   Mix_QuerySpec(&frequency, &format, &channels);
   auto impl = std::make_unique<Impl>();
   if (loading == AudioLoading::OnMainThread) {
-    impl->loader = std::make_unique<MainThreadLoader>();
+    impl->loader = std::make_unique<MainThreadLoader>(decoder, SoundDecoder::Layout{frequency, channels, format});
   } else {
     impl->loader = std::make_unique<ThreadLoader>();
   }

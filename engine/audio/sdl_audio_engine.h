@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +18,29 @@ inline constexpr AudioLoading kDefaultAudioLoading = AudioLoading::OnMainThread;
 inline constexpr AudioLoading kDefaultAudioLoading = AudioLoading::Background;
 #endif
 
+// Decodes sound files elsewhere than on the main thread (a browser's own decoder, off its page's
+// thread) into the mixer's own sample layout, for preloads decoded without a loader thread. A
+// file it does not take, or fails on, is decoded by the engine itself as before.
+class SoundDecoder {
+ public:
+  // The mixer's samples: interleaved, `format` an SDL audio format.
+  struct Layout {
+    int frequency = 0;
+    int channels = 0;
+    std::uint16_t format = 0;
+  };
+  // Where a finished decode's samples go: memory for `bytes` of them, or null to drop them.
+  using Room = std::function<void*(std::uint64_t ticket, std::uint32_t bytes)>;
+  virtual ~SoundDecoder() = default;
+  // Starts decoding the file; false when this decoder cannot take it.
+  virtual bool begin(std::uint64_t ticket, const std::string& path, const Layout& layout) = 0;
+  // Hands over the next finished decode, if there is one: its samples are written into what
+  // `room` gives, and `bytes` says how many (0: it could not be decoded, or was dropped).
+  virtual bool takeFinished(std::uint64_t& ticket, std::uint32_t& bytes, const Room& room) = 0;
+  // The decode of `ticket` is no longer wanted (its result is never handed out).
+  virtual void cancel(std::uint64_t ticket) = 0;
+};
+
 // The audio engine on SDL_mixer. Decoded files are cached; each play gets a mixer channel of its
 // own (more are allocated when all are busy). Preloads are decoded on a loader thread, so a
 // frame never waits for one; their notices come back on the main thread in update(). A play of
@@ -28,7 +53,10 @@ class SdlAudioEngine : public AudioEngine {
  public:
   // Opens the audio device. When none can be opened (no sound card, a bad SDL_AUDIODRIVER),
   // warns once and returns a silent engine instead, so the game runs on without sound.
-  static std::unique_ptr<AudioEngine> create(SoundPathResolver resolver, AudioLoading loading = kDefaultAudioLoading);
+  // Preloads decoded on the main thread go to `decoder` where it takes them (kept by the caller,
+  // outliving the engine; unused with a loader thread).
+  static std::unique_ptr<AudioEngine> create(SoundPathResolver resolver, AudioLoading loading = kDefaultAudioLoading,
+                                             SoundDecoder* decoder = nullptr);
 
   static constexpr float kStreamSeconds = 15.0f;
 

@@ -60,6 +60,14 @@ class GraphicsDevice {
   // Null when the file cannot be read or decoded.
   // `name` is the file as the game asked for it (kept as the texture's path).
   virtual Ref<Texture> loadTexture(const std::string& resolvedPath, const std::string& name) = 0;
+  // Pictures loaded ahead: a device that decodes them elsewhere (a browser, off its page's
+  // thread) is told of the next few once a frame, and may do a bounded part of the work on the
+  // `next` one then (write a part of it into its texture); it says while one is not ready yet,
+  // so that loading it then does not decode it a second time here. A device that decodes in
+  // loadTexture itself has nothing to do.
+  virtual bool decodesAhead() const { return false; }
+  virtual void prepareTexture(const std::string& /*resolvedPath*/, bool /*next*/) {}
+  virtual bool isTextureDecoding(const std::string& /*resolvedPath*/) { return false; }
   // RGBA8 target with linear filtering, fully transparent.
   virtual Ref<Texture> createTarget(int width, int height) = 0;
   // Null when the font cannot be opened; an empty text gives a null texture too.

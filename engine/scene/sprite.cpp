@@ -208,6 +208,16 @@ void TextureCache::preloadFolder(const std::string& folder, const std::function<
   }
   pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [&](const auto& p) { return p.second < batch_ - 1; }),
                  pending_.end());
+  batchFolder_ = folder;
+  batchWanted_ = wanted;
+  preloadListed(folder, wanted);
+}
+
+void TextureCache::refreshPreloads() {
+  if (!batchFolder_.empty()) preloadListed(batchFolder_, batchWanted_);
+}
+
+void TextureCache::preloadListed(const std::string& folder, const std::function<bool(const std::string&)>& wanted) {
   for (const std::string& file : files_->listFiles(folder)) {
     const auto dot = file.rfind('.');
     const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
@@ -220,6 +230,14 @@ void TextureCache::pump() {
   // milliseconds, well inside a frame, and decoding beside the audio engine's loader thread
   // has been seen to break SDL_mixer's MP3 decoding for the whole run.
   if (pending_.empty()) return;
+  if (device_->decodesAhead()) {
+    // The next few are decoding elsewhere meanwhile; the first is loaded once its pixels are in.
+    constexpr std::size_t kAhead = 2;
+    for (std::size_t i = 0; i < std::min(kAhead, pending_.size()); ++i) {
+      device_->prepareTexture(files_->fullPathForFilename(pending_[i].first), i == 0);
+    }
+    if (device_->isTextureDecoding(files_->fullPathForFilename(pending_.front().first))) return;
+  }
   auto [file, batch] = pending_.front();
   pending_.pop_front();
   if (Ref<Texture> t = load(file)) preloaded_[file] = {t, batch};

@@ -30,6 +30,9 @@ class TextureCache {
   // accepts (given the file's path; no filter takes all); starts a new batch, which drops the
   // unused pictures of the batch before the last.
   void preloadFolder(const std::string& folder, const std::function<bool(const std::string&)>& wanted = {});
+  // Lists the newest batch's folder again and preloads what has come into it since, in the same
+  // batch (a browser fetches a game's pictures while the game runs).
+  void refreshPreloads();
   // Main thread, once a frame: loads the next picture asked for.
   void pump();
   bool isPreloading() const { return !pending_.empty(); }
@@ -55,7 +58,10 @@ class TextureCache {
 
  private:
   Ref<Texture> load(const std::string& file);
+  void preloadListed(const std::string& folder, const std::function<bool(const std::string&)>& wanted);
   BleedRule bleedRule_;
+  std::string batchFolder_;
+  std::function<bool(const std::string&)> batchWanted_;
 
   GraphicsDevice* device_;
   FileUtils* files_;

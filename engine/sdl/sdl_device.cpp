@@ -28,7 +28,20 @@ std::unique_ptr<SdlDevice> SdlDevice::create(const WindowOptions& options) {
 // --- resources ---------------------------------------------------------------------------------
 
 Ref<Texture> SdlDevice::loadTexture(const std::string& resolvedPath, const std::string& name) {
-  return sdl::loadTexture(window_.renderer(), resolvedPath, name);
+  return sdl::loadTexture(window_.renderer(), resolvedPath, name, ahead_.get());
+}
+
+void SdlDevice::setPictureDecoder(PictureDecoder* decoder) {
+  ahead_.reset();
+  if (decoder) ahead_ = std::make_unique<PicturesAhead>(*decoder);
+}
+
+void SdlDevice::prepareTexture(const std::string& resolvedPath, bool next) {
+  if (ahead_ && !resolvedPath.empty()) ahead_->advance(window_.renderer(), resolvedPath, next);
+}
+
+bool SdlDevice::isTextureDecoding(const std::string& resolvedPath) {
+  return ahead_ && !resolvedPath.empty() && ahead_->isPending(resolvedPath);
 }
 
 Ref<Texture> SdlDevice::createTarget(int width, int height) {

@@ -12,6 +12,8 @@
 
 namespace engine::sdl {
 
+class PictureDecoder;
+class PicturesAhead;
 class SdlFonts;
 class SdlInput;
 class SdlRenderQueue;
@@ -33,6 +35,12 @@ class SdlDevice final : public GraphicsDevice, public Window {
   Ref<Texture> renderText(const TextRequest& request) override;
   Renderer& renderer() override;
   bool isSoftware() const override { return window_.isSoftware(); }
+  bool decodesAhead() const override { return ahead_ != nullptr; }
+  void prepareTexture(const std::string& resolvedPath, bool next) override;
+  bool isTextureDecoding(const std::string& resolvedPath) override;
+  // Pictures loaded ahead are decoded there (kept by the caller, outliving the device; null:
+  // none). Only on a renderer with an OpenGL context (not the software one).
+  void setPictureDecoder(PictureDecoder* decoder);
 
   // Window
   std::vector<PlatformEvent> pollEvents() override;
@@ -63,6 +71,7 @@ class SdlDevice final : public GraphicsDevice, public Window {
   std::unique_ptr<SdlRenderQueue> queue_;
   std::unique_ptr<SdlFonts> fonts_;
   std::unique_ptr<SdlInput> input_;
+  std::unique_ptr<PicturesAhead> ahead_;  // with a picture decoder
 };
 
 }  // namespace engine::sdl

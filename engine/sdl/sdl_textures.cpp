@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -139,6 +140,106 @@ std::optional<AlphaMaps> alphaMaps(SDL_Surface* s) {
 }
 }  // namespace
 
+// --- pictures loaded ahead ---------------------------------------------------------------------
+
+PicturesAhead::~PicturesAhead() {
+  for (auto& [path, e] : entries_) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    if (!e.whole) decoder_.forget(path);
+  }
+}
+
+void PicturesAhead::drop(const std::string& path) {
+  auto it = entries_.find(path);
+  if (it == entries_.end()) return;
+  if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+  if (!it->second.whole) decoder_.forget(path);
+  entries_.erase(it);
+}
+
+bool PicturesAhead::writePart(SDL_Renderer* renderer, const std::string& path, Entry& e) {
+  if (!e.texture) {
+    if (!decoder_.decoded(path, e.width, e.height, e.opaque)) {
+      if (decoder_.isDecoding(path)) return true;
+      drop(path);  // it could not be decoded there
+      return false;
+    }
+    // The picture's bytes are in RGBA order.
+    e.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, e.width, e.height);
+    if (!e.texture) {
+      drop(path);
+      return false;
+    }
+    // As a picture decoded here keeps them (see loadTexture).
+    if (e.opaque) {
+      e.mapsKnown = true;
+    } else {
+      e.solid.assign(static_cast<size_t>(e.height) * ((static_cast<size_t>(e.width) + 7) / 8), 0);
+      const auto squares = [](int n) {
+        return static_cast<size_t>((n + Texture::kCoverTile - 1) / Texture::kCoverTile);
+      };
+      e.cover.assign(squares(e.width) * squares(e.height), 0);
+      e.mapsKnown = decoder_.alphaMaps(path, e.solid, e.cover);
+    }
+  }
+  int left = -1;
+  if (SDL_GL_BindTexture(e.texture, nullptr, nullptr) == 0) {
+    left = decoder_.uploadPart(path);
+    SDL_GL_UnbindTexture(e.texture);
+  }
+  if (left < 0) {
+    e.whole = true;  // nothing of it is left with the decoder
+    drop(path);
+    return false;
+  }
+  e.whole = left == 0;
+  return true;
+}
+
+void PicturesAhead::advance(SDL_Renderer* renderer, const std::string& path, bool next) {
+  auto it = entries_.find(path);
+  if (it == entries_.end()) {
+    // A few at most: the ones the caller stopped asking for go first.
+    constexpr std::size_t kHeld = 3;
+    while (entries_.size() >= kHeld) {
+      auto oldest = std::min_element(entries_.begin(), entries_.end(),
+                                     [](const auto& a, const auto& b) { return a.second.touched < b.second.touched; });
+      drop(oldest->first);
+    }
+    decoder_.prepare(path);
+    it = entries_.emplace(path, Entry{}).first;
+  }
+  it->second.touched = ++clock_;
+  if (next && !it->second.whole) writePart(renderer, path, it->second);
+}
+
+bool PicturesAhead::isPending(const std::string& path) {
+  auto it = entries_.find(path);
+  return it != entries_.end() && !it->second.whole;
+}
+
+Ref<Texture> PicturesAhead::take(SDL_Renderer* renderer, const std::string& path, const std::string& name) {
+  auto it = entries_.find(path);
+  if (it == entries_.end()) return nullptr;
+  // Wanted now: whatever is decoded is written at once; what is still decoding is decoded here.
+  while (!it->second.whole) {
+    if (!it->second.texture && !decoder_.decoded(path, it->second.width, it->second.height, it->second.opaque)) {
+      drop(path);
+      return nullptr;
+    }
+    if (!writePart(renderer, path, it->second)) return nullptr;
+  }
+  Entry e = std::move(it->second);
+  entries_.erase(it);
+  Ref<Texture> t = wrap(e.texture, e.width, e.height, name);
+  if (e.opaque) SDL_SetTextureUserData(e.texture, &kOpaqueMark);
+  if (e.mapsKnown) {
+    t->setSolidMask(std::move(e.solid));
+    t->setCover(std::move(e.cover));
+  }
+  return t;
+}
+
 SDL_Texture* nativeOf(const Texture* texture) {
   return texture ? static_cast<SDL_Texture*>(texture->native()) : nullptr;
 }
@@ -157,12 +258,16 @@ Ref<Texture> textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface, co
   return wrap(tex, surface->w, surface->h, name);
 }
 
-Ref<Texture> loadTexture(SDL_Renderer* renderer, const std::string& resolvedPath, const std::string& name) {
+Ref<Texture> loadTexture(SDL_Renderer* renderer, const std::string& resolvedPath, const std::string& name,
+                         PicturesAhead* ahead) {
   // The size its header claims is checked before anything is decoded. The warning takes the
   // texture cache's key for a picture that will not decode, so the file is named once.
   if (const std::string refused = pictureRefusal(resolvedPath); !refused.empty()) {
     logWarningOnce("bad:" + name, "picture " + name + " is " + refused + ": not shown");
     return nullptr;
+  }
+  if (ahead) {
+    if (Ref<Texture> t = ahead->take(renderer, resolvedPath, name)) return t;
   }
   SDL_Surface* surface = IMG_Load(resolvedPath.c_str());
   if (!surface) return nullptr;

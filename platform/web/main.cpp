@@ -30,9 +30,11 @@
 #include "engine/core/store.h"
 #include "engine/core/transition.h"
 #include "engine/scene/node.h"
+#include "engine/scene/texture_cache.h"
 #include "engine/sdl/sdl_audio_capture.h"
 #include "engine/sdl/sdl_device.h"
 #include "platform/desktop/click_to_carry.h"
+#include "platform/web/decode.h"
 
 // The page's side of a few calls (page.js defines the Module functions).
 EM_JS(void, pageOpenUrl, (const char* url), { Module.jtOpenHostUrl(UTF8ToString(url)); });
@@ -185,6 +187,10 @@ struct FrameCosts {
 };
 
 struct Program {
+  // What the game loads ahead is decoded by the browser, off the page's thread (not with
+  // ?decode-here, which keeps every decode in the program, as it was).
+  web::BrowserSoundDecoder soundDecoder;
+  web::BrowserPictureDecoder pictureDecoder;
   std::unique_ptr<engine::sdl::SdlDevice> device;
   std::unique_ptr<engine::Store> store;
   std::unique_ptr<engine::AudioEngine> audio;
@@ -198,6 +204,9 @@ struct Program {
   FrameCosts costs;
   engine::Scene* firstScene = nullptr;  // the splash
   bool homeShown = false;
+  // The opening line of the game whose pictures are being loaded ahead, to be decoded ahead too
+  // once its file is there (empty: none waits).
+  std::string introAhead;
   std::string answer;  // the last JSON handed to the page (valid until the next call)
 };
 
@@ -222,6 +231,16 @@ void frame() {
   c.totalMs += ms;
   if (ms > c.worstMs) c.worstMs = ms;
   if (!running) emscripten_cancel_main_loop();
+}
+
+// A game opens with its helper's introduction, played as soon as its play field is up: decoded
+// here then, it would stall that frame. It is decoded ahead by the browser with the game's
+// pictures instead (only once its file is there: a missing file would be cached as failed).
+void decodeIntroAhead() {
+  Program& p = *program;
+  if (p.introAhead.empty() || !p.engine->getFileUtils().isFileExist(p.introAhead)) return;
+  p.audio->preload(p.introAhead, nullptr);
+  p.introAhead.clear();
 }
 
 const char* answer(std::string text) {
@@ -278,6 +297,14 @@ EMSCRIPTEN_KEEPALIVE void jt_resize(int width, int height) {
   engine::Node::markFrameDirty();
 }
 
+// A pack has come in: the pictures (and the opening line) the game asked to load ahead before
+// their files were there are loaded now.
+EMSCRIPTEN_KEEPALIVE void jt_files_arrived() {
+  if (!program->loop) return;
+  program->engine->getTextureCache().refreshPreloads();
+  decodeIntroAhead();
+}
+
 // The page was hidden or shown again.
 EMSCRIPTEN_KEEPALIVE void jt_visible(int visible) {
   if (!program->loop) return;
@@ -310,16 +337,18 @@ EMSCRIPTEN_KEEPALIVE const char* jt_view() {
   return answer(buf);
 }
 
-// What the page measures: frames run, their cost on the main thread, the heap in use.
+// What the page measures: frames run, their cost on the main thread, the heap in use, the sounds
+// and pictures the browser decoded, whether pictures are still being loaded ahead.
 EMSCRIPTEN_KEEPALIVE const char* jt_stats() {
   const FrameCosts& c = program->costs;
   const struct mallinfo m = mallinfo();
-  char buf[256];
+  char buf[320];
   std::snprintf(buf, sizeof buf,
                 "{\"frames\":%d,\"meanFrameMs\":%.3f,\"worstFrameMs\":%.3f,\"heapInUse\":%d,"
-                "\"heapSize\":%u,\"gameTime\":%.3f}",
+                "\"heapSize\":%u,\"gameTime\":%.3f,\"browserSounds\":%d,\"browserPictures\":%d,\"preloading\":%s}",
                 c.frames, c.frames ? c.totalMs / c.frames : 0.0, c.worstMs, m.uordblks, heapSize(),
-                program->engine->getTime());
+                program->engine->getTime(), program->soundDecoder.count(), program->pictureDecoder.count(),
+                program->engine->getTextureCache().isPreloading() ? "true" : "false");
   return answer(buf);
 }
 
@@ -343,6 +372,8 @@ int main() {
     std::fprintf(stderr, "jobtown: cannot make the canvas's renderer\n");
     return 1;
   }
+  const bool decodeHere = pageAsks("decode-here") != 0;
+  if (!decodeHere && !p.device->isSoftware()) p.device->setPictureDecoder(&p.pictureDecoder);
 
   // Each write of the store is copied from memory to IndexedDB at once, so it survives a
   // reload or a closed tab.
@@ -358,7 +389,8 @@ int main() {
   };
   // Only a page opened with ?record keeps the record of every sound call (for jt_sounds): in
   // play it would only grow.
-  std::unique_ptr<engine::AudioEngine> audio = engine::SdlAudioEngine::create(resolver);
+  std::unique_ptr<engine::AudioEngine> audio =
+      engine::SdlAudioEngine::create(resolver, engine::kDefaultAudioLoading, decodeHere ? nullptr : &p.soundDecoder);
   if (pageWantsRecord()) {
     auto recorder = std::make_unique<engine::RecordingAudioEngine>(std::move(audio), resolver);
     p.recorder = recorder.get();
@@ -378,7 +410,12 @@ int main() {
       if (folder.rfind(prefix, 0) != 0) continue;
       const std::string rest = folder.substr(prefix.size());
       const std::string helper = rest.substr(0, rest.find('/'));
-      if (!helper.empty()) pageWantNext(helper.c_str());
+      if (helper.empty()) continue;
+      pageWantNext(helper.c_str());
+      if (prefix == "images/") {
+        program->introAhead = "sfx/" + helper + "/game_intro.mp3";
+        decodeIntroAhead();
+      }
     }
   });
   engine::Host::setInstance(&p.host);

@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -397,6 +400,111 @@ TEST_F(SdlAudioMainThreadTest, SettleDecodesEverythingAndUncacheCancels) {
   EXPECT_EQ(again, 0) << "the dropped decode must not have refilled the cache";
   audio_->update(0);
   EXPECT_EQ(again, 1);
+}
+
+// A decoder elsewhere (the browser's, in the browser build), played by the test: it keeps what
+// it was given and finishes each when told, with silence of a chosen length or a failure.
+class HeldDecoder : public engine::SoundDecoder {
+ public:
+  bool begin(std::uint64_t ticket, const std::string& path, const Layout& layout) override {
+    layout_ = layout;
+    begun.push_back(fs::path(path).filename().string());
+    tickets[begun.back()] = ticket;
+    return true;
+  }
+  bool takeFinished(std::uint64_t& ticket, std::uint32_t& bytes, const Room& room) override {
+    if (done_.empty()) return false;
+    const auto [t, size] = done_.front();
+    done_.erase(done_.begin());
+    ticket = t;
+    void* out = size > 0 ? room(t, size) : nullptr;
+    if (out) std::memset(out, 0, size);
+    bytes = out ? size : 0;
+    return true;
+  }
+  void cancel(std::uint64_t ticket) override { cancelled.push_back(ticket); }
+  // Finishes `file` with `seconds` of silence, or (negative) as a failure.
+  void finish(const std::string& file, double seconds) {
+    std::uint32_t bytes = 0;
+    if (seconds >= 0) {
+      const int frameBytes = layout_.channels * ((layout_.format & 0xFF) / 8);  // SDL's bit size
+      bytes = static_cast<std::uint32_t>(std::lround(seconds * layout_.frequency)) * frameBytes;
+    }
+    done_.emplace_back(tickets.at(file), bytes);
+  }
+
+  std::vector<std::string> begun;
+  std::map<std::string, std::uint64_t> tickets;
+  std::vector<std::uint64_t> cancelled;
+
+ private:
+  Layout layout_;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> done_;  // ticket, bytes
+};
+
+class SdlAudioDecoderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    writeWav(dir_.path() / "short.wav", 0.05);
+    writeWav(dir_.path() / "half.wav", 0.5);
+    writeWav(dir_.path() / "long.wav", 3.0);
+    writeWav(dir_.path() / "tune.wav", engine::SdlAudioEngine::kStreamSeconds + 1);
+    audio_ = engine::SdlAudioEngine::create(dir_.resolver(), engine::AudioLoading::OnMainThread, &decoder_);
+    ASSERT_NE(dynamic_cast<engine::SdlAudioEngine*>(audio_.get()), nullptr);
+  }
+  void TearDown() override { audio_.reset(); }
+  std::function<void(bool)> note(const std::string& file) {
+    return [this, file](bool ok) { noticed.push_back(file + (ok ? "" : " failed")); };
+  }
+
+  HeldDecoder decoder_;
+  TempFolder dir_;
+  std::unique_ptr<AudioEngine> audio_;
+  std::vector<std::string> noticed;
+};
+
+TEST_F(SdlAudioDecoderTest, PreloadsAreDecodedThereAndTheirSamplesPlay) {
+  for (const char* file : {"short.wav", "tune.wav", "half.wav"}) audio_->preload(file, note(file));
+  audio_->update(0);
+  audio_->update(0);
+  EXPECT_EQ(decoder_.begun, (std::vector<std::string>{"short.wav", "half.wav"}))
+      << "a file long enough to stream is opened here, never decoded whole";
+  EXPECT_EQ(noticed, (std::vector<std::string>{"tune.wav"}));
+  const int tune = audio_->play("tune.wav", false, 1.0f);
+  EXPECT_TRUE(dynamic_cast<engine::SdlAudioEngine*>(audio_.get())->isStreaming(tune));
+  // The samples handed back are the sound: its length is theirs, not the file's.
+  decoder_.finish("short.wav", 1.5);
+  audio_->update(0);
+  EXPECT_EQ(noticed.back(), "short.wav");
+  const int id = audio_->play("short.wav", false, 1.0f);
+  EXPECT_NEAR(audio_->duration(id), 1.5f, 1e-3f);
+  // A failure there leaves the file to the mixer's own decoder.
+  decoder_.finish("half.wav", -1);
+  audio_->update(0);
+  EXPECT_EQ(noticed.back(), "half.wav");
+  EXPECT_NEAR(audio_->duration(audio_->play("half.wav", false, 1.0f)), 0.5f, 1e-3f);
+  EXPECT_TRUE(decoder_.cancelled.empty());
+}
+
+TEST_F(SdlAudioDecoderTest, APlayOrASettleDoesNotWaitForTheDecoder) {
+  for (const char* file : {"half.wav", "long.wav"}) audio_->preload(file, note(file));
+  audio_->update(0);
+  EXPECT_EQ(decoder_.begun.size(), 1u) << "one handed over a frame";
+  audio_->update(0);
+  ASSERT_EQ(decoder_.begun.size(), 2u);
+  // Played before its samples came: decoded at once here, the decode there called off, and its
+  // late result dropped (freed) rather than taken.
+  const int id = audio_->play("half.wav", false, 1.0f);
+  EXPECT_NEAR(audio_->duration(id), 0.5f, 1e-3f);
+  EXPECT_EQ(decoder_.cancelled, (std::vector<std::uint64_t>{decoder_.tickets.at("half.wav")}));
+  decoder_.finish("half.wav", 2.0);
+  audio_->settleLoads();
+  EXPECT_EQ(decoder_.cancelled.size(), 2u) << "settling decodes here what was still away";
+  audio_->update(0);
+  EXPECT_EQ(noticed, (std::vector<std::string>{"half.wav", "long.wav"}));
+  EXPECT_NEAR(audio_->duration(audio_->play("half.wav", false, 1.0f)), 0.5f, 1e-3f);
+  EXPECT_NEAR(audio_->duration(audio_->play("long.wav", false, 1.0f)), 3.0f, 1e-3f);
 }
 
 TEST(SdlAudioFallback, NoDeviceGivesASilentEngineAndOneWarning) {

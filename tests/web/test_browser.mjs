@@ -1,9 +1,10 @@
 // The browser build played by touch in Debian's Chromium (headless, WebGL through SwiftShader):
 // the start picture and the sound it unlocks, Play, one whole baker game by touch drags, a reload
 // that keeps the store, Learn with a helper's page and its game, there and back, and a finger in
-// Learn waiting for a helper's pack the test holds back. Every target is found through the page's
-// automation interface (window.jobtown: the same JSON as the desktop's --script commands); every
-// input is a touch.
+// Learn waiting for a helper's pack the test holds back; the pictures and sounds loaded ahead
+// decoded by the browser, the pictures as the program's own decoder makes them. Every target is
+// found through the page's automation interface (window.jobtown: the same JSON as the desktop's
+// --script commands); every input is a touch.
 //
 //     node tests/web/test_browser.mjs SITE [--shots DIR]
 //
@@ -70,6 +71,9 @@ async function main() {
       const after = await p.read("jobtown.stats()");
       figures.bakerFrames = after.frames - before.frames;
       figures.meanFrameMs = +(((after.meanFrameMs * after.frames) - (before.meanFrameMs * before.frames)) / figures.bakerFrames).toFixed(2);
+      // What the game loads ahead is decoded by the browser, off the page's thread; a decoder
+      // that quietly fell back to the program's own would only show as slow frames.
+      assert(after.browserPictures > 10 && after.browserSounds > 10, "pictures and sounds decoded by the browser", after);
       const store = await p.store();
       assert(store.baker_HintPlayed === true && store.ShouldContinueToNextGame === true, "the store after the game", store);
       // In play mode the next game follows.
@@ -203,6 +207,25 @@ async function main() {
         for (const r of held.values()) r.continue().catch(() => {});
         await q.page.close();
       }
+    });
+
+    await check("pictures the browser decodes look as the program's own decoder makes them", async () => {
+      // The home screen at rest in two fresh tabs, one with every picture decoded by the program.
+      const homeIn = async (query) => {
+        const q = await run.open(1024, 768, query);
+        try {
+          await q.start();
+          await q.home();
+          await q.wait(1);
+          return { stats: await q.read("jobtown.stats()"), pixels: await q.page.screenshot() };
+        } finally {
+          await q.page.close();
+        }
+      };
+      const own = await homeIn("&decode-here");
+      const decoded = await homeIn("");
+      assert(own.stats.browserPictures === 0 && decoded.stats.browserPictures > 0, "one tab's pictures from each", own.stats, decoded.stats);
+      assert(Buffer.compare(own.pixels, decoded.pixels) === 0, "the same home screen to the pixel");
     });
 
     await check("the canvas fills tablets and a phone held sideways; the store outlives a closed tab", async () => {

@@ -61,6 +61,11 @@ async function playIn(engine, display) {
       await p.untilTree((t) => !t.transition && gameOf(t), "the next game");
       await p.until("jobtown.storeSaved()", "the store to be copied to IndexedDB");
       figures.store = store;
+      // Every engine decodes the sounds loaded ahead itself, and the pictures where it gives the
+      // page WebGL.
+      const stats = await p.read("jobtown.stats()");
+      const webgl = await p.read(`!!document.createElement("canvas").getContext("webgl")`);
+      assert(stats.browserSounds > 10 && (!webgl || stats.browserPictures > 10), "decoded by the browser", webgl, stats);
     });
 
     await check(`${engine}: upright, the turn picture and a waiting game; turned back, it goes on`, async () => {

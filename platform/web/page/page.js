@@ -41,6 +41,8 @@
     fetchedData[file] = await response.arrayBuffer();
     await loadScript("pack-" + name + ".js");
     packs.loaded.add(name);
+    // The pictures the game is loading ahead may have been in this pack.
+    if (started) Module._jt_files_arrived();
   }
 
   async function pumpPacks() {
