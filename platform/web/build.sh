@@ -11,9 +11,11 @@ if [ ! -d build/JobtownResources/images ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build --target jobtown_assets
 fi
-# -Oz: the smallest code clang makes (MinSizeRel's own is -Os).
+# -Oz: the smallest code clang makes (MinSizeRel's own is -Os); -flto: the game's code linked as
+# one, so what no caller reaches goes (5 kB of the program, gzipped).
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DJT_WERROR=ON \
-  -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" -DCMAKE_C_FLAGS_MINSIZEREL="-Oz -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG -flto" -DCMAKE_C_FLAGS_MINSIZEREL="-Oz -DNDEBUG -flto" \
+  -DCMAKE_EXE_LINKER_FLAGS="-flto" \
   -DJT_WEB_LIBS="$libs" -DJT_RESOURCES_DIR="$PWD/build/JobtownResources" >/dev/null
 cmake --build build-web -j "${JT_JOBS:-$(nproc)}"
 echo "$PWD/build-web/web" >&3
