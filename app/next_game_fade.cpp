@@ -120,13 +120,5 @@ void NextGameFade::drawScenes(Renderer& renderer, const VisitState& parent, floa
   } else if (Scene* in = getInScene()) {
     in->visit(renderer, parent);
   }
-  const float cover = p < 0.5f ? p * 2 : (1 - p) * 2;
-  const Size s = Engine::instance() ? Engine::instance()->getVisibleSize() : Size();
-  const Color4B col{color_.r, color_.g, color_.b, static_cast<uint8_t>(std::clamp(cover, 0.0f, 1.0f) * 255)};
-  const AffineTransform& t = parent.transform;
-  Vertex q[4] = {{t.apply(Vec2(0, 0)), col},
-                 {t.apply(Vec2(s.width, 0)), col},
-                 {t.apply(Vec2(0, s.height)), col},
-                 {t.apply(Vec2(s.width, s.height)), col}};
-  renderer.drawQuad(nullptr, q, BlendFunc::alphaNonPremultiplied());
+  drawFadeCover(renderer, parent, color_, p);
 }

@@ -38,10 +38,14 @@ void TransitionFade::drawScenes(Renderer& renderer, const VisitState& parent, fl
   // First half: the old scene under a colour growing opaque; second half: the new scene under
   // the colour fading away.
   Scene* shown = p < 0.5f ? getOutScene() : getInScene();
-  float cover = p < 0.5f ? p * 2 : (1 - p) * 2;
   if (shown) shown->visit(renderer, parent);
+  drawFadeCover(renderer, parent, color_, p);
+}
+
+void drawFadeCover(Renderer& renderer, const VisitState& parent, Color3B color, float p) {
+  const float cover = p < 0.5f ? p * 2 : (1 - p) * 2;
   Size s = Engine::instance() ? Engine::instance()->getVisibleSize() : Size();
-  Color4B col{color_.r, color_.g, color_.b, static_cast<uint8_t>(std::clamp(cover, 0.0f, 1.0f) * 255)};
+  Color4B col{color.r, color.g, color.b, static_cast<uint8_t>(std::clamp(cover, 0.0f, 1.0f) * 255)};
   const AffineTransform& t = parent.transform;
   Vertex q[4] = {{t.apply(Vec2(0, 0)), col},
                  {t.apply(Vec2(s.width, 0)), col},

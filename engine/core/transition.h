@@ -33,6 +33,10 @@ class TransitionScene : public Scene {
   bool finished_ = false;
 };
 
+// The colour of a fade at progress p (0..1) over the whole visible area: growing opaque in the
+// first half, fading away in the second.
+void drawFadeCover(Renderer& renderer, const VisitState& parent, Color3B color, float p);
+
 // The old scene fades into a colour, then the new scene fades out of it.
 class TransitionFade : public TransitionScene {
  public:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/sdl/sdl_textures.h"
+#include "forced_renderer.h"
 #include "headless.h"
 
 namespace fs = std::filesystem;
@@ -68,24 +69,6 @@ class HeldPictures : public engine::sdl::PictureDecoder {
   std::vector<std::string> forgotten;
 };
 
-// Makes the devices created while it lives use SDL's OpenGL renderer.
-class OnOpenGL {
- public:
-  OnOpenGL() {
-    if (const char* v = std::getenv("SDL_RENDER_DRIVER")) old_ = v;
-    setenv("SDL_RENDER_DRIVER", "opengl", 1);
-  }
-  ~OnOpenGL() {
-    if (old_)
-      setenv("SDL_RENDER_DRIVER", old_->c_str(), 1);
-    else
-      unsetenv("SDL_RENDER_DRIVER");
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 // A 40 x 40 picture of 24-bit pixels on disk: what a picture decoded here comes out as.
 void writeBmp(const fs::path& path) {
   std::ofstream out(path, std::ios::binary);
@@ -114,7 +97,7 @@ class PicturesAhead : public testing::TestWithParam<bool> {
 };
 
 TEST_P(PicturesAhead, WrittenABandAFrameAndTakenWholeOrDecodedHere) {
-  OnOpenGL gl;
+  testing_support::ForcedRenderer gl("opengl");
   testing_support::Headless h;
   ASSERT_FALSE(h.device->isSoftware()) << h.device->rendererName();
   HeldPictures decoder;

@@ -15,6 +15,7 @@
 #include "engine/scene/particle_emitter.h"
 #include "engine/scene/render_texture.h"
 #include "engine/scene/sprite.h"
+#include "forced_renderer.h"
 #include "headless.h"
 #include "picture_files.h"
 
@@ -64,26 +65,9 @@ int brightestNear(testing_support::Headless& h, int x, int y, int r) {
   return best;
 }
 
-// Makes the devices created while it lives use the renderer named ("software", "opengl"),
-// whatever the device would pick on this machine.
-class ForcedRenderer {
- public:
-  explicit ForcedRenderer(const char* name) {
-    if (const char* v = std::getenv("SDL_RENDER_DRIVER")) old_ = v;
-    setenv("SDL_RENDER_DRIVER", name, 1);
-  }
-  ~ForcedRenderer() {
-    if (old_)
-      setenv("SDL_RENDER_DRIVER", old_->c_str(), 1);
-    else
-      unsetenv("SDL_RENDER_DRIVER");
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 }  // namespace
+
+using testing_support::ForcedRenderer;
 
 TEST(RenderTexture, ReadsBackClearedAndFilled) {
   testing_support::Headless h;
