@@ -2,17 +2,16 @@
 
 from __future__ import annotations
 
-import importlib.util
 import os
 import shutil
+import sys
 import tempfile
 import unittest
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[2]
-spec = importlib.util.spec_from_file_location("word_error", REPO / "tools" / "word_error.py")
-word_error = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(word_error)
+sys.path.insert(0, str(REPO / "tools"))
+import word_error  # noqa: E402
 
 # A few entries in the recogniser dictionary's own format (alternatives numbered).
 DICTIONARY = """\
